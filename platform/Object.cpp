@@ -7,6 +7,11 @@
 
 namespace platform {
 
+const PropertyTable& Object::classProperties() {
+    static const PropertyTable table;
+    return table;
+}
+
 std::string Object::toString() const { return "[object " + className(*this) + "]"; }
 
 std::string className(const Object& object) {

@@ -7,6 +7,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/PropertyTable.h"
+
 namespace platform {
 
 // The base of everything that has identity: dispatchers, display objects, events, textures,
@@ -29,6 +31,11 @@ public:
 
     // "[object ClassName]" unless a class has a text form of its own.
     virtual std::string toString() const;
+
+    // The numeric properties this object's class offers by name (empty for a plain object).
+    // Each class that adds properties overrides both with its own table.
+    static const PropertyTable& classProperties();
+    virtual const PropertyTable& properties() const { return classProperties(); }
 
 private:
     mutable int mRefCount = 1;
