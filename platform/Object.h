@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -26,9 +27,15 @@ public:
     }
     int refCount() const noexcept { return mRefCount; }
 
+    // "[object ClassName]" unless a class has a text form of its own.
+    virtual std::string toString() const;
+
 private:
     mutable int mRefCount = 1;
 };
+
+// The class name of an object without its namespaces ("EnterFrameEvent").
+std::string className(const Object& object);
 
 struct AdoptTag {};
 
