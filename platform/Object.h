@@ -3,8 +3,11 @@
 #include <cassert>
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <type_traits>
 #include <utility>
+
+#include "platform/PropertyTable.h"
 
 namespace platform {
 
@@ -26,9 +29,20 @@ public:
     }
     int refCount() const noexcept { return mRefCount; }
 
+    // "[object ClassName]" unless a class has a text form of its own.
+    virtual std::string toString() const;
+
+    // The numeric properties this object's class offers by name (empty for a plain object).
+    // Each class that adds properties overrides both with its own table.
+    static const PropertyTable& classProperties();
+    virtual const PropertyTable& properties() const { return classProperties(); }
+
 private:
     mutable int mRefCount = 1;
 };
+
+// The class name of an object without its namespaces ("EnterFrameEvent").
+std::string className(const Object& object);
 
 struct AdoptTag {};
 

@@ -51,3 +51,45 @@ TEST(Ref, ConvertsToBaseAndWrapsRawThis) {
 }
 
 } // namespace
+
+namespace {
+
+struct Body : platform::Object {
+    double mass = 1;
+    int legs = 2;
+    double getMass() const { return mass; }
+    void setMass(double value) { mass = value; }
+    static const platform::PropertyTable& classProperties() {
+        static const platform::PropertyTable table =
+            platform::PropertyTable(&Object::classProperties()).add<&Body::getMass, &Body::setMass>("mass");
+        return table;
+    }
+    const platform::PropertyTable& properties() const override { return classProperties(); }
+};
+
+struct Animal : Body {
+    int getLegs() const { return legs; }
+    void setLegs(int value) { legs = value; }
+    static const platform::PropertyTable& classProperties() {
+        static const platform::PropertyTable table =
+            platform::PropertyTable(&Body::classProperties()).add<&Animal::getLegs, &Animal::setLegs>("legs");
+        return table;
+    }
+    const platform::PropertyTable& properties() const override { return classProperties(); }
+};
+
+TEST(PropertyTable, FindsOwnAndInheritedPropertiesByName) {
+    Ref<Animal> animal = platform::make<Animal>();
+    platform::Object& object = *animal;
+    const platform::Property* mass = object.properties().find("mass");
+    const platform::Property* legs = object.properties().find("legs");
+    ASSERT_TRUE(mass && legs);
+    mass->set(object, 3.5);
+    legs->set(object, 4.0);
+    EXPECT_EQ(animal->mass, 3.5);
+    EXPECT_EQ(legs->get(object), 4.0);
+    EXPECT_EQ(object.properties().find("wings"), nullptr);
+    EXPECT_EQ(platform::make<Body>()->properties().find("legs"), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+namespace platform {
+
+// A growable buffer of bytes with a read/write position. Multi-byte values are written and
+// read in the buffer's byte order, little-endian unless changed. Writing at or past the end
+// grows the buffer; reading past the end raises a RangeError and leaves the position alone.
+class ByteArray {
+public:
+    enum class Endian : uint8_t { Little, Big };
+
+    ByteArray() = default;
+    ByteArray(std::initializer_list<uint8_t> bytes) : mBytes(bytes) {}
+    explicit ByteArray(std::vector<uint8_t> bytes) : mBytes(std::move(bytes)) {}
+
+    uint32_t length() const noexcept { return static_cast<uint32_t>(mBytes.size()); }
+    // New bytes are zero; a position past the new end moves back to it.
+    void setLength(uint32_t length);
+
+    // The position may lie past the end: the next write fills the gap with zeros.
+    uint32_t position() const noexcept { return mPosition; }
+    void setPosition(uint32_t position) noexcept { mPosition = position; }
+    uint32_t bytesAvailable() const noexcept { return mPosition < length() ? length() - mPosition : 0; }
+
+    Endian endian() const noexcept { return mEndian; }
+    void setEndian(Endian endian) noexcept { mEndian = endian; }
+
+    // Empties the buffer and moves the position to 0.
+    void clear() noexcept;
+
+    const uint8_t* data() const noexcept { return mBytes.data(); }
+    uint8_t* data() noexcept { return mBytes.data(); }
+
+    // Each write stores the low 8, 16 or 32 bits of the value and advances the position.
+    void writeByte(int32_t value);
+    void writeShort(int32_t value);
+    void writeUnsignedInt(uint32_t value);
+
+    uint8_t readUnsignedByte();
+    uint16_t readUnsignedShort();
+    uint32_t readUnsignedInt();
+
+    // Same bytes; position and byte order do not take part.
+    bool operator==(const ByteArray& other) const noexcept { return mBytes == other.mBytes; }
+
+private:
+    void write(uint32_t value, uint32_t size);
+    uint32_t read(uint32_t size);
+
+    std::vector<uint8_t> mBytes;
+    uint32_t mPosition = 0;
+    Endian mEndian = Endian::Little;
+};
+
+} // namespace platform

@@ -1,0 +1,154 @@
+#include "platform/Value.h"
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "platform/Number.h"
+
+namespace platform {
+
+void Callable::call(std::span<const Value> args) const {
+    if (!mInvoke) return;
+    auto count = static_cast<std::size_t>(mParamCount);
+    if (args.size() >= count) {
+        mInvoke(mContext, args.data());
+        return;
+    }
+    // Missing arguments are none.
+    constexpr std::size_t kInline = 8;
+    if (count <= kInline) {
+        std::array<Value, kInline> padded;
+        std::copy(args.begin(), args.end(), padded.begin());
+        mInvoke(mContext, padded.data());
+    } else {
+        std::vector<Value> padded(args.begin(), args.end());
+        padded.resize(count);
+        mInvoke(mContext, padded.data());
+    }
+}
+
+double Value::number(double fallback) const noexcept {
+    if (const double* value = std::get_if<double>(&mData)) return *value;
+    return fallback;
+}
+
+double Value::toNumber() const {
+    return std::visit(
+        [](const auto& value) -> double {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, std::monostate>) return 0.0;
+            else if constexpr (std::is_same_v<T, bool>) return value ? 1.0 : 0.0;
+            else if constexpr (std::is_same_v<T, double>) return value;
+            else if constexpr (std::is_same_v<T, std::string>) {
+                std::size_t first = value.find_first_not_of(" \t\n\r\f\v");
+                if (first == std::string::npos) return 0.0;
+                std::size_t last = value.find_last_not_of(" \t\n\r\f\v");
+                std::string trimmed = value.substr(first, last - first + 1);
+                if (trimmed.size() > 2 && trimmed[0] == '0' && (trimmed[1] == 'x' || trimmed[1] == 'X')) {
+                    double parsed = parseInt(trimmed, 16);
+                    return trimmed.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string::npos
+                               ? parsed
+                               : std::numeric_limits<double>::quiet_NaN();
+                }
+                double parsed = parseFloat(trimmed);
+                // The literal must cover the whole text: "12px" is not a number.
+                std::string_view body(trimmed);
+                if (body.front() == '+' || body.front() == '-') body.remove_prefix(1);
+                if (body == "Infinity") return parsed;
+                if (body.find_first_not_of("0123456789.eE+-") != std::string_view::npos)
+                    return std::numeric_limits<double>::quiet_NaN();
+                char* end = nullptr;
+                double strict = std::strtod(trimmed.c_str(), &end);
+                if (end != trimmed.c_str() + trimmed.size()) return std::numeric_limits<double>::quiet_NaN();
+                return strict;
+            } else {
+                return std::numeric_limits<double>::quiet_NaN();
+            }
+        },
+        mData);
+}
+
+bool Value::toBoolean() const noexcept {
+    return std::visit(
+        [](const auto& value) -> bool {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, std::monostate>) return false;
+            else if constexpr (std::is_same_v<T, bool>) return value;
+            else if constexpr (std::is_same_v<T, double>) return value != 0 && !std::isnan(value);
+            else if constexpr (std::is_same_v<T, std::string>) return !value.empty();
+            else if constexpr (std::is_same_v<T, Point>) return true;
+            else return static_cast<bool>(value);
+        },
+        mData);
+}
+
+std::string Value::toString() const {
+    return std::visit(
+        [](const auto& value) -> std::string {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, std::monostate>) return "null";
+            else if constexpr (std::is_same_v<T, bool>) return value ? "true" : "false";
+            else if constexpr (std::is_same_v<T, double>) return numberToString(value);
+            else if constexpr (std::is_same_v<T, std::string>) return value;
+            else if constexpr (std::is_same_v<T, Point>)
+                return "(x=" + numberToString(value.x) + ", y=" + numberToString(value.y) + ")";
+            else if constexpr (std::is_same_v<T, Ref<Object>>)
+                return value ? value->toString() : "null";
+            else if constexpr (std::is_same_v<T, List>) {
+                if (!value) return "null";
+                std::string joined;
+                for (std::size_t i = 0; i < value->size(); ++i) {
+                    if (i) joined += ",";
+                    const Value& item = (*value)[i];
+                    if (!item.isNone()) joined += item.toString();
+                }
+                return joined;
+            } else {
+                return "function Function() {}";
+            }
+        },
+        mData);
+}
+
+const std::string& Value::text() const {
+    static const std::string kEmpty;
+    if (const std::string* value = std::get_if<std::string>(&mData)) return *value;
+    return kEmpty;
+}
+
+Point Value::point() const noexcept {
+    if (const Point* value = std::get_if<Point>(&mData)) return *value;
+    return Point();
+}
+
+Ref<Object> Value::object() const noexcept {
+    if (const Ref<Object>* value = std::get_if<Ref<Object>>(&mData)) return *value;
+    return nullptr;
+}
+
+Value::List Value::list() const noexcept {
+    if (const List* value = std::get_if<List>(&mData)) return *value;
+    return nullptr;
+}
+
+Callable Value::callable() const noexcept {
+    if (const Callable* value = std::get_if<Callable>(&mData)) return *value;
+    return Callable();
+}
+
+bool operator==(const Value& a, const Value& b) noexcept {
+    if (a.mData.index() != b.mData.index()) return false;
+    return std::visit(
+        [&b](const auto& value) -> bool {
+            using T = std::decay_t<decltype(value)>;
+            const T& other = std::get<T>(b.mData);
+            if constexpr (std::is_same_v<T, std::monostate>) return true;
+            else if constexpr (std::is_same_v<T, Point>) return value.x == other.x && value.y == other.y;
+            else return value == other;
+        },
+        a.mData);
+}
+
+} // namespace platform

@@ -1,0 +1,136 @@
+#include "platform/Log.h"
+#include "platform/MainLoop.h"
+#include "platform/Time.h"
+#include "platform/Timer.h"
+#include "platform/TimerEvent.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::EventListener;
+using platform::MainLoop;
+using testing::ElementsAre;
+
+class MainLoopTest : public testing::Test {
+protected:
+    void SetUp() override { loop.useVirtualClock(); }
+    void TearDown() override { loop.reset(); }
+    MainLoop& loop = MainLoop::instance();
+    std::vector<std::string> log;
+};
+
+TEST_F(MainLoopTest, QueuedTasksRunAfterTheCallerReturnedInOrder) {
+    loop.post([&] {
+        log.push_back("a");
+        loop.post([&] { log.push_back("c"); });
+    });
+    loop.post([&] { log.push_back("b"); });
+    log.push_back("caller");
+    loop.runPending();
+    EXPECT_THAT(log, ElementsAre("caller", "a", "b", "c"));
+}
+
+TEST_F(MainLoopTest, TimersRunInTimeOrderThenCreationOrderAsTheClockAdvances) {
+    platform::setTimeout([&] { log.push_back("30 @" + std::to_string(platform::getTimer())); }, 30);
+    platform::setTimeout([&] { log.push_back("10a @" + std::to_string(platform::getTimer())); }, 10);
+    platform::setTimeout([&] {
+        log.push_back("10b @" + std::to_string(platform::getTimer()));
+        // Queued by a timer: delivered before the next timer of the same instant.
+        loop.post([&] { log.push_back("posted"); });
+        platform::setTimeout([&] { log.push_back("nested @" + std::to_string(platform::getTimer())); }, 5);
+    }, 10);
+    uint32_t cancelled = platform::setTimeout([&] { log.push_back("cancelled"); }, 20);
+    platform::clearTimeout(cancelled);
+    loop.advance(9);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(platform::getTimer(), 9);
+    loop.advance(100);
+    EXPECT_THAT(log, ElementsAre("10a @10", "10b @10", "posted", "nested @15", "30 @30"));
+    EXPECT_EQ(platform::getTimer(), 109);
+}
+
+TEST_F(MainLoopTest, ZeroDelayTimeoutWaitsForTheNextTurn) {
+    platform::setTimeout([&] { log.push_back("timeout"); });
+    log.push_back("caller");
+    loop.runPending();
+    EXPECT_THAT(log, ElementsAre("caller", "timeout"));
+}
+
+TEST_F(MainLoopTest, AnErrorInATaskIsLoggedAndTheNextTaskRuns) {
+    platform::LogCapture capture;
+    capture.setQuiet(true);
+    loop.post([] { throw platform::Error("task failed"); });
+    loop.post([&] { log.push_back("next"); });
+    loop.runPending();
+    EXPECT_THAT(log, ElementsAre("next"));
+    EXPECT_THAT(capture.lines(), ElementsAre("Error: task failed"));
+}
+
+TEST_F(MainLoopTest, TimerRepeatsThenCompletes) {
+    auto timer = platform::make<platform::Timer>(100, 3);
+    timer->addEventListener(platform::TimerEvent::TIMER, EventListener::keyed(this, [&] {
+        log.push_back("timer " + std::to_string(timer->currentCount()) + " @" + std::to_string(platform::getTimer()));
+    }));
+    timer->addEventListener(platform::TimerEvent::TIMER_COMPLETE,
+                            EventListener::keyed(this, [&] { log.push_back("complete"); }));
+    timer->start();
+    loop.advance(1000);
+    EXPECT_THAT(log, ElementsAre("timer 1 @100", "timer 2 @200", "timer 3 @300", "complete"));
+    EXPECT_FALSE(timer->running());
+    // A finished timer does not start again until it is reset.
+    timer->start();
+    EXPECT_FALSE(timer->running());
+    timer->reset();
+    timer->start();
+    EXPECT_TRUE(timer->running());
+}
+
+TEST_F(MainLoopTest, TimerStoppedByItsListenerFiresNoMore) {
+    auto timer = platform::make<platform::Timer>(50);
+    timer->addEventListener(platform::TimerEvent::TIMER, EventListener::keyed(this, [&] {
+        log.push_back("timer");
+        if (timer->currentCount() == 2) timer->stop();
+    }));
+    timer->start();
+    loop.advance(500);
+    EXPECT_THAT(log, ElementsAre("timer", "timer"));
+    EXPECT_EQ(timer->currentCount(), 2);
+    EXPECT_THROW(timer->setDelay(-1), platform::RangeError);
+}
+
+TEST_F(MainLoopTest, RunningTimerLivesWithoutAnOwner) {
+    int fired = 0;
+    {
+        auto timer = platform::make<platform::Timer>(10, 2);
+        timer->addEventListener(platform::TimerEvent::TIMER, EventListener::keyed(this, [&] { ++fired; }));
+        timer->start();
+    }
+    loop.advance(100);
+    EXPECT_EQ(fired, 2);
+}
+
+struct CountingClient : MainLoop::FrameClient {
+    double frameInterval() const override { return 1000.0 / 50; }
+    void enterFrame() override { times.push_back(platform::getTimer()); }
+    std::vector<int> times;
+};
+
+TEST_F(MainLoopTest, FramesComeAtTheFrameRateInterleavedWithTimers) {
+    CountingClient client;
+    loop.addFrameClient(&client);
+    platform::setTimeout([&] { client.times.push_back(-30); }, 30);
+    loop.advance(60);
+    loop.runFrames(2);
+    loop.removeFrameClient(&client);
+    EXPECT_THAT(client.times, ElementsAre(20, -30, 40, 60, 80, 100));
+}
+
+TEST_F(MainLoopTest, SelfReschedulingZeroDelayTimerIsReportedNotHung) {
+    std::function<void()> again = [&] { platform::setTimeout(again); };
+    platform::setTimeout(again);
+    EXPECT_THROW(loop.advance(10), platform::IllegalOperationError);
+}
+
+} // namespace
