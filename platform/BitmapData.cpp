@@ -1,6 +1,10 @@
 #include "platform/BitmapData.h"
 
 #include "platform/Error.h"
+#include "platform/PixelBlend.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -34,6 +38,16 @@ bool BitmapData::transparent() const {
     return mTransparent;
 }
 
+Rectangle BitmapData::rect() const {
+    checkValid();
+    return {0, 0, static_cast<double>(mWidth), static_cast<double>(mHeight)};
+}
+
+PixelBox BitmapData::bounds() const {
+    checkValid();
+    return {0, 0, mWidth, mHeight};
+}
+
 const uint32_t* BitmapData::data() const {
     checkValid();
     return mPixels.data();
@@ -64,6 +78,164 @@ void BitmapData::setPixel(int x, int y, uint32_t rgb) {
     // Keeps the pixel's alpha, replacing only its colour.
     uint32_t alpha = unpremultiply(mPixels[static_cast<size_t>(y) * mWidth + x]) & 0xFF000000u;
     mPixels[static_cast<size_t>(y) * mWidth + x] = storable(alpha | (rgb & 0xFFFFFF));
+}
+
+void BitmapData::fillRect(const Rectangle& rect, uint32_t argb) {
+    PixelBox box = PixelBox::truncated(rect).intersection(bounds());
+    if (box.empty()) return;
+    uint32_t value = storable(argb);
+    for (int y = box.top; y < box.bottom; ++y) {
+        uint32_t* row = &mPixels[static_cast<size_t>(y) * mWidth];
+        std::fill(row + box.left, row + box.right, value);
+    }
+}
+
+void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRect, const Point& destPoint,
+                            const BitmapData* alphaBitmap, const Point& alphaPoint, bool mergeAlpha) {
+    PixelBox from = PixelBox::truncated(sourceRect);
+    int dx = PixelBox::toPixel(destPoint.x) - from.left;
+    int dy = PixelBox::toPixel(destPoint.y) - from.top;
+    // Cut to the source, then to this bitmap; the offset between them stays.
+    from = from.intersection(source.bounds());
+    PixelBox to = PixelBox{from.left + dx, from.top + dy, from.right + dx, from.bottom + dy}.intersection(bounds());
+    if (to.empty()) return;
+
+    int ax = 0, ay = 0;
+    PixelBox alphaBox;
+    if (alphaBitmap) {
+        ax = PixelBox::toPixel(alphaPoint.x) - PixelBox::truncated(sourceRect).left;
+        ay = PixelBox::toPixel(alphaPoint.y) - PixelBox::truncated(sourceRect).top;
+        alphaBox = alphaBitmap->bounds();
+    }
+
+    // Copying within one bitmap reads from a snapshot, so overlapping areas come out whole.
+    std::vector<uint32_t> snapshot;
+    const uint32_t* src = source.data();
+    int srcWidth = source.mWidth;
+    if (&source == this) {
+        snapshot = mPixels;
+        src = snapshot.data();
+    }
+
+    for (int y = to.top; y < to.bottom; ++y) {
+        for (int x = to.left; x < to.right; ++x) {
+            int sx = x - dx, sy = y - dy;
+            uint32_t pixel = src[static_cast<size_t>(sy) * srcWidth + sx];
+            if (alphaBitmap) {
+                int px = sx + ax, py = sy + ay;
+                bool inside = px >= alphaBox.left && px < alphaBox.right && py >= alphaBox.top && py < alphaBox.bottom;
+                uint32_t factor = inside ? pixel::alpha(alphaBitmap->mPixels[static_cast<size_t>(py) * alphaBitmap->mWidth + px]) : 0;
+                pixel = pixel::scale(pixel, factor);
+            }
+            uint32_t& dst = mPixels[static_cast<size_t>(y) * mWidth + x];
+            if (mergeAlpha)
+                dst = pixel::over(pixel, dst);
+            else
+                dst = mTransparent ? pixel : (unpremultiply(pixel) | 0xFF000000u);
+            if (!mTransparent) dst |= 0xFF000000u;
+        }
+    }
+}
+
+void BitmapData::draw(const BitmapData& source, const Matrix& matrix, std::optional<Rectangle> clipRect,
+                      bool smoothing) {
+    int sw = source.width();
+    int sh = source.height();
+    Matrix inverse = matrix;
+    double det = matrix.a * matrix.d - matrix.b * matrix.c;
+    if (det == 0 || !std::isfinite(det) || !std::isfinite(matrix.tx) || !std::isfinite(matrix.ty)) return;
+    inverse.invert();
+
+    // The target pixels the source can reach: its corners mapped through the matrix.
+    Point corners[] = {matrix.transformPoint({0, 0}), matrix.transformPoint({double(sw), 0}),
+                       matrix.transformPoint({0, double(sh)}), matrix.transformPoint({double(sw), double(sh)})};
+    double minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+    for (const Point& p : corners) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    PixelBox box = PixelBox::enclosing({minX, minY, maxX - minX, maxY - minY}).intersection(bounds());
+    if (clipRect) box = box.intersection(PixelBox::truncated(*clipRect));
+    if (box.empty()) return;
+
+    std::vector<uint32_t> snapshot;
+    const uint32_t* src = source.data();
+    if (&source == this) {
+        snapshot = mPixels;
+        src = snapshot.data();
+    }
+    auto texel = [&](int x, int y) {
+        x = std::clamp(x, 0, sw - 1);
+        y = std::clamp(y, 0, sh - 1);
+        return src[static_cast<size_t>(y) * sw + x];
+    };
+
+    for (int y = box.top; y < box.bottom; ++y) {
+        for (int x = box.left; x < box.right; ++x) {
+            Point s = inverse.transformPoint({x + 0.5, y + 0.5});
+            if (!(s.x >= 0 && s.x < sw && s.y >= 0 && s.y < sh)) continue;
+            uint32_t pixel;
+            if (smoothing) {
+                double u = s.x - 0.5, v = s.y - 0.5;
+                double fu = std::floor(u), fv = std::floor(v);
+                int x0 = static_cast<int>(fu), y0 = static_cast<int>(fv);
+                double wx = u - fu, wy = v - fv;
+                uint32_t p00 = texel(x0, y0), p10 = texel(x0 + 1, y0);
+                uint32_t p01 = texel(x0, y0 + 1), p11 = texel(x0 + 1, y0 + 1);
+                auto mix = [&](int shift) {
+                    double top = ((p00 >> shift) & 0xFF) * (1 - wx) + ((p10 >> shift) & 0xFF) * wx;
+                    double bottom = ((p01 >> shift) & 0xFF) * (1 - wx) + ((p11 >> shift) & 0xFF) * wx;
+                    return static_cast<uint32_t>(std::lround(top * (1 - wy) + bottom * wy));
+                };
+                pixel = pixel::clampToAlpha(pixel::pack(mix(24), mix(16), mix(8), mix(0)));
+            } else {
+                pixel = src[static_cast<size_t>(s.y) * sw + static_cast<size_t>(s.x)];
+            }
+            uint32_t& dst = mPixels[static_cast<size_t>(y) * mWidth + x];
+            dst = pixel::over(pixel, dst);
+            if (!mTransparent) dst |= 0xFF000000u;
+        }
+    }
+}
+
+std::vector<uint8_t> BitmapData::getPixels(const Rectangle& rect) const {
+    PixelBox box = PixelBox::truncated(rect).intersection(bounds());
+    std::vector<uint8_t> bytes;
+    if (box.empty()) return bytes;
+    bytes.reserve(static_cast<size_t>(box.width()) * box.height() * 4);
+    for (int y = box.top; y < box.bottom; ++y) {
+        for (int x = box.left; x < box.right; ++x) {
+            uint32_t argb = unpremultiply(mPixels[static_cast<size_t>(y) * mWidth + x]);
+            bytes.insert(bytes.end(), {static_cast<uint8_t>(argb >> 24), static_cast<uint8_t>(argb >> 16),
+                                       static_cast<uint8_t>(argb >> 8), static_cast<uint8_t>(argb)});
+        }
+    }
+    return bytes;
+}
+
+void BitmapData::setPixels(const Rectangle& rect, std::span<const uint8_t> bytes) {
+    PixelBox box = PixelBox::truncated(rect).intersection(bounds());
+    if (box.empty()) return;
+    size_t needed = static_cast<size_t>(box.width()) * box.height() * 4;
+    if (bytes.size() < needed)
+        throw RangeError("End of data: " + std::to_string(needed) + " bytes of pixels needed, " +
+                         std::to_string(bytes.size()) + " given.");
+    const uint8_t* p = bytes.data();
+    for (int y = box.top; y < box.bottom; ++y) {
+        for (int x = box.left; x < box.right; ++x, p += 4) {
+            uint32_t argb = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+            mPixels[static_cast<size_t>(y) * mWidth + x] = storable(argb);
+        }
+    }
+}
+
+Ref<BitmapData> BitmapData::clone() const {
+    checkValid();
+    auto copy = make<BitmapData>(mWidth, mHeight, mTransparent, 0);
+    copy->mPixels = mPixels;
+    return copy;
 }
 
 void BitmapData::dispose() {

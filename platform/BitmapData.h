@@ -1,8 +1,14 @@
 #pragma once
 
+#include "platform/Matrix.h"
 #include "platform/Object.h"
+#include "platform/PixelBox.h"
+#include "platform/Point.h"
+#include "platform/Rectangle.h"
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <vector>
 
 namespace platform {
@@ -10,6 +16,10 @@ namespace platform {
 // A CPU bitmap. Pixels are kept premultiplied as 0xAARRGGBB words, row-major, top row first:
 // the layout the GPU layer uploads and reads back. The accessors taking or returning a
 // colour speak un-premultiplied ARGB, as callers write colours.
+//
+// Rectangles are taken in whole pixels (each of x, y, width and height truncated) and cut to
+// the bitmap; whatever falls outside is skipped silently. Pixels of an opaque bitmap always
+// keep alpha 0xFF.
 class BitmapData : public Object {
 public:
     static constexpr int kMaxSize = 8191;
@@ -20,6 +30,8 @@ public:
     int width() const;
     int height() const;
     bool transparent() const;
+    // (0, 0, width, height).
+    Rectangle rect() const;
 
     // The premultiplied pixels, width() * height() words.
     const uint32_t* data() const;
@@ -33,6 +45,33 @@ public:
     void setPixel32(int x, int y, uint32_t argb);
     void setPixel(int x, int y, uint32_t rgb);
 
+    // Sets every pixel of the rectangle to the colour (no blending).
+    void fillRect(const Rectangle& rect, uint32_t argb);
+
+    // Copies the source rectangle to destPoint. With mergeAlpha the source is blended over
+    // the destination, otherwise it replaces it. With an alpha bitmap, the source alpha is
+    // further multiplied by that bitmap's alpha, read from alphaPoint onwards (outside it, 0).
+    // The source may be this bitmap itself, also with overlapping areas.
+    void copyPixels(const BitmapData& source, const Rectangle& sourceRect, const Point& destPoint,
+                    const BitmapData* alphaBitmap = nullptr, const Point& alphaPoint = {},
+                    bool mergeAlpha = false);
+
+    // Blends the source, mapped through the matrix, over this bitmap, inside clipRect when
+    // given (in this bitmap's pixels). Each target pixel takes the source at its centre:
+    // the nearest source pixel, or bilinear between the four nearest when smoothing.
+    void draw(const BitmapData& source, const Matrix& matrix = {}, std::optional<Rectangle> clipRect = std::nullopt,
+              bool smoothing = false);
+
+    // The rectangle's pixels as un-premultiplied ARGB, four big-endian bytes per pixel,
+    // row by row.
+    std::vector<uint8_t> getPixels(const Rectangle& rect) const;
+    // The reverse of getPixels. Raises RangeError, changing nothing, when the bytes hold
+    // fewer pixels than the rectangle (cut to the bitmap) needs; extra bytes are ignored.
+    void setPixels(const Rectangle& rect, std::span<const uint8_t> bytes);
+
+    // A new bitmap with the same size, transparency and pixels.
+    [[nodiscard]] Ref<BitmapData> clone() const;
+
     // Frees the pixels. Idempotent; afterwards every access raises ArgumentError "Invalid BitmapData.".
     void dispose();
     bool disposed() const noexcept { return mDisposed; }
@@ -40,6 +79,9 @@ public:
     // Colour conversions between straight and premultiplied ARGB words.
     static uint32_t premultiply(uint32_t argb) noexcept;
     static uint32_t unpremultiply(uint32_t premultiplied) noexcept;
+
+    // The whole bitmap as a box of pixels.
+    PixelBox bounds() const;
 
 private:
     void checkValid() const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PixelBox.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -14,14 +16,6 @@ class BitmapData;
 // pixels covers them exactly.
 class ScanlineRasterizer {
 public:
-    // A box of whole pixels: [left, right) × [top, bottom).
-    struct PixelBox {
-        int left = 0;
-        int top = 0;
-        int right = 0;
-        int bottom = 0;
-    };
-
     static constexpr int kSubScanlines = 16;
 
     void reset();

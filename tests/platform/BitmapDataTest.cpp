@@ -11,6 +11,17 @@ namespace {
 using platform::ArgumentError;
 using platform::BitmapData;
 using platform::make;
+using platform::Matrix;
+using platform::Point;
+using platform::Rectangle;
+
+// A bitmap whose pixel (x, y) holds an opaque colour made of its coordinates.
+platform::Ref<BitmapData> numbered(int width, int height) {
+    auto bitmap = make<BitmapData>(width, height, true, 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) bitmap->setPixel32(x, y, 0xFF000000u | uint32_t(x) << 16 | uint32_t(y) << 8);
+    return bitmap;
+}
 
 TEST(BitmapData, RefusesSizesOutsideTheRange) {
     struct Case {
@@ -80,6 +91,127 @@ TEST(BitmapData, DisposeIsIdempotentAndLaterAccessFails) {
     EXPECT_THROW(bitmap->getPixel32(0, 0), ArgumentError);
     EXPECT_THROW(bitmap->setPixel32(0, 0, 0), ArgumentError);
     EXPECT_THROW(bitmap->data(), ArgumentError);
+}
+
+TEST(BitmapData, FillRectTruncatesAndClipsTheRectangle) {
+    BitmapData bitmap(4, 3, true, 0);
+    bitmap.fillRect({1.9, -1.5, 10, 2.7}, 0x80FFFFFF);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(bitmap.getPixel32(x, y), (x >= 1 && y < 1) ? 0x80FFFFFFu : 0u) << x << "," << y;
+    // Nothing to fill, nothing to fail.
+    bitmap.fillRect({2, 2, 0, 5}, 0xFFFFFFFF);
+    bitmap.fillRect({NAN, 0, INFINITY, 1}, 0xFF00FF00);
+    EXPECT_EQ(bitmap.getPixel32(3, 0), 0xFF00FF00u);
+    EXPECT_EQ(bitmap.rect(), Rectangle(0, 0, 4, 3));
+}
+
+TEST(BitmapData, CopyPixelsReplacesOrMerges) {
+    auto source = make<BitmapData>(2, 1, true, 0x80FF0000);
+    BitmapData replaced(3, 1, true, 0xFF0000FF);
+    replaced.copyPixels(*source, source->rect(), {1, 0});
+    EXPECT_EQ(replaced.getPixel32(0, 0), 0xFF0000FFu);
+    EXPECT_EQ(replaced.getPixel32(1, 0), 0x80FF0000u);
+    // Past the right edge: cut off.
+    EXPECT_EQ(replaced.getPixel32(2, 0), 0x80FF0000u);
+
+    BitmapData merged(3, 1, true, 0xFF0000FF);
+    merged.copyPixels(*source, source->rect(), {1, 0}, nullptr, {}, true);
+    // Half red over opaque blue.
+    EXPECT_EQ(merged.data()[1], 0xFF80007Fu);
+
+    BitmapData opaque(1, 1, false, 0xFF0000FF);
+    opaque.copyPixels(*source, {0, 0, 1, 1}, {0, 0});
+    EXPECT_EQ(opaque.getPixel32(0, 0), 0xFFFF0000u);
+}
+
+TEST(BitmapData, CopyPixelsWithAlphaBitmapAndOverlappingSelfCopy) {
+    auto source = make<BitmapData>(2, 2, true, 0xFFFFFFFF);
+    auto mask = make<BitmapData>(2, 1, true, 0);
+    mask->setPixel32(1, 0, 0x80000000);
+    BitmapData target(2, 2, true, 0);
+    target.copyPixels(*source, {0, 0, 2, 2}, {0, 0}, mask.get(), {0, 0});
+    EXPECT_EQ(target.getPixel32(0, 0), 0u);
+    EXPECT_EQ(target.getPixel32(1, 0), 0x80FFFFFFu);
+    // Outside the alpha bitmap the alpha is 0.
+    EXPECT_EQ(target.getPixel32(1, 1), 0u);
+
+    auto strip = numbered(5, 1);
+    strip->copyPixels(*strip, {0, 0, 4, 1}, {1, 0});
+    for (int x = 1; x < 5; ++x) EXPECT_EQ(strip->getPixel32(x, 0), 0xFF000000u | uint32_t(x - 1) << 16);
+}
+
+TEST(BitmapData, DrawMapsThroughTheMatrix) {
+    auto source = numbered(2, 2);
+    BitmapData doubled(4, 4, true, 0);
+    doubled.draw(*source, Matrix(2, 0, 0, 2));
+    EXPECT_EQ(doubled.getPixel32(1, 1), source->getPixel32(0, 0));
+    EXPECT_EQ(doubled.getPixel32(3, 2), source->getPixel32(1, 1));
+
+    BitmapData moved(4, 4, true, 0);
+    moved.draw(*source, Matrix(1, 0, 0, 1, 2, 1), Rectangle(0, 0, 3, 4));
+    EXPECT_EQ(moved.getPixel32(2, 1), source->getPixel32(0, 0));
+    // Clipped away, and outside the source.
+    EXPECT_EQ(moved.getPixel32(3, 1), 0u);
+    EXPECT_EQ(moved.getPixel32(1, 1), 0u);
+
+    BitmapData nothing(2, 2, true, 0);
+    nothing.draw(*source, Matrix(0, 0, 0, 0));
+    EXPECT_EQ(nothing.getPixel32(0, 0), 0u);
+}
+
+TEST(BitmapData, DrawWithSmoothingInterpolates) {
+    // Black and white columns halved: every target pixel is the mean of a 2 x 2 block.
+    BitmapData stripes(4, 2, true, 0xFF000000);
+    stripes.fillRect({1, 0, 1, 2}, 0xFFFFFFFF);
+    stripes.fillRect({3, 0, 1, 2}, 0xFFFFFFFF);
+    BitmapData half(2, 1, true, 0);
+    half.draw(stripes, Matrix(0.5, 0, 0, 0.5), std::nullopt, true);
+    EXPECT_EQ(half.getPixel32(0, 0), 0xFF808080u);
+    EXPECT_EQ(half.getPixel32(1, 0), 0xFF808080u);
+
+    // Without smoothing the same draw takes single pixels.
+    BitmapData sharp(2, 1, true, 0);
+    sharp.draw(stripes, Matrix(0.5, 0, 0, 0.5), std::nullopt, false);
+    EXPECT_EQ(sharp.getPixel32(0, 0), 0xFFFFFFFFu);
+
+    // A quarter-pixel shift mixes three parts of one pixel with one of its neighbour.
+    BitmapData shifted(4, 1, true, 0);
+    shifted.draw(stripes, Matrix(1, 0, 0, 1, 0.25, 0), std::nullopt, true);
+    EXPECT_EQ(shifted.getPixel32(2, 0) & 0xFF, 0x40u);
+}
+
+TEST(BitmapData, DrawBlendsTranslucentSourceOver) {
+    BitmapData source(1, 1, true, 0x80FFFFFF);
+    BitmapData target(1, 1, false, 0xFF000000);
+    target.draw(source);
+    EXPECT_EQ(target.getPixel32(0, 0), 0xFF808080u);
+}
+
+TEST(BitmapData, PixelBytesRoundTripAndShortDataIsRefused) {
+    auto source = numbered(3, 2);
+    source->setPixel32(2, 1, 0x40FF8000);
+    std::vector<uint8_t> bytes = source->getPixels({1, 0, 5, 5});
+    ASSERT_EQ(bytes.size(), 2u * 2 * 4);
+    EXPECT_EQ((std::vector<uint8_t>(bytes.end() - 4, bytes.end())), (std::vector<uint8_t>{0x40, 0xFF, 0x80, 0x00}));
+
+    BitmapData target(3, 2, true, 0);
+    target.setPixels({0, 0, 2, 2}, bytes);
+    EXPECT_EQ(target.getPixel32(1, 1), 0x40FF8000u);
+    EXPECT_EQ(target.getPixel32(0, 0), source->getPixel32(1, 0));
+
+    BitmapData untouched(2, 2, true, 0);
+    EXPECT_THROW(untouched.setPixels({0, 0, 2, 2}, std::span(bytes).first(15)), platform::RangeError);
+    EXPECT_EQ(untouched.getPixel32(0, 0), 0u);
+}
+
+TEST(BitmapData, CloneIsIndependent) {
+    auto original = numbered(2, 2);
+    auto copy = original->clone();
+    original->setPixel32(0, 0, 0);
+    EXPECT_EQ(copy->getPixel32(0, 0), 0xFF000000u);
+    EXPECT_EQ(copy->getPixel32(1, 1), 0xFF010100u);
+    EXPECT_TRUE(copy->transparent());
 }
 
 } // namespace

@@ -11,7 +11,6 @@
 namespace {
 
 using platform::ScanlineRasterizer;
-using Box = ScanlineRasterizer::PixelBox;
 
 void addRect(ScanlineRasterizer& r, double x, double y, double w, double h, bool clockwise = true) {
     r.moveTo(x, y);
