@@ -5,6 +5,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -18,8 +19,10 @@ struct Tables {
     ShaderAssembler::OpMap opmap;
     ShaderAssembler::SampleMap samplemap;
     ShaderAssembler::RegMap regmap;
-    // The records REGMAP points to; refilled in place by every initregmap.
+    // The records REGMAP points to, refilled in place by initregmap, and which limits they hold
+    // (0 version 1, 1 other versions, 2 ignored; -1 before the first fill).
     std::vector<Register> registers;
+    int regmapLimits = -1;
 };
 
 Tables& tables() {
@@ -457,6 +460,10 @@ void ShaderAssembler::init() {
 
 void ShaderAssembler::initregmap(uint32_t version, bool ignorelimits) {
     Tables& t = tables();
+    // Records with the same ranges as the current ones would change nothing.
+    const int limits = ignorelimits ? 2 : version == 1 ? 0 : 1;
+    if (t.regmapLimits == limits) return;
+    t.regmapLimits = limits;
     auto range = [&](uint32_t first, uint32_t other) -> uint32_t {
         if (ignorelimits) return 1024;
         return version == 1 ? first : other;
@@ -506,6 +513,7 @@ platform::ByteArray ShaderAssembler::assemble(std::string_view mode, std::string
     const OpMap& opmap = OPMAP();
 
     const std::vector<std::string_view> lines = splitLines(source);
+    mAgalcode.reserve(7 + 24 * static_cast<uint32_t>(std::min<size_t>(lines.size(), MAX_OPCODES + 1)));
     uint32_t instructions = 0;
     std::vector<std::string> options;
 
