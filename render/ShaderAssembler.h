@@ -146,7 +146,7 @@ public:
     platform::ByteArray assemble(std::string_view mode, std::string_view source, uint32_t version = 1,
                                  bool ignorelimits = false);
 
-    const platform::ByteArray& agalcode() const noexcept { return mAgalcode; }
+    const platform::ByteArray& agalcode() const noexcept { return mBytecode; }
     const std::string& error() const noexcept { return mError; }
 
     // Traces each opcode and register looked up, and a hex dump of every result.
@@ -173,7 +173,7 @@ private:
                        const std::vector<std::string>& options, uint32_t& budget);
     void encodeSampler(uint32_t index, const std::vector<std::string>& options);
 
-    platform::ByteArray mAgalcode;
+    platform::ByteArray mBytecode;
     std::string mError;
     bool mDebugEnabled = false;
     bool mVerbose = false;
