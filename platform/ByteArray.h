@@ -29,6 +29,9 @@ public:
     Endian endian() const noexcept { return mEndian; }
     void setEndian(Endian endian) noexcept { mEndian = endian; }
 
+    // Makes room for `capacity` bytes without changing the length.
+    void reserve(uint32_t capacity) { mBytes.reserve(capacity); }
+
     // Empties the buffer and moves the position to 0.
     void clear() noexcept;
 
