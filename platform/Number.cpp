@@ -1,6 +1,7 @@
 #include "platform/Number.h"
 
 #include <charconv>
+#include <string>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -72,7 +73,91 @@ std::string_view trimStart(std::string_view text) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+char lowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Binary or octal digits rewritten as hexadecimal ones, so that one correctly rounding parser
+// serves every radix.
+std::string toHexDigits(std::string_view digits, int bitsPerDigit) {
+    std::string bits;
+    for (const char c : digits)
+        for (int b = bitsPerDigit - 1; b >= 0; --b) bits.push_back(((c - '0') >> b & 1) ? '1' : '0');
+    bits.insert(0, (4 - bits.size() % 4) % 4, '0');
+    std::string hex;
+    for (size_t i = 0; i < bits.size(); i += 4) {
+        const int nibble = (bits[i] - '0') * 8 + (bits[i + 1] - '0') * 4 + (bits[i + 2] - '0') * 2 + (bits[i + 3] - '0');
+        hex.push_back("0123456789abcdef"[nibble]);
+    }
+    return hex;
+}
+
+double parseRadix(std::string_view digits, std::chars_format format) {
+    double value = 0.0;
+    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value, format);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Out of range is always an overflow here (the digits are not all zero).
+        return std::numeric_limits<double>::infinity();
+    }
+    return value;
+}
+
 } // namespace
+
+double stringToNumber(std::string_view s) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
+    if (s.empty()) return 0.0;
+    if (s.size() > 2 && s[0] == '0') {
+        const char prefix = lowerCase(s[1]);
+        const std::string_view digits = s.substr(2);
+        auto all = [&](auto valid) {
+            for (const char c : digits)
+                if (!valid(c)) return false;
+            return true;
+        };
+        if (prefix == 'x')
+            return all([](char c) { return isDigit(c) || (lowerCase(c) >= 'a' && lowerCase(c) <= 'f'); })
+                       ? parseRadix(digits, std::chars_format::hex)
+                       : nan;
+        if (prefix == 'o')
+            return all([](char c) { return c >= '0' && c <= '7'; })
+                       ? parseRadix(toHexDigits(digits, 3), std::chars_format::hex)
+                       : nan;
+        if (prefix == 'b')
+            return all([](char c) { return c == '0' || c == '1'; })
+                       ? parseRadix(toHexDigits(digits, 1), std::chars_format::hex)
+                       : nan;
+    }
+    const bool negative = s[0] == '-';
+    const std::string_view body = s[0] == '-' || s[0] == '+' ? s.substr(1) : s;
+    if (body == "Infinity") return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+
+    size_t i = 0;
+    size_t mantissaDigits = 0;
+    while (i < body.size() && isDigit(body[i])) ++i, ++mantissaDigits;
+    if (i < body.size() && body[i] == '.') {
+        ++i;
+        while (i < body.size() && isDigit(body[i])) ++i, ++mantissaDigits;
+    }
+    if (mantissaDigits == 0) return nan;
+    if (i < body.size() && lowerCase(body[i]) == 'e') {
+        ++i;
+        if (i < body.size() && (body[i] == '+' || body[i] == '-')) ++i;
+        const size_t exponentStart = i;
+        while (i < body.size() && isDigit(body[i])) ++i;
+        if (i == exponentStart) return nan;
+    }
+    if (i != body.size()) return nan;
+
+    double value = 0.0;
+    const auto result = std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range) {
+        // The parser leaves the value alone on overflow and underflow; the C library rounds both.
+        const std::string text(body);
+        value = std::strtod(text.c_str(), nullptr);
+    }
+    return negative ? -value : value;
+}
 
 double parseFloat(std::string_view text) noexcept {
     text = trimStart(text);

@@ -19,6 +19,11 @@ std::string numberToString(double value);
 // Math.round: halves go up (-2.5 gives -2), -0.4 gives -0.
 double roundHalfUp(double value) noexcept;
 
+// StringToNumber: the whole text, less surrounding white space, as a decimal literal (sign,
+// fraction, exponent), "Infinity", or an unsigned 0x, 0o or 0b literal; the empty text is 0 and
+// anything else NaN.
+double stringToNumber(std::string_view text);
+
 // parseFloat: leading white space, then the longest prefix that is a decimal literal
 // (sign, digits, fraction, exponent, or "Infinity"); NaN when there is none.
 double parseFloat(std::string_view text) noexcept;

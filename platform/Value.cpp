@@ -41,31 +41,8 @@ double Value::toNumber() const {
             if constexpr (std::is_same_v<T, std::monostate>) return 0.0;
             else if constexpr (std::is_same_v<T, bool>) return value ? 1.0 : 0.0;
             else if constexpr (std::is_same_v<T, double>) return value;
-            else if constexpr (std::is_same_v<T, std::string>) {
-                std::size_t first = value.find_first_not_of(" \t\n\r\f\v");
-                if (first == std::string::npos) return 0.0;
-                std::size_t last = value.find_last_not_of(" \t\n\r\f\v");
-                std::string trimmed = value.substr(first, last - first + 1);
-                if (trimmed.size() > 2 && trimmed[0] == '0' && (trimmed[1] == 'x' || trimmed[1] == 'X')) {
-                    double parsed = parseInt(trimmed, 16);
-                    return trimmed.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string::npos
-                               ? parsed
-                               : std::numeric_limits<double>::quiet_NaN();
-                }
-                double parsed = parseFloat(trimmed);
-                // The literal must cover the whole text: "12px" is not a number.
-                std::string_view body(trimmed);
-                if (body.front() == '+' || body.front() == '-') body.remove_prefix(1);
-                if (body == "Infinity") return parsed;
-                if (body.find_first_not_of("0123456789.eE+-") != std::string_view::npos)
-                    return std::numeric_limits<double>::quiet_NaN();
-                char* end = nullptr;
-                double strict = std::strtod(trimmed.c_str(), &end);
-                if (end != trimmed.c_str() + trimmed.size()) return std::numeric_limits<double>::quiet_NaN();
-                return strict;
-            } else {
-                return std::numeric_limits<double>::quiet_NaN();
-            }
+            else if constexpr (std::is_same_v<T, std::string>) return stringToNumber(value);
+            else return std::numeric_limits<double>::quiet_NaN();
         },
         mData);
 }

@@ -1,6 +1,7 @@
 #include "render/ShaderAssembler.h"
 
 #include "platform/Log.h"
+#include "platform/Number.h"
 
 #include <charconv>
 #include <chrono>
@@ -245,126 +246,6 @@ uint32_t componentValue(char c) { return c == 'w' ? 3u : static_cast<uint32_t>(c
 
 std::string toString(uint64_t value) { return std::to_string(value); }
 
-// Binary or octal digits rewritten as hexadecimal ones, so that one correctly rounding parser
-// serves every radix.
-std::string toHexDigits(std::string_view digits, int bitsPerDigit) {
-    std::string bits;
-    for (const char c : digits)
-        for (int b = bitsPerDigit - 1; b >= 0; --b) bits.push_back(((c - '0') >> b & 1) ? '1' : '0');
-    bits.insert(0, (4 - bits.size() % 4) % 4, '0');
-    std::string hex;
-    for (size_t i = 0; i < bits.size(); i += 4) {
-        const int nibble = (bits[i] - '0') * 8 + (bits[i + 1] - '0') * 4 + (bits[i + 2] - '0') * 2 + (bits[i + 3] - '0');
-        hex.push_back("0123456789abcdef"[nibble]);
-    }
-    return hex;
-}
-
-double parseRadix(std::string_view digits, std::chars_format format) {
-    double value = 0.0;
-    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value, format);
-    if (result.ec == std::errc::result_out_of_range) {
-        // Out of range is always an overflow here (the digits are not all zero).
-        return std::numeric_limits<double>::infinity();
-    }
-    return value;
-}
-
-// A text read as a number by the ECMAScript rules (StringToNumber) for texts without white
-// space: decimal literals with sign, fraction and exponent, "Infinity", and unsigned 0x, 0o and
-// 0b literals. Anything else is not a number.
-double stringToNumber(std::string_view s) {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    if (s.empty()) return 0.0;
-    if (s.size() > 2 && s[0] == '0') {
-        const char prefix = lower(s[1]);
-        const std::string_view digits = s.substr(2);
-        auto all = [&](auto valid) {
-            for (const char c : digits)
-                if (!valid(c)) return false;
-            return true;
-        };
-        if (prefix == 'x')
-            return all([](char c) { return isDigit(c) || (lower(c) >= 'a' && lower(c) <= 'f'); })
-                       ? parseRadix(digits, std::chars_format::hex)
-                       : nan;
-        if (prefix == 'o')
-            return all([](char c) { return c >= '0' && c <= '7'; })
-                       ? parseRadix(toHexDigits(digits, 3), std::chars_format::hex)
-                       : nan;
-        if (prefix == 'b')
-            return all([](char c) { return c == '0' || c == '1'; })
-                       ? parseRadix(toHexDigits(digits, 1), std::chars_format::hex)
-                       : nan;
-    }
-    const bool negative = s[0] == '-';
-    const std::string_view body = s[0] == '-' || s[0] == '+' ? s.substr(1) : s;
-    if (body == "Infinity") return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-
-    size_t i = 0;
-    size_t mantissaDigits = 0;
-    while (i < body.size() && isDigit(body[i])) ++i, ++mantissaDigits;
-    if (i < body.size() && body[i] == '.') {
-        ++i;
-        while (i < body.size() && isDigit(body[i])) ++i, ++mantissaDigits;
-    }
-    if (mantissaDigits == 0) return nan;
-    if (i < body.size() && lower(body[i]) == 'e') {
-        ++i;
-        if (i < body.size() && (body[i] == '+' || body[i] == '-')) ++i;
-        const size_t exponentStart = i;
-        while (i < body.size() && isDigit(body[i])) ++i;
-        if (i == exponentStart) return nan;
-    }
-    if (i != body.size()) return nan;
-
-    double value = 0.0;
-    const auto result = std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::general);
-    if (result.ec == std::errc::result_out_of_range) {
-        // The parser leaves the value alone on overflow and underflow; the C library rounds both.
-        const std::string text(body);
-        value = std::strtod(text.c_str(), nullptr);
-    }
-    return negative ? -value : value;
-}
-
-// ECMAScript's Number::toString for radix 10: the shortest digits that read back as the same
-// number, in fixed notation from 1e-6 up to below 1e21 and in exponent notation beyond.
-std::string numberToString(double value) {
-    if (std::isnan(value)) return "NaN";
-    if (value == 0.0) return "0";
-    if (value < 0.0) return "-" + numberToString(-value);
-    if (std::isinf(value)) return "Infinity";
-
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    const std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));
-    const size_t e = text.find('e');
-    std::string digits;
-    for (const char c : text.substr(0, e))
-        if (c != '.') digits.push_back(c);
-    const int exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
-    const int k = static_cast<int>(digits.size());
-    const int n = exponent + 1;
-
-    if (k <= n && n <= 21) return digits + std::string(static_cast<size_t>(n - k), '0');
-    if (0 < n && n <= 21) return digits.substr(0, static_cast<size_t>(n)) + "." + digits.substr(static_cast<size_t>(n));
-    if (-6 < n && n <= 0) return "0." + std::string(static_cast<size_t>(-n), '0') + digits;
-    const std::string sign = n - 1 < 0 ? "-" : "+";
-    const std::string power = "e" + sign + std::to_string(std::abs(n - 1));
-    if (k == 1) return digits + power;
-    return digits.substr(0, 1) + "." + digits.substr(1) + power;
-}
-
-// The low 8 bits of the 32-bit integer that ECMAScript makes of `value` (not-a-number and
-// infinities give 0).
-int32_t lowByteOfInt32(double value) {
-    if (!std::isfinite(value)) return 0;
-    double low = std::fmod(std::trunc(value), 256.0);
-    if (low < 0) low += 256.0;
-    return static_cast<int32_t>(low);
-}
-
 } // namespace
 
 ShaderAssembler::ShaderAssembler(bool debugging) : mDebugEnabled(debugging) {
@@ -596,7 +477,7 @@ platform::ByteArray ShaderAssembler::assemble(std::string_view mode, std::string
     if (mVerbose) {
         const auto elapsed = std::chrono::steady_clock::now() - start;
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
-        platform::trace("ShaderAssembler.assemble time: " + numberToString(static_cast<double>(ms) / 1000) + "s");
+        platform::trace("ShaderAssembler.assemble time: " + platform::numberToString(static_cast<double>(ms) / 1000) + "s");
     }
     return mBytecode;
 }
@@ -767,8 +648,8 @@ void ShaderAssembler::encodeSampler(uint32_t index, const std::vector<std::strin
         if (mVerbose) platform::trace("    opt: " + option);
         const auto found = samplemap.find(option);
         if (found == samplemap.end()) {
-            bias = stringToNumber(option);
-            if (mVerbose) platform::trace("    bias: " + numberToString(bias));
+            bias = platform::stringToNumber(option);
+            if (mVerbose) platform::trace("    bias: " + platform::numberToString(bias));
             continue;
         }
         const Sampler& sampler = found->second;
@@ -777,7 +658,7 @@ void ShaderAssembler::encodeSampler(uint32_t index, const std::vector<std::strin
         word |= sampler.mask() << sampler.flag();
     }
     mBytecode.writeShort(static_cast<int32_t>(index));
-    mBytecode.writeByte(lowByteOfInt32(bias * 8));
+    mBytecode.writeByte(platform::toInt32(bias * 8) & 0xFF);
     mBytecode.writeByte(0);
     mBytecode.writeUnsignedInt(word);
     if (mVerbose) platform::trace("    bits: " + toString(word - 5));
