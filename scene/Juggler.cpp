@@ -119,6 +119,8 @@ Tween* Juggler::tween(Ref<platform::Object> target, double time, std::span<const
 }
 
 void Juggler::advanceTime(double time) {
+    // A callback may drop the last reference to this juggler; it lives until the pass ends.
+    Ref<Juggler> self(this);
     std::size_t count = mObjects.size();
     mElapsedTime += time;
     if (count == 0) return;
