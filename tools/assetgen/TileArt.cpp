@@ -131,13 +131,13 @@ const std::vector<Mark>& marks() {
 // The matrix that lays the pictogram's square on the face: on the top face it lies flat and
 // upright, squashed like the tile; on a side face it follows the wall.
 cairo_matrix_t markPlane(Face face, double cx, double cy) {
-    constexpr double kSize = 0.64;
     if (face == IsoFace::Top) {
+        constexpr double kSize = 0.7;
         cairo_matrix_t m;
         cairo_matrix_init(&m, 27.5 * kSize, 0, 0, 16 * kSize, cx, cy);
         return m;
     }
-    return IsoFace::plane(face, cx, cy, kSize);
+    return IsoFace::plane(face, cx, cy, 0.8);
 }
 
 void drawMark(cairo_t* cr, const Mark& mark, Face face, double cx, double cy, bool dark) {
@@ -173,11 +173,11 @@ void drawMark(cairo_t* cr, const Mark& mark, Face face, double cx, double cy, bo
 } // namespace
 
 double TileArt::iconWidth(IsoFace::Face face) {
-    return face == IsoFace::Top ? 40 : 22;
+    return face == IsoFace::Top ? 44 : 26;
 }
 
 double TileArt::iconHeight(IsoFace::Face face) {
-    return face == IsoFace::Top ? 24 : 36;
+    return face == IsoFace::Top ? 26 : 44;
 }
 
 void TileArt::stone(cairo_t* cr, Face face, double cx, double cy, bool dark, double scale) {
