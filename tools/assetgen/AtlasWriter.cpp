@@ -94,15 +94,17 @@ std::string AtlasWriter::fileStem(int scale) const {
     throw std::runtime_error("no atlas file for texture scale " + std::to_string(scale));
 }
 
-cairo_surface_t* AtlasWriter::render(int scale) const {
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, mLayout.width * scale, mLayout.height * scale);
+AtlasWriter::Surface AtlasWriter::render(int scale) const {
+    Surface owner(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, mLayout.width * scale, mLayout.height * scale),
+                  cairo_surface_destroy);
+    cairo_surface_t* surface = owner.get();
     for (size_t i = 0; i < mArtworks.size(); ++i) {
         const Artwork& art = mArtworks[i];
         int x0 = (mLayout.places[i].x + mPadding) * scale;
         int y0 = (mLayout.places[i].y + mPadding) * scale;
         int width = pixels(art.width, scale), height = pixels(art.height, scale);
-        cairo_t* cr = cairo_create(surface);
+        Context context(cairo_create(surface), cairo_destroy);
+        cairo_t* cr = context.get();
         cairo_rectangle(cr, x0, y0, width, height);
         cairo_clip(cr);
         // A picture narrower than its whole pixels sits in their middle; its frame says so.
@@ -111,12 +113,12 @@ cairo_surface_t* AtlasWriter::render(int scale) const {
         art.draw(cr);
         if (cairo_status(cr) != CAIRO_STATUS_SUCCESS)
             throw std::runtime_error("drawing " + art.name + " failed: " + cairo_status_to_string(cairo_status(cr)));
-        cairo_destroy(cr);
+        context.reset();
         cairo_surface_flush(surface);
         extrude(surface, x0, y0, width, height, mPadding * scale);
         cairo_surface_mark_dirty(surface);
     }
-    return surface;
+    return owner;
 }
 
 std::string AtlasWriter::describe(int scale) const {
@@ -146,9 +148,7 @@ std::string AtlasWriter::describe(int scale) const {
 void AtlasWriter::write(const std::string& directory) const {
     for (int scale : kScales) {
         std::string stem = directory + "/" + fileStem(scale);
-        cairo_surface_t* surface = render(scale);
-        cairo_status_t status = cairo_surface_write_to_png(surface, (stem + ".png").c_str());
-        cairo_surface_destroy(surface);
+        cairo_status_t status = cairo_surface_write_to_png(render(scale).get(), (stem + ".png").c_str());
         if (status != CAIRO_STATUS_SUCCESS)
             throw std::runtime_error("cannot write " + stem + ".png: " + cairo_status_to_string(status));
         std::ofstream xml(stem + ".xml", std::ios::binary);

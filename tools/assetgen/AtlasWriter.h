@@ -3,6 +3,7 @@
 #include "tools/assetgen/AtlasPacker.h"
 #include "tools/assetgen/Artwork.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,8 +38,11 @@ public:
     // exist. Raises std::runtime_error naming the file that cannot be written.
     void write(const std::string& directory) const;
 
-    // The atlas image at one scale; the caller destroys it.
-    cairo_surface_t* render(int scale) const;
+    using Surface = std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)>;
+    using Context = std::unique_ptr<cairo_t, void (*)(cairo_t*)>;
+
+    // The atlas image at one scale.
+    Surface render(int scale) const;
     std::string describe(int scale) const;
 
 private:

@@ -196,8 +196,10 @@ void ContactSheet::write(const std::string& file, int scale) {
         y += rowHeight + 8;
     }
 
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(width * scale), int(y * scale));
-    cairo_t* cr = cairo_create(surface);
+    AtlasWriter::Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(width * scale), int(y * scale)),
+                                 cairo_surface_destroy);
+    AtlasWriter::Context context(cairo_create(surface.get()), cairo_destroy);
+    cairo_t* cr = context.get();
     cairo_scale(cr, scale, scale);
     Paint::color(cr, 0x2b2d33);
     cairo_paint(cr);
@@ -222,9 +224,8 @@ void ContactSheet::write(const std::string& file, int scale) {
         Paint::color(cr, 0xe8e8e8);
         Lettering::label(cr, p.art->name, p.x + p.w / 2, p.y + p.h - 4, 9);
     }
-    cairo_destroy(cr);
-    cairo_status_t status = cairo_surface_write_to_png(surface, file.c_str());
-    cairo_surface_destroy(surface);
+    context.reset();
+    cairo_status_t status = cairo_surface_write_to_png(surface.get(), file.c_str());
     if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error("cannot write " + file + ": " + cairo_status_to_string(status));
 }
 

@@ -30,9 +30,12 @@ int run(const std::vector<std::string>& args) {
     }
     if (i < args.size() && args[i] == "--contact-sheet") {
         if (i + 1 >= args.size() || i + 3 < args.size()) return usage();
-        int scale = i + 2 < args.size() ? std::stoi(args[i + 2]) : 2;
-        if (scale != 1 && scale != 2 && scale != 4) return usage();
-        assetgen::ContactSheet::write(args[i + 1], scale);
+        std::string scale = i + 2 < args.size() ? args[i + 2] : "2";
+        if (scale != "1" && scale != "2" && scale != "4") {
+            std::fprintf(stderr, "assetgen: the scale must be 1, 2 or 4, not \"%s\"\n", scale.c_str());
+            return 2;
+        }
+        assetgen::ContactSheet::write(args[i + 1], scale[0] - '0');
         return 0;
     }
     if (i + 1 != args.size() || args[i].empty() || args[i][0] == '-') return usage();
