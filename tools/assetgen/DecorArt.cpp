@@ -241,12 +241,12 @@ const std::vector<Piece>& bigPieces() {
              Paint::color(cr, 0xff6f91);
              cairo_fill(cr);
          }},
-        {55, 50, [](cairo_t* cr, double x, double f) {
-             block(cr, x - 12, f - 1, 5, 36, kStone);
-             block(cr, x + 12, f + 1, 5, 36, kStone);
-             Paint::polygon(cr, {{x - 19, f - 40}, {x + 19, f - 40}, {x + 19, f - 46}, {x - 19, f - 46}});
-             Paint::verticalGradient(cr, f - 46, f - 40, Paint::shade(kStone, 0.15), Paint::shade(kStone, -0.2));
-             cairo_fill(cr);
+        {55, 40, [](cairo_t* cr, double x, double f) {
+             // A cairn of stacked stones.
+             block(cr, x, f + 3, 14, 10, 0xb8aea0);
+             block(cr, x + 1, f - 7, 10, 9, kStone);
+             block(cr, x, f - 16, 7, 8, 0xd8cfc2);
+             block(cr, x + 1, f - 24, 4, 7, 0xe6dfd4);
          }},
         {55, 44, [](cairo_t* cr, double x, double f) {
              // A small house with a pointed roof.

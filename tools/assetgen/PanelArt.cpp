@@ -60,62 +60,57 @@ void rateWindow(cairo_t* cr) {
     cairo_stroke(cr);
 }
 
-// The pair on a few tiles: the circling dancer over the next tile or over the abyss.
-void tutorial(cairo_t* cr, bool overTile) {
-    double w = 200, h = 64, y = 40;
-    std::vector<double> xs = overTile ? std::vector<double>{42, 69.5, 97, 124.5} : std::vector<double>{42, 69.5};
-    for (size_t i = 0; i < xs.size(); ++i) TileArt::stone(cr, IsoFace::Top, xs[i], y - (i % 2) * 16 * 0, false, 1.0);
-    double waiterX = 69.5, targetX = overTile ? 97 : 110, targetY = overTile ? y : y - 8;
-    // The circle the dancer follows.
-    Paint::ellipse(cr, waiterX, y, 32, 32 * 16 / 27.5);
-    cairo_set_line_width(cr, 1);
-    double dash[] = {2.5, 2.5};
+// The orbit of the circling dancer: a circle of 32 points around the waiting one.
+void orbit(cairo_t* cr, double x, double y) {
+    Paint::circle(cr, x, y, 32);
+    cairo_set_line_width(cr, 1.2);
+    double dash[] = {3, 3};
     cairo_set_dash(cr, dash, 2, 0);
-    Paint::color(cr, 0xffffff, 0.7);
+    Paint::color(cr, 0xffffff, 0.75);
     cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
-    FigureArt::dancer(cr, IsoFace::Top, FigureArt::kBlue, waiterX, y);
-    FigureArt::dancer(cr, IsoFace::Top, FigureArt::kRed, targetX, targetY);
-    // The tap: a ring and a tick, or a cross.
-    double mx = 160, my = 30;
-    Paint::circle(cr, mx, my, 15);
-    Paint::color(cr, overTile ? 0x3fbf6a : 0xe04848);
-    cairo_fill(cr);
-    ButtonArt::pictogram(cr, overTile ? ButtonArt::Pictogram(ButtonArt::checkPictogram) : ButtonArt::Pictogram(ButtonArt::closePictogram), mx, my, 10);
-    (void)w;
-    (void)h;
 }
 
-void logo(cairo_t* cr) {
-    double w = 220, cx = w / 2;
-    // A block with the pair on its top face.
-    double top = 40;
-    std::vector<Pt> cube{{cx, top - 32}, {cx + 55, top}, {cx + 55, top + 40}, {cx, top + 72}, {cx - 55, top + 40}, {cx - 55, top}};
-    Paint::polygon(cr, {cube[0], cube[1], {cx, top + 32}, cube[5]});
-    Paint::verticalGradient(cr, top - 32, top + 32, 0xf0d6a4, 0xd9b57c);
-    cairo_fill(cr);
-    Paint::polygon(cr, {cube[5], {cx, top + 32}, cube[3], cube[4]});
-    Paint::color(cr, 0xc99a5e);
-    cairo_fill(cr);
-    Paint::polygon(cr, {{cx, top + 32}, cube[1], cube[2], cube[3]});
-    Paint::color(cr, 0xa97c46);
-    cairo_fill(cr);
-    Paint::polygon(cr, cube);
+// The pair on a few tiles: the circling dancer over the next tile (tap) or over the abyss
+// (do not tap), with a tick or a cross.
+void tutorial(cairo_t* cr, bool overTile) {
+    const Pt tiles[] = {{28, 56}, {55.5, 40}, {83, 56}, {110.5, 40}};
+    for (const Pt& t : tiles) TileArt::stone(cr, IsoFace::Top, t.x, t.y, false);
+    Pt waiter = tiles[1];
+    orbit(cr, waiter.x, waiter.y);
+    // Over tile: on the next tile, on the circle. Over the abyss: up and to the left, where no
+    // tile lies.
+    double angle = overTile ? std::atan2(16.0, 27.5) : -M_PI * 0.72;
+    Pt spinner{waiter.x + 32 * std::cos(angle), waiter.y + 32 * std::sin(angle)};
+    FigureArt::dancer(cr, IsoFace::Top, FigureArt::kBlue, waiter.x, waiter.y);
+    FigureArt::dancer(cr, IsoFace::Top, FigureArt::kRed, spinner.x, spinner.y);
+    double mx = 168, my = 40;
+    Paint::circle(cr, mx, my, 17);
+    Paint::color(cr, overTile ? 0x3fbf6a : 0xe04848);
+    cairo_fill_preserve(cr);
     cairo_set_line_width(cr, 1.5);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    Paint::color(cr, 0x5a3a1c, 0.6);
+    Paint::color(cr, 0xffffff, 0.85);
     cairo_stroke(cr);
-    Paint::ellipse(cr, cx, top, 30, 30 * 16 / 27.5);
-    cairo_set_line_width(cr, 1.2);
-    Paint::color(cr, 0xffffff, 0.8);
-    cairo_stroke(cr);
-    FigureArt::dancer(cr, IsoFace::Top, FigureArt::kBlue, cx - 13, top - 2, 1.2);
-    FigureArt::dancer(cr, IsoFace::Top, FigureArt::kRed, cx + 22, top + 8, 1.2);
-    // The name.
+    ButtonArt::pictogram(cr, overTile ? ButtonArt::Pictogram(ButtonArt::checkPictogram) : ButtonArt::Pictogram(ButtonArt::closePictogram),
+                         mx, my, 11);
+}
+
+// The game's emblem: a block of the path's stones with the pair on top, over its name.
+void logo(cairo_t* cr) {
+    double cx = 110, top = 34;
+    // Four stones make the top face, two rows of side stones the walls.
+    for (Pt p : {Pt{cx, top - 16}, Pt{cx - 27.5, top}, Pt{cx + 27.5, top}, Pt{cx, top + 16}})
+        TileArt::stone(cr, IsoFace::Top, p.x, p.y, false);
+    for (Pt p : {Pt{cx - 41.25, top + 24}, Pt{cx - 13.75, top + 40}}) TileArt::stone(cr, IsoFace::Left, p.x, p.y, false);
+    for (Pt p : {Pt{cx + 13.75, top + 40}, Pt{cx + 41.25, top + 24}}) TileArt::stone(cr, IsoFace::Right, p.x, p.y, false);
+    Pt waiter{cx - 27.5, top};
+    orbit(cr, waiter.x, waiter.y);
+    FigureArt::dancer(cr, IsoFace::Top, FigureArt::kBlue, waiter.x, waiter.y);
+    FigureArt::dancer(cr, IsoFace::Top, FigureArt::kRed, cx, top + 16);
     Paint::color(cr, 0x2a2233, 0.45);
-    Lettering::centred(cr, "ZOLVANE", cx + 1, 148, 44);
+    Lettering::centred(cr, "ZOLVANE", cx + 1, 147, 46);
     Paint::color(cr, kLabel);
-    Lettering::centred(cr, "ZOLVANE", cx, 146, 44);
+    Lettering::centred(cr, "ZOLVANE", cx, 145, 46);
 }
 
 void roundButton(cairo_t* cr, double size, uint32_t color, ButtonArt::Pictogram pictogram) {
@@ -135,9 +130,9 @@ std::vector<Artwork> PanelArt::pictures() {
         {"romb_big", 44, 26, [](cairo_t* cr) { gem(cr, 44, 26); }},
         {"romb_small", 33, 19, [](cairo_t* cr) { gem(cr, 33, 19); }},
         {"rate_window", 220, 175, rateWindow},
-        {"logo", 220, 156, logo},
-        {"Zolvane_tutorial_4", 200, 64, [](cairo_t* cr) { tutorial(cr, true); }},
-        {"Zolvane_tutorial_5", 200, 64, [](cairo_t* cr) { tutorial(cr, false); }},
+        {"logo", 220, 150, logo},
+        {"Zolvane_tutorial_4", 200, 80, [](cairo_t* cr) { tutorial(cr, true); }},
+        {"Zolvane_tutorial_5", 200, 80, [](cairo_t* cr) { tutorial(cr, false); }},
         {"close@2x", 40, 40, [](cairo_t* cr) { roundButton(cr, 40, 0x4a4458, ButtonArt::closePictogram); }},
         {"validate@2x", 40, 40, [](cairo_t* cr) { roundButton(cr, 40, 0x3aa860, ButtonArt::checkPictogram); }},
     };
