@@ -12,6 +12,8 @@
 #include <map>
 #include <set>
 #include <string>
+
+#include <unistd.h>
 #include <vector>
 
 namespace {
