@@ -39,6 +39,8 @@ constexpr Colour kRedDancer = rgb(0xE2553F);
 constexpr Colour kBlueDancer = rgb(0x3F7FD1);
 constexpr Colour kTitleShadow = rgb(0x6B4E36);
 
+constexpr double kPi = 3.14159265358979323846;
+
 // Tile geometry in points: the top face is a diamond, a side face hangs under one of its
 // lower edges with vertical edges of one tile height.
 constexpr double kHalfTileWidth = 27.5;
@@ -249,12 +251,12 @@ void dancer(cairo_t* cr, double x, double y, Colour colour) {
     cairo_save(cr);
     cairo_translate(cr, x, y + 2.0);
     cairo_scale(cr, 1.0, kHalfTileHeight / kHalfTileWidth);
-    cairo_arc(cr, 0.0, 0.0, radius * 1.2, 0.0, 2.0 * 3.14159265358979323846);
+    cairo_arc(cr, 0.0, 0.0, radius * 1.2, 0.0, 2.0 * kPi);
     cairo_restore(cr);
     setColour(cr, kGrout, 0.35);
     cairo_fill(cr);
 
-    cairo_arc(cr, x, y - radius, radius, 0.0, 2.0 * 3.14159265358979323846);
+    cairo_arc(cr, x, y - radius, radius, 0.0, 2.0 * kPi);
     cairo_pattern_t* shade = cairo_pattern_create_radial(x - radius * 0.35, y - radius * 1.35, radius * 0.1, x,
                                                          y - radius, radius);
     Colour light = mix(colour, rgb(0xFFFFFF), 0.45);

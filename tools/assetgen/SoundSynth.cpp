@@ -448,6 +448,9 @@ std::vector<float> synthesizeSound(std::string_view name) {
 std::vector<std::uint8_t> encodeWav(const std::vector<float>& samples) {
     constexpr std::uint32_t channels = 1;
     constexpr std::uint32_t bytesPerSample = 2;
+    // The RIFF sizes are 32-bit: refuse what they cannot describe rather than wrap around.
+    if (samples.size() > (0xFFFFFFFFull - 36) / bytesPerSample)
+        throw std::length_error("Too many samples for a WAV file: " + std::to_string(samples.size()));
     auto dataBytes = static_cast<std::uint32_t>(samples.size() * bytesPerSample);
     std::vector<std::uint8_t> out;
     out.reserve(44 + dataBytes);

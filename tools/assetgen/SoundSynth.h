@@ -44,7 +44,8 @@ inline constexpr std::array<SoundAsset, 11> kSoundAssets{{
 // The same name always gives the same samples. An unknown name throws std::invalid_argument.
 [[nodiscard]] std::vector<float> synthesizeSound(std::string_view name);
 
-// A mono 16-bit PCM WAV file holding the samples (clamped to [-1, 1]).
+// A mono 16-bit PCM WAV file holding the samples (clamped to [-1, 1]; not-a-number is silence).
+// More samples than a WAV file can count throw std::length_error.
 [[nodiscard]] std::vector<std::uint8_t> encodeWav(const std::vector<float>& samples);
 
 // Writes every sound of kSoundAssets into outDir, creating it when missing. Throws
