@@ -106,6 +106,20 @@ TEST(LaunchImages, WrittenTwiceTheFilesAreIdentical) {
     fs::remove_all(dir);
 }
 
+TEST(LaunchImages, AnUnreadableTypefaceIsReportedByName) {
+    fs::path notAFont = fs::temp_directory_path() / ("zolvane-not-a-font-" + std::to_string(getpid()) + ".otf");
+    std::ofstream(notAFont) << "no outlines in here";
+    for (const fs::path& font : {notAFont, notAFont.parent_path() / "missing" / "font.otf"}) {
+        try {
+            (void)assetgen::renderLaunchImage(kLaunchImages[0], font);
+            ADD_FAILURE() << "drew with " << font;
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()), "Cannot read the title font " + font.string());
+        }
+    }
+    fs::remove(notAFont);
+}
+
 TEST(LaunchImages, AFolderThatCannotBeMadeIsReportedByName) {
     fs::path file = fs::temp_directory_path() / ("zolvane-launch-blocker-" + std::to_string(getpid()));
     std::ofstream(file) << "a file where the folder should go";

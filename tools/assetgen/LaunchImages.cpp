@@ -55,12 +55,11 @@ using ContextPtr = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
 // The typeface, open for as long as one picture is drawn.
 class Typeface {
 public:
-    Typeface() {
+    explicit Typeface(const std::filesystem::path& file) {
         if (FT_Init_FreeType(&library_) != 0) throw std::runtime_error("Cannot start the font reader");
-        std::string path(kTitleFontPath);
-        if (FT_New_Face(library_, path.c_str(), 0, &face_) != 0) {
+        if (FT_New_Face(library_, file.c_str(), 0, &face_) != 0) {
             FT_Done_FreeType(library_);
-            throw std::runtime_error("Cannot read the title font " + path);
+            throw std::runtime_error("Cannot read the title font " + file.string());
         }
     }
     ~Typeface() {
@@ -275,10 +274,10 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
 
 } // namespace
 
-std::vector<std::uint8_t> renderLaunchImage(const LaunchImage& image) {
+std::vector<std::uint8_t> renderLaunchImage(const LaunchImage& image, const std::filesystem::path& fontFile) {
     if (image.pointWidth <= 0 || image.pointHeight <= 0 || image.pixelWidth <= 0 || image.pixelHeight <= 0)
         throw std::runtime_error("Launch image " + std::string(image.file) + " has no size");
-    Typeface typeface;
+    Typeface typeface(fontFile);
     SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, image.pixelWidth, image.pixelHeight),
                        &cairo_surface_destroy);
     ContextPtr context(cairo_create(surface.get()), &cairo_destroy);
@@ -318,13 +317,13 @@ std::vector<std::uint8_t> renderLaunchImage(const LaunchImage& image) {
     return png;
 }
 
-void writeLaunchImages(const std::filesystem::path& outDir) {
+void writeLaunchImages(const std::filesystem::path& outDir, const std::filesystem::path& fontFile) {
     std::error_code error;
     std::filesystem::create_directories(outDir, error);
     if (error)
         throw std::runtime_error("Cannot create launch image folder " + outDir.string() + ": " + error.message());
     for (const LaunchImage& image : kLaunchImages) {
-        std::vector<std::uint8_t> bytes = renderLaunchImage(image);
+        std::vector<std::uint8_t> bytes = renderLaunchImage(image, fontFile);
         std::filesystem::path path = outDir / image.file;
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

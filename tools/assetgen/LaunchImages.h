@@ -31,15 +31,22 @@ inline constexpr std::array<LaunchImage, 4> kLaunchImages{{
     {"Default_2x~ipad_png", "Default_2x~ipad.png", 384, 512, 1536, 2048},
 }};
 
-// Where the lettering's typeface is read from.
+// Where the lettering's typeface is read from: the file the build found, else where the
+// distribution's package installs it.
+#ifdef ASSETGEN_FONT_FILE
+inline constexpr std::string_view kTitleFontPath = ASSETGEN_FONT_FILE;
+#else
 inline constexpr std::string_view kTitleFontPath = "/usr/share/fonts/opentype/bebas-neue/BebasNeue-Bold.otf";
+#endif
 
-// The picture as PNG bytes (opaque RGB). Throws std::runtime_error when the typeface cannot
-// be read or the picture cannot be drawn.
-[[nodiscard]] std::vector<std::uint8_t> renderLaunchImage(const LaunchImage& image);
+// The picture as PNG bytes (opaque RGB), its name lettered in the typeface of fontFile. Throws
+// std::runtime_error naming the file when the typeface cannot be read, or when the picture
+// cannot be drawn.
+[[nodiscard]] std::vector<std::uint8_t> renderLaunchImage(const LaunchImage& image,
+                                                          const std::filesystem::path& fontFile = kTitleFontPath);
 
 // Writes every picture of kLaunchImages into outDir, creating it when missing. Throws
 // std::runtime_error naming the file when one cannot be written.
-void writeLaunchImages(const std::filesystem::path& outDir);
+void writeLaunchImages(const std::filesystem::path& outDir, const std::filesystem::path& fontFile = kTitleFontPath);
 
 } // namespace assetgen
