@@ -107,7 +107,8 @@ TEST(LaunchImages, WrittenTwiceTheFilesAreIdentical) {
 }
 
 TEST(LaunchImages, AnUnreadableTypefaceIsReportedByName) {
-    fs::path notAFont = fs::temp_directory_path() / ("zolvane-not-a-font-" + std::to_string(getpid()) + ".otf");
+    fs::path notAFont =
+        fs::temp_directory_path() / ("zolvane-not-a-font-" + std::to_string(getpid()) + ".otf");
     std::ofstream(notAFont) << "no outlines in here";
     for (const fs::path& font : {notAFont, notAFont.parent_path() / "missing" / "font.otf"}) {
         try {
@@ -127,7 +128,8 @@ TEST(LaunchImages, AFolderThatCannotBeMadeIsReportedByName) {
         assetgen::writeLaunchImages(file / "launch");
         ADD_FAILURE() << "writing under a file succeeded";
     } catch (const std::runtime_error& error) {
-        EXPECT_NE(std::string(error.what()).find((file / "launch").string()), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find((file / "launch").string()), std::string::npos)
+            << error.what();
     }
     fs::remove(file);
 }

@@ -51,7 +51,8 @@ Decoded decode(const fs::path& path) {
 
 double rms(const std::vector<double>& s, size_t from, size_t count) {
     double sum = 0.0;
-    for (size_t i = from; i < from + count; ++i) sum += s[i] * s[i];
+    for (size_t i = from; i < from + count; ++i)
+        sum += s[i] * s[i];
     return std::sqrt(sum / static_cast<double>(count));
 }
 
@@ -69,9 +70,10 @@ protected:
 fs::path SoundFiles::dir_;
 
 TEST(SoundTable, HoldsEveryRegistrySoundUnderItsOwnFile) {
-    const std::set<std::string_view> registry = {
-        "click_mp3",        "drop_mp3",      "drop_solid_mp3", "woosh_mp3",   "drop_fast_mp3",   "drop_slow_mp3",
-        "drop_reverse_mp3", "drop_fail_mp3", "unlocked_mp3",   "ambient_mp3", "ambient_dark_mp3"};
+    const std::set<std::string_view> registry = {"click_mp3",        "drop_mp3",        "drop_solid_mp3",
+                                                 "woosh_mp3",        "drop_fast_mp3",   "drop_slow_mp3",
+                                                 "drop_reverse_mp3", "drop_fail_mp3",   "unlocked_mp3",
+                                                 "ambient_mp3",      "ambient_dark_mp3"};
     std::set<std::string_view> assets, files;
     for (const SoundAsset& a : kSoundAssets) {
         assets.insert(a.asset);
@@ -94,7 +96,8 @@ TEST_F(SoundFiles, EveryFileDecodesAsShortCleanMono16BitPcm) {
 
         double seconds = static_cast<double>(a.frames) / kSampleRate;
         double peak = 0.0;
-        for (double x : d.samples) peak = std::max(peak, std::abs(x));
+        for (double x : d.samples)
+            peak = std::max(peak, std::abs(x));
         // The game plays everything at a gain of 1.1: a peak above 1 / 1.1 would clip.
         EXPECT_LT(peak, 0.8);
         if (a.loop) {
@@ -126,14 +129,16 @@ TEST_F(SoundFiles, AmbientLoopsRunOnSeamlesslyAndTheDarkOneIsQuieter) {
         // Played in a loop the last sample is followed by the first. Wherever the file was cut,
         // a break in the waveform shows as a bend far sharper than any the music makes.
         std::vector<double> bend(n);
-        for (size_t i = 0; i < n; ++i) bend[i] = std::abs(s[(i + 1) % n] - 2.0 * s[i] + s[(i + n - 1) % n]);
+        for (size_t i = 0; i < n; ++i)
+            bend[i] = std::abs(s[(i + 1) % n] - 2.0 * s[i] + s[(i + n - 1) % n]);
         double sharpest = *std::max_element(bend.begin(), bend.end());
         std::sort(bend.begin(), bend.end());
         EXPECT_LT(sharpest, 3.0 * bend[n - n / 1000]);
         // Nor does the level jump from one quarter second to the next, around the end included.
         size_t window = kSampleRate / 4;
         std::vector<double> levels;
-        for (size_t from = 0; from < n; from += window) levels.push_back(rms(s, from, std::min(window, n - from)));
+        for (size_t from = 0; from < n; from += window)
+            levels.push_back(rms(s, from, std::min(window, n - from)));
         for (size_t i = 0; i < levels.size(); ++i)
             EXPECT_NEAR(levels[(i + 1) % levels.size()] / levels[i], 1.0, 0.25) << "quarter second " << i;
         // The first play starts from silence.
@@ -182,7 +187,8 @@ TEST(SoundSynth, AFolderThatCannotBeMadeIsReportedByName) {
         assetgen::writeSounds(file / "sounds");
         ADD_FAILURE() << "writing under a file succeeded";
     } catch (const std::runtime_error& error) {
-        EXPECT_NE(std::string(error.what()).find((file / "sounds").string()), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find((file / "sounds").string()), std::string::npos)
+            << error.what();
     }
     fs::remove(file);
 }

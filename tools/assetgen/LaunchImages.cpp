@@ -105,8 +105,9 @@ struct OutlinePen {
         auto* pen = static_cast<OutlinePen*>(user);
         double cx = pen->px(control), cy = pen->py(control);
         double tx = pen->px(to), ty = pen->py(to);
-        cairo_curve_to(pen->cr, pen->lastX + 2.0 / 3.0 * (cx - pen->lastX), pen->lastY + 2.0 / 3.0 * (cy - pen->lastY),
-                       tx + 2.0 / 3.0 * (cx - tx), ty + 2.0 / 3.0 * (cy - ty), tx, ty);
+        cairo_curve_to(pen->cr, pen->lastX + 2.0 / 3.0 * (cx - pen->lastX),
+                       pen->lastY + 2.0 / 3.0 * (cy - pen->lastY), tx + 2.0 / 3.0 * (cx - tx),
+                       ty + 2.0 / 3.0 * (cy - ty), tx, ty);
         pen->lastX = tx;
         pen->lastY = ty;
         return 0;
@@ -134,7 +135,8 @@ void wordPath(cairo_t* cr, FT_Face face, std::string_view word, double centreX, 
     double capHeight = static_cast<double>(loadGlyph(face, 'Z').height);
     double scale = size / capHeight;
     double width = 0.0;
-    for (char letter : word) width += static_cast<double>(loadGlyph(face, letter).horiAdvance) * scale + tracking;
+    for (char letter : word)
+        width += static_cast<double>(loadGlyph(face, letter).horiAdvance) * scale + tracking;
     width -= tracking;
 
     FT_Outline_Funcs funcs{};
@@ -152,7 +154,9 @@ void wordPath(cairo_t* cr, FT_Face face, std::string_view word, double centreX, 
     }
 }
 
-void setColour(cairo_t* cr, Colour c, double alpha = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+void setColour(cairo_t* cr, Colour c, double alpha = 1.0) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+}
 
 void sky(cairo_t* cr, double height) {
     cairo_pattern_t* gradient = cairo_pattern_create_linear(0.0, 0.0, 0.0, height);
@@ -256,8 +260,8 @@ void dancer(cairo_t* cr, double x, double y, Colour colour) {
     cairo_fill(cr);
 
     cairo_arc(cr, x, y - radius, radius, 0.0, 2.0 * kPi);
-    cairo_pattern_t* shade = cairo_pattern_create_radial(x - radius * 0.35, y - radius * 1.35, radius * 0.1, x,
-                                                         y - radius, radius);
+    cairo_pattern_t* shade = cairo_pattern_create_radial(x - radius * 0.35, y - radius * 1.35, radius * 0.1,
+                                                         x, y - radius, radius);
     Colour light = mix(colour, rgb(0xFFFFFF), 0.45);
     cairo_pattern_add_color_stop_rgb(shade, 0.0, light.r, light.g, light.b);
     cairo_pattern_add_color_stop_rgb(shade, 1.0, colour.r, colour.g, colour.b);
@@ -321,7 +325,8 @@ void writeLaunchImages(const std::filesystem::path& outDir, const std::filesyste
     std::error_code error;
     std::filesystem::create_directories(outDir, error);
     if (error)
-        throw std::runtime_error("Cannot create launch image folder " + outDir.string() + ": " + error.message());
+        throw std::runtime_error("Cannot create launch image folder " + outDir.string() + ": " +
+                                 error.message());
     for (const LaunchImage& image : kLaunchImages) {
         std::vector<std::uint8_t> bytes = renderLaunchImage(image, fontFile);
         std::filesystem::path path = outDir / image.file;

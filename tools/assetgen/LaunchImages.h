@@ -42,11 +42,12 @@ inline constexpr std::string_view kTitleFontPath = "/usr/share/fonts/opentype/be
 // The picture as PNG bytes (opaque RGB), its name lettered in the typeface of fontFile. Throws
 // std::runtime_error naming the file when the typeface cannot be read, or when the picture
 // cannot be drawn.
-[[nodiscard]] std::vector<std::uint8_t> renderLaunchImage(const LaunchImage& image,
-                                                          const std::filesystem::path& fontFile = kTitleFontPath);
+[[nodiscard]] std::vector<std::uint8_t>
+renderLaunchImage(const LaunchImage& image, const std::filesystem::path& fontFile = kTitleFontPath);
 
 // Writes every picture of kLaunchImages into outDir, creating it when missing. Throws
 // std::runtime_error naming the file when one cannot be written.
-void writeLaunchImages(const std::filesystem::path& outDir, const std::filesystem::path& fontFile = kTitleFontPath);
+void writeLaunchImages(const std::filesystem::path& outDir,
+                       const std::filesystem::path& fontFile = kTitleFontPath);
 
 } // namespace assetgen

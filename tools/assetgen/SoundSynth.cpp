@@ -66,7 +66,9 @@ private:
     double ic1_ = 0.0, ic2_ = 0.0;
 };
 
-int frameAt(double seconds) { return static_cast<int>(std::lround(seconds * kRate)); }
+int frameAt(double seconds) {
+    return static_cast<int>(std::lround(seconds * kRate));
+}
 
 // Rises along a quarter sine (no corner to click on), then decays exponentially.
 double strike(double t, double attack, double decay) {
@@ -149,10 +151,12 @@ std::vector<float> finishOneShot(Signal s, double peak, double fadeSeconds) {
         s[s.size() - 1 - i] *= 0.5 - 0.5 * std::cos(kPi * u);
     }
     double top = 0.0;
-    for (double x : s) top = std::max(top, std::abs(x));
+    for (double x : s)
+        top = std::max(top, std::abs(x));
     double gain = top > 0.0 ? peak / top : 0.0;
     std::vector<float> out(s.size());
-    for (size_t i = 0; i < s.size(); ++i) out[i] = static_cast<float>(s[i] * gain);
+    for (size_t i = 0; i < s.size(); ++i)
+        out[i] = static_cast<float>(s[i] * gain);
     return out;
 }
 
@@ -286,10 +290,11 @@ std::vector<float> unlocked(int frames) {
 // Runs a causal filter over a loop as if it had been playing forever: a first pass settles
 // its state, the second pass gives the output. Every filter used decays within milliseconds,
 // far shorter than a loop, so the result wraps around without a seam.
-template <class Step>
-void filterCircular(Signal& s, Step step) {
-    for (double x : s) step(x);
-    for (double& x : s) x = step(x);
+template <class Step> void filterCircular(Signal& s, Step step) {
+    for (double x : s)
+        step(x);
+    for (double& x : s)
+        x = step(x);
 }
 
 struct LoopVoice {
@@ -341,7 +346,8 @@ std::vector<float> ambientLoop(int frames, const LoopRecipe& recipe) {
 
     Signal wind(s.size());
     Noise noise(recipe.seed);
-    for (double& x : wind) x = noise.next();
+    for (double& x : wind)
+        x = noise.next();
     Filter band, ceiling;
     band.tune(recipe.windCentre, 0.7);
     ceiling.tune(recipe.windCutoff, 0.7071);
@@ -351,7 +357,8 @@ std::vector<float> ambientLoop(int frames, const LoopRecipe& recipe) {
         return ceiling.low;
     });
     double windTop = 0.0;
-    for (double x : wind) windTop = std::max(windTop, std::abs(x));
+    for (double x : wind)
+        windTop = std::max(windTop, std::abs(x));
     for (std::int64_t n = 0; n < length; ++n) {
         double gust = 0.5 + 0.3 * std::sin(cycle(2, n) + 1.0) + 0.2 * std::sin(cycle(5, n) + 2.0);
         s[static_cast<size_t>(n)] += recipe.windLevel * gust * wind[static_cast<size_t>(n)] / windTop;
@@ -370,9 +377,11 @@ std::vector<float> ambientLoop(int frames, const LoopRecipe& recipe) {
     std::rotate(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(start), s.end());
 
     double top = 0.0;
-    for (double x : s) top = std::max(top, std::abs(x));
+    for (double x : s)
+        top = std::max(top, std::abs(x));
     std::vector<float> out(s.size());
-    for (size_t i = 0; i < s.size(); ++i) out[i] = static_cast<float>(s[i] * recipe.peak / top);
+    for (size_t i = 0; i < s.size(); ++i)
+        out[i] = static_cast<float>(s[i] * recipe.peak / top);
     return out;
 }
 
@@ -425,7 +434,9 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     put16(out, v >> 16);
 }
 
-void putTag(std::vector<std::uint8_t>& out, const char (&tag)[5]) { out.insert(out.end(), tag, tag + 4); }
+void putTag(std::vector<std::uint8_t>& out, const char (&tag)[5]) {
+    out.insert(out.end(), tag, tag + 4);
+}
 
 } // namespace
 
@@ -434,10 +445,17 @@ std::vector<float> synthesizeSound(std::string_view name) {
     if (!asset) throw std::invalid_argument("Unknown sound: " + std::string(name));
     using Maker = std::vector<float> (*)(int);
     static constexpr std::pair<std::string_view, Maker> makers[] = {
-        {"click", click},         {"drop", drop},         {"drop_solid", dropSolid},
-        {"woosh", woosh},         {"drop_fast", dropFast}, {"drop_slow", dropSlow},
-        {"drop_reverse", dropReverse}, {"drop_fail", dropFail}, {"unlocked", unlocked},
-        {"ambient", ambient},     {"ambient_dark", ambientDark},
+        {"click", click},
+        {"drop", drop},
+        {"drop_solid", dropSolid},
+        {"woosh", woosh},
+        {"drop_fast", dropFast},
+        {"drop_slow", dropSlow},
+        {"drop_reverse", dropReverse},
+        {"drop_fail", dropFail},
+        {"unlocked", unlocked},
+        {"ambient", ambient},
+        {"ambient_dark", ambientDark},
     };
     for (auto [stem, make] : makers) {
         if (stem == name) return make(asset->frames);
@@ -478,7 +496,8 @@ std::vector<std::uint8_t> encodeWav(const std::vector<float>& samples) {
 void writeSounds(const std::filesystem::path& outDir) {
     std::error_code error;
     std::filesystem::create_directories(outDir, error);
-    if (error) throw std::runtime_error("Cannot create sound folder " + outDir.string() + ": " + error.message());
+    if (error)
+        throw std::runtime_error("Cannot create sound folder " + outDir.string() + ": " + error.message());
     for (const SoundAsset& asset : kSoundAssets) {
         std::string_view file = asset.file;
         std::vector<std::uint8_t> bytes = encodeWav(synthesizeSound(file.substr(0, file.rfind('.'))));

@@ -23,7 +23,9 @@ struct SoundAsset {
 };
 
 // Whole tens of milliseconds give whole samples.
-constexpr int framesOfMs(int ms) { return ms / 10 * (kSampleRate / 100); }
+constexpr int framesOfMs(int ms) {
+    return ms / 10 * (kSampleRate / 100);
+}
 
 // The registry loads each asset from its file through this table.
 inline constexpr std::array<SoundAsset, 11> kSoundAssets{{
