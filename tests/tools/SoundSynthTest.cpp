@@ -117,8 +117,10 @@ TEST_F(SoundFiles, EveryFileDecodesAsShortCleanMono16BitPcm) {
     }
 }
 
-TEST_F(SoundFiles, AmbientLoopsRunOnSeamlesslyAndTheDarkOneIsQuieter) {
+TEST_F(SoundFiles, AmbientLoopsRunOnSeamlesslyAndTheDarkOneIsQuieterAndDarker) {
     double level[2] = {0.0, 0.0};
+    // How often the waveform changes sign: the lower its pitches, the rarer.
+    size_t crossings[2] = {0, 0};
     int index = 0;
     for (const char* name : {"ambient.wav", "ambient_dark.wav"}) {
         SCOPED_TRACE(name);
@@ -143,9 +145,12 @@ TEST_F(SoundFiles, AmbientLoopsRunOnSeamlesslyAndTheDarkOneIsQuieter) {
             EXPECT_NEAR(levels[(i + 1) % levels.size()] / levels[i], 1.0, 0.25) << "quarter second " << i;
         // The first play starts from silence.
         EXPECT_LT(std::abs(s.front()), 0.005);
+        for (size_t i = 1; i < n; ++i)
+            if ((s[i - 1] < 0.0) != (s[i] < 0.0)) ++crossings[index];
         level[index++] = rms(s, 0, n);
     }
     EXPECT_LT(level[1], level[0]);
+    EXPECT_LT(crossings[1], crossings[0]);
 }
 
 TEST_F(SoundFiles, WritingAgainGivesIdenticalFiles) {
