@@ -1,11 +1,14 @@
-// The asset generator: draws the game's atlases and copies its font into an asset folder.
+// The asset generator: draws the game's atlases and launch images, synthesises its sounds and
+// copies its font into an asset folder.
 //
 //   assetgen [--font FILE] OUTDIR             writes every asset into OUTDIR
 //   assetgen [--font FILE] --contact-sheet FILE [SCALE]
 //                                             draws every picture with its name, for review
 #include "tools/assetgen/Assets.h"
 #include "tools/assetgen/ContactSheet.h"
+#include "tools/assetgen/LaunchImages.h"
 #include "tools/assetgen/Lettering.h"
+#include "tools/assetgen/SoundSynth.h"
 
 #include <cairo.h>
 
@@ -44,10 +47,8 @@ int run(const std::vector<std::string>& args) {
     assetgen::Assets::writeAtlases(outDir);
     assetgen::Assets::copyFont(outDir);
 
-    // --- Sounds and launch images: the integrator adds their calls here ---
-    //   assetgen::writeSounds(outDir);
-    //   assetgen::writeLaunchImages(outDir);
-    // --- end ---
+    assetgen::writeSounds(outDir);
+    assetgen::writeLaunchImages(outDir, assetgen::Lettering::fontFile());
     return 0;
 }
 
