@@ -317,6 +317,16 @@ TEST(DisplayObject, NumericPropertiesByName) {
     EXPECT_EQ(box->alpha(), 1);
 }
 
+TEST(DisplayObject, HandCursorListensForTouchesWhileSet) {
+    Ref<TestBox> box = make<TestBox>();
+    box->setUseHandCursor(true);
+    box->setUseHandCursor(true);
+    EXPECT_TRUE(box->hasEventListener("touch"));
+    box->setUseHandCursor(false);
+    EXPECT_FALSE(box->hasEventListener("touch"));
+    EXPECT_FALSE(box->useHandCursor());
+}
+
 class CountingFilter : public FragmentFilter {
 public:
     int releases = 0;
