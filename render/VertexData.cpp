@@ -1,5 +1,6 @@
 #include "render/VertexData.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 
@@ -96,10 +97,11 @@ void VertexData::copyTransformedTo(VertexData& targetData, int targetVertexID, c
 }
 
 void VertexData::append(const VertexData& data) {
-    // Appending a list to itself reads what was there before.
+    // Grown first, then copied: appending a list to itself copies what was there before.
+    std::size_t oldSize = mRawData.size();
     std::size_t count = data.mRawData.size();
-    mRawData.reserve(mRawData.size() + count);
-    for (std::size_t i = 0; i < count; ++i) mRawData.push_back(data.mRawData[i]);
+    mRawData.resize(oldSize + count);
+    std::copy_n(data.mRawData.begin(), count, mRawData.begin() + static_cast<std::ptrdiff_t>(oldSize));
     mNumVertices += data.mNumVertices;
 }
 

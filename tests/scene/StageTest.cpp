@@ -131,6 +131,9 @@ TEST_F(StageFrames, EnterFrameDelivery) {
     };
     recordFrames(a.get());
     recordFrames(b.get());
+    // The stage may listen too (it then holds itself in its list until it is disposed).
+    int stageFrames = 0;
+    stage->addEventListener(Event::ENTER_FRAME, Listener(&stageFrames, [&] { ++stageFrames; }));
     // Joins during a delivery: first heard of in the next frame. Leaves during one: still sent
     // this frame, with no listener left to hear it.
     a->addEventListener(Event::ENTER_FRAME, Listener(a.get(), [&] {
@@ -156,6 +159,7 @@ TEST_F(StageFrames, EnterFrameDelivery) {
     stage->removeEnterFrameListener(late.get());
     stage->advanceTime(1);
     EXPECT_EQ(log, (std::vector<std::string>{"a 1.000000", "late 1.000000"}));
+    EXPECT_EQ(stageFrames, 4);
 }
 
 TEST_F(StageFrames, TheFrameEventKeepsTheFirstTargetThatListened) {
