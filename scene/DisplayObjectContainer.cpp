@@ -220,6 +220,7 @@ void DisplayObjectContainer::setTouchGroup(bool value) { mTouchGroup = value; }
 // Events --------------------------------------------------------------------------------------
 
 void DisplayObjectContainer::broadcastEvent(Event* event) {
+    if (!event) throw platform::ArgumentError("Event must not be null");
     if (event->bubbles()) throw platform::ArgumentError("Broadcast of bubbling events is prohibited");
 
     TailGuard guard(sBroadcastListeners);

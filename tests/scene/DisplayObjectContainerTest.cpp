@@ -268,8 +268,11 @@ TEST(DisplayObjectContainer, Broadcasts) {
     top->broadcastEventWith("x");
     EXPECT_EQ(log, (Log{"top x", "0 x", "n y", "0 y", "1 y", "n x", "0 x", "1 x", "1 x"}));
 
+    log.clear();
     expectError([&] { top->broadcastEvent(make<Event>("x", true).get()); },
                 "Broadcast of bubbling events is prohibited");
+    expectError([&] { top->broadcastEvent(nullptr); }, "Event must not be null");
+    EXPECT_EQ(log, Log{});
 }
 
 TEST(DisplayObjectContainer, Bounds) {
