@@ -100,6 +100,33 @@ TEST(Shape, LinesDrawnDuringAFillLieOverIt) {
     EXPECT_EQ(bitmap.getPixel32(10, 20), 0xFF0000FFu);
 }
 
+TEST(Shape, TouchMarkerCirclesAtDoubleScale) {
+    // A translucent disc of radius 24 with an opaque 3-pixel rim, ringed at radius 27 by a faint
+    // dark line, as the simulated second touch is drawn at a content scale of 2.
+    const double r = 24, t = 3, m = 32;
+    auto shape = make<Shape>();
+    auto& g = shape->graphics();
+    g.lineStyle(t, 0x000000, 0.3);
+    g.drawCircle(m, m, r + t);
+    g.beginFill(0xFFFFFF, 0.4);
+    g.lineStyle(t, 0xFFFFFF, 1.0);
+    g.drawCircle(m, m, r);
+    g.endFill();
+    BitmapData bitmap(64, 64, true, 0);
+    bitmap.draw(*shape);
+
+    struct Probe {
+        int x;
+        uint32_t expected;
+    } probes[] = {{32, 0x66FFFFFF}, {42, 0x66FFFFFF}, {55, 0xFFFFFFFF}, {8, 0xFFFFFFFF}, {58, 0x4D000000},
+                  {5, 0x4D000000}, {62, 0}, {1, 0}};
+    for (const Probe& probe : probes) {
+        SCOPED_TRACE(probe.x);
+        expectColour(bitmap.getPixel32(probe.x, 32), probe.expected);
+    }
+    EXPECT_EQ(bitmap.getPixel32(0, 0), 0u);
+}
+
 TEST(Shape, HairlineStaysOnePixelAtAnyScale) {
     for (double scale : {1.0, 4.0}) {
         BitmapData bitmap(40, 40, true, 0);

@@ -2,6 +2,8 @@
 #include "platform/Error.h"
 #include "platform/Font.h"
 #include "platform/Log.h"
+#include "platform/Shape.h"
+#include "platform/Sprite.h"
 #include "platform/TextField.h"
 #include "platform/TextLayout.h"
 
@@ -326,6 +328,48 @@ TEST_F(TextFieldTest, HtmlTextKeepsTheWordsAndLineBreaks) {
     auto text = field("", 20);
     text->setHtmlText("<p align=\"center\"><b>Fish &amp; chips</b></p><p>two<br/>three</p>");
     EXPECT_EQ(text->text(), "Fish & chips\ntwo\nthree");
+}
+
+TEST_F(TextFieldTest, OverlayOfShapeAndTextDrawsOverAPicture) {
+    // A dimmed stage of 100 x 60 points with a centred message, shown at twice the size.
+    Font::registerFont("Verdana", kSans);
+    auto overlay = make<platform::Sprite>();
+    overlay->setX(10);
+    overlay->setScaleX(2);
+    overlay->setScaleY(2);
+    auto dim = make<platform::Shape>();
+    dim->graphics().beginFill(0, 0.8);
+    dim->graphics().drawRect(0, 0, 100, 60);
+    dim->graphics().endFill();
+    auto message = make<TextField>();
+    TextFormat format("Verdana", 7, 0xFFFFFF);
+    format.align = "center";
+    message->setDefaultTextFormat(format);
+    message->setWordWrap(true);
+    message->setWidth(75);
+    message->setAutoSize("center");
+    message->setText("The application lost the device context!");
+    message->setX((100 - message->width()) / 2);
+    message->setY((60 - message->height()) / 2);
+    message->setBackground(true);
+    message->setBackgroundColor(0x550000);
+    overlay->addChild(dim);
+    overlay->addChild(message);
+    EXPECT_EQ(message->width(), 75);
+    EXPECT_GT(message->height(), 2 * 7);
+
+    BitmapData picture(220, 140, false, 0xFF0000FF);
+    overlay->renderInto(picture);
+    EXPECT_EQ(picture.getPixel32(5, 5), 0xFF0000FFu);
+    EXPECT_EQ(picture.getPixel32(15, 5), 0xFF000033u);
+    int boxLeft = static_cast<int>(10 + 2 * message->x());
+    int boxTop = static_cast<int>(std::ceil(2 * message->y()));
+    EXPECT_EQ(picture.getPixel32(boxLeft + 1, boxTop + 1), 0xFF550000u);
+    EXPECT_EQ(picture.getPixel32(boxLeft - 2, boxTop + 1), 0xFF000033u);
+    int white = 0;
+    for (int y = boxTop; y < boxTop + 2 * message->height(); ++y)
+        for (int x = boxLeft; x < boxLeft + 150; ++x) white += picture.getPixel32(x, y) == 0xFFFFFFFFu;
+    EXPECT_GT(white, 50);
 }
 
 TEST(TextLayout, DecodesUtf8AndReplacesWhatIsNot) {
