@@ -275,6 +275,33 @@ TEST_F(TextFieldTest, BoldThickensTheText) {
     EXPECT_GT(systemBold->textWidth(), systemPlain->textWidth());
 }
 
+TEST_F(TextFieldTest, UnderlineRunsUnderTheLineAndItalicLeansRight) {
+    auto plain = field("llll", 30);
+    Ink plainInk = inkOf(*render(*plain));
+
+    auto underlined = field("llll", 30);
+    TextFormat underline;
+    underline.underline = true;
+    underlined->setTextFormat(underline);
+    Ink underlinedInk = inkOf(*render(*underlined));
+    EXPECT_GT(underlinedInk.bottom, plainInk.bottom);
+    EXPECT_GT(underlinedInk.amount, plainInk.amount);
+
+    // Upright l's have their top and bottom ink in the same columns; slanted ones do not.
+    auto slanted = field("l", 30);
+    TextFormat italic;
+    italic.italic = true;
+    slanted->setTextFormat(italic);
+    auto bitmap = render(*slanted);
+    Ink ink = inkOf(*bitmap);
+    auto leftmostIn = [&](int row) {
+        for (int x = 0; x < bitmap->width(); ++x)
+            if (bitmap->getPixel32(x, row) >> 24 > 128) return x;
+        return -1;
+    };
+    EXPECT_GE(leftmostIn(ink.top + 1) - leftmostIn(ink.bottom - 1), 3);
+}
+
 TEST_F(TextFieldTest, BackgroundFillsTheBoxBehindTheText) {
     auto text = field("Hi", 20);
     text->setWidth(50);
