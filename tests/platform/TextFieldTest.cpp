@@ -215,6 +215,16 @@ TEST_F(TextFieldTest, SystemFontStandsInForAMissingNameUnlessOnlyRegisteredFonts
     EXPECT_EQ(missing->textWidth(), 0);
 }
 
+TEST_F(TextFieldTest, SystemFontsSupplyCharactersTheFontLacks) {
+    Font::registerFont("bebas", "/usr/share/fonts/opentype/bebas-neue/BebasNeue-Regular.otf");
+    auto smiley = field("\u263A", 20, std::nullopt, "bebas");
+    smiley->setEmbedFonts(true);
+    EXPECT_EQ(smiley->textWidth(), 0);
+    smiley->setEmbedFonts(false);
+    EXPECT_GT(smiley->textWidth(), 5);
+    EXPECT_FALSE(inkOf(*render(*smiley)).empty());
+}
+
 TEST_F(TextFieldTest, RegisteringAMissingOrBrokenFileFailsClearlyAndKeepsTheOldFont) {
     std::string junk = ::testing::TempDir() + "not-a-font.ttf";
     std::ofstream(junk) << "certainly not a font";
