@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <random>
 #include <numbers>
 
 namespace {
@@ -175,6 +177,34 @@ TEST(Shape, BadDrawingInputDrawsNothing) {
     g.endFill();
     bitmap.draw(*shape);
     EXPECT_EQ(ink(bitmap), 0);
+}
+
+TEST(Shape, ExtremeNumbersNeverBreakDrawing) {
+    // Seeded, so that a failure repeats.
+    std::mt19937 random(20261212);
+    const double extremes[] = {0, -0.0, 1e-300, -1e-300, 1e300, -1e300, 1e15, -1e15, INFINITY, -INFINITY, NAN, 3.5};
+    auto pick = [&] {
+        return random() % 2 ? extremes[random() % std::size(extremes)]
+                            : std::uniform_real_distribution<double>(-50, 50)(random);
+    };
+    for (int round = 0; round < 200; ++round) {
+        auto shape = make<Shape>();
+        auto& g = shape->graphics();
+        for (int step = 0; step < 6; ++step) {
+            switch (random() % 6) {
+            case 0: g.beginFill(0xFFFFFF, pick()); break;
+            case 1: g.lineStyle(pick(), 0xFF0000, pick()); break;
+            case 2: g.drawRect(pick(), pick(), pick(), pick()); break;
+            case 3: g.drawCircle(pick(), pick(), pick()); break;
+            case 4: g.lineTo(pick(), pick()); break;
+            default: g.endFill(); break;
+            }
+        }
+        BitmapData bitmap(16, 16, true, 0);
+        Matrix matrix(pick(), pick(), pick(), pick(), pick(), pick());
+        bitmap.draw(*shape, random() % 2 ? matrix : Matrix());
+        shape->width();
+    }
 }
 
 TEST(Shape, BoundsIncludeHalfTheLineAndWidthScales) {

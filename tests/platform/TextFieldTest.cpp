@@ -11,6 +11,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <random>
 
 namespace {
 
@@ -257,6 +259,25 @@ TEST_F(TextFieldTest, SizeThatIsNotPositiveIsLoggedAndDrawsNothing) {
     auto zero = field("Hello", 0);
     zero->setText("");
     EXPECT_TRUE(log.lines().empty()) << "an empty text needs no font";
+}
+
+TEST_F(TextFieldTest, ExtremeNumbersNeverBreakTypesetting) {
+    LogCapture log;
+    log.setQuiet(true);
+    std::mt19937 random(20261212);
+    const double extremes[] = {0, 1e-300, 1e300, -1e300, 1e9, INFINITY, -INFINITY, NAN, 0.5, 7};
+    auto pick = [&] { return extremes[random() % std::size(extremes)]; };
+    for (int round = 0; round < 60; ++round) {
+        auto text = field("Wrap me, if you can\nok", pick());
+        text->setWidth(pick());
+        text->setHeight(pick());
+        text->setWordWrap(random() % 2);
+        text->setBackground(true);
+        if (random() % 2) text->setAutoSize("center");
+        auto bitmap = make<BitmapData>(16, 16, true, 0);
+        bitmap->draw(*text, Matrix(pick(), 0, 0, pick(), pick(), pick()));
+        text->textWidth();
+    }
 }
 
 TEST_F(TextFieldTest, EmptyOrNegativeBoxDrawsNothing) {
