@@ -135,29 +135,48 @@ CompressedTextureData CompressedTextureData::parse(const ByteArray& data, uint32
 }
 
 Ref<BitmapData> CompressedTextureData::decodeLevel(size_t level) const {
-    if (level >= mLevels.size()) {
-        throw RangeError("Level " + std::to_string(level) + " does not exist: the data holds " +
-                         std::to_string(mLevels.size()));
-    }
-    const Level& source = mLevels[level];
+    const Level& source = levelAt(level);
     Ref<BitmapData> bitmap = make<BitmapData>(source.width, source.height, true, 0);
-    const std::span<uint32_t> pixels(bitmap->data(), size_t(source.width) * size_t(source.height));
+    decodeLevel(level, std::span<uint32_t>(bitmap->data(), size_t(source.width) * size_t(source.height)),
+                DxtDecoder::Alpha::Premultiplied);
+    return bitmap;
+}
+
+void CompressedTextureData::decodeLevel(size_t level, std::span<uint32_t> pixels,
+                                        DxtDecoder::Alpha alpha) const {
+    const Level& source = levelAt(level);
     switch (mFormat) {
-    case Format::Bgra:
-        for (size_t i = 0; i < pixels.size(); ++i) {
+    case Format::Bgra: {
+        const size_t count = size_t(source.width) * size_t(source.height);
+        if (pixels.size() < count) {
+            throw ArgumentError("BGRA image of " + sizeText(source.width, source.height) +
+                                " needs room for " + std::to_string(count) + " pixels, got " +
+                                std::to_string(pixels.size()));
+        }
+        for (size_t i = 0; i < count; ++i) {
             const uint8_t* bgra = &source.bytes[i * 4];
-            pixels[i] = BitmapData::premultiply(uint32_t{bgra[3]} << 24 | uint32_t{bgra[2]} << 16 |
-                                                uint32_t{bgra[1]} << 8 | bgra[0]);
+            const uint32_t straight =
+                uint32_t{bgra[3]} << 24 | uint32_t{bgra[2]} << 16 | uint32_t{bgra[1]} << 8 | bgra[0];
+            pixels[i] =
+                alpha == DxtDecoder::Alpha::Premultiplied ? BitmapData::premultiply(straight) : straight;
         }
         break;
+    }
     case Format::Dxt1:
         DxtDecoder::decodeDxt1(source.bytes, source.width, source.height, pixels);
         break;
     case Format::Dxt5:
-        DxtDecoder::decodeDxt5(source.bytes, source.width, source.height, pixels);
+        DxtDecoder::decodeDxt5(source.bytes, source.width, source.height, pixels, alpha);
         break;
     }
-    return bitmap;
+}
+
+const CompressedTextureData::Level& CompressedTextureData::levelAt(size_t level) const {
+    if (level >= mLevels.size()) {
+        throw RangeError("Level " + std::to_string(level) + " does not exist: the data holds " +
+                         std::to_string(mLevels.size()));
+    }
+    return mLevels[level];
 }
 
 ByteArray CompressedTextureData::encode(std::span<const Ref<BitmapData>> levels, Format format) {

@@ -2,6 +2,7 @@
 
 #include "platform/BitmapData.h"
 #include "platform/ByteArray.h"
+#include "platform/DxtDecoder.h"
 
 #include <cstdint>
 #include <span>
@@ -47,6 +48,9 @@ public:
     // A level's pixels, premultiplied, in a new transparent bitmap of the level's size.
     // Raises RangeError for a level that does not exist.
     [[nodiscard]] Ref<BitmapData> decodeLevel(size_t level) const;
+    // The same into width * height words, row by row, premultiplied or with straight colours.
+    // Raises ArgumentError, writing nothing, when the words are too few.
+    void decodeLevel(size_t level, std::span<uint32_t> pixels, DxtDecoder::Alpha alpha) const;
 
     // Bytes a level of this size takes in a format.
     static uint64_t levelSize(Format format, int width, int height) noexcept;
@@ -60,6 +64,7 @@ public:
 
 private:
     CompressedTextureData() = default;
+    const Level& levelAt(size_t level) const;
 
     Format mFormat = Format::Bgra;
     int mWidth = 0;

@@ -131,7 +131,7 @@ void DxtDecoder::decodeDxt1Block(std::span<const uint8_t, kDxt1BlockBytes> block
 }
 
 void DxtDecoder::decodeDxt5Block(std::span<const uint8_t, kDxt5BlockBytes> block,
-                                 std::span<uint32_t, 16> texels) {
+                                 std::span<uint32_t, 16> texels, Alpha alpha) {
     uint8_t alphas[8];
     alphaPalette(block[0], block[1], alphas);
     uint64_t indices = 0;
@@ -139,8 +139,8 @@ void DxtDecoder::decodeDxt5Block(std::span<const uint8_t, kDxt5BlockBytes> block
         indices |= uint64_t{block[2 + i]} << (8 * i);
     decodeColors(block.data() + 8, true, texels.data());
     for (int i = 0; i < 16; ++i) {
-        const uint32_t alpha = alphas[(indices >> (3 * i)) & 7];
-        texels[i] = BitmapData::premultiply((texels[i] & 0xFFFFFFu) | alpha << 24);
+        const uint32_t straight = (texels[i] & 0xFFFFFFu) | uint32_t{alphas[(indices >> (3 * i)) & 7]} << 24;
+        texels[i] = alpha == Alpha::Premultiplied ? BitmapData::premultiply(straight) : straight;
     }
 }
 
@@ -151,9 +151,13 @@ void DxtDecoder::decodeDxt1(std::span<const uint8_t> blocks, int width, int heig
 }
 
 void DxtDecoder::decodeDxt5(std::span<const uint8_t> blocks, int width, int height,
-                            std::span<uint32_t> pixels) {
+                            std::span<uint32_t> pixels, Alpha alpha) {
     checkImage("DXT5", blocks, dxt5Size(width, height), width, height, pixels);
-    decodeImage<kDxt5BlockBytes>(blocks, width, height, pixels, decodeDxt5Block);
+    decodeImage<kDxt5BlockBytes>(
+        blocks, width, height, pixels,
+        [alpha](std::span<const uint8_t, kDxt5BlockBytes> block, std::span<uint32_t, 16> texels) {
+            decodeDxt5Block(block, texels, alpha);
+        });
 }
 
 } // namespace platform

@@ -15,10 +15,13 @@ namespace platform {
 // a DXT1 colour block that always uses four colours. Interpolated values are rounded to the
 // nearest integer.
 //
-// Pixels come out premultiplied as 0xAARRGGBB words, as BitmapData keeps them.
+// Pixels come out as 0xAARRGGBB words, premultiplied as BitmapData keeps them unless asked
+// for straight colours (a texture that does not premultiply samples them as they are).
 class DxtDecoder {
 public:
     DxtDecoder() = delete;
+
+    enum class Alpha : uint8_t { Premultiplied, Straight };
 
     static constexpr uint32_t kDxt1BlockBytes = 8;
     static constexpr uint32_t kDxt5BlockBytes = 16;
@@ -27,19 +30,20 @@ public:
     static uint64_t dxt1Size(int width, int height) noexcept;
     static uint64_t dxt5Size(int width, int height) noexcept;
 
-    // One block into 16 texels, row by row.
+    // One block into 16 texels, row by row. DXT1 texels are opaque or transparent black, the
+    // same either way.
     static void decodeDxt1Block(std::span<const uint8_t, kDxt1BlockBytes> block,
                                 std::span<uint32_t, 16> texels);
     static void decodeDxt5Block(std::span<const uint8_t, kDxt5BlockBytes> block,
-                                std::span<uint32_t, 16> texels);
+                                std::span<uint32_t, 16> texels, Alpha alpha = Alpha::Premultiplied);
 
     // A whole image, blocks in rows from the top, into width * height words (row-major); the
     // parts of blocks beyond the image are dropped. Raises ArgumentError naming the mismatch
     // when a size is not positive, the blocks do not match the size or the pixels are too few.
     static void decodeDxt1(std::span<const uint8_t> blocks, int width, int height,
                            std::span<uint32_t> pixels);
-    static void decodeDxt5(std::span<const uint8_t> blocks, int width, int height,
-                           std::span<uint32_t> pixels);
+    static void decodeDxt5(std::span<const uint8_t> blocks, int width, int height, std::span<uint32_t> pixels,
+                           Alpha alpha = Alpha::Premultiplied);
 
     // The palettes as the decoder builds them, straight (not premultiplied) colours and
     // alphas, so that an encoder picks indices against exactly what will be decoded.

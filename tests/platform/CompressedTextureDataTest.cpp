@@ -95,6 +95,20 @@ TEST(CompressedTextureData, ReadsTheShortHeaderAndHandWrittenLevels) {
     ASSERT_EQ(data.levels().size(), 2u) << "byte 5 only counts in the longer header";
     EXPECT_EQ(pixelsOf(*data.decodeLevel(0)), (std::vector<uint32_t>{0xFF102030, 0x80800000}));
     EXPECT_EQ(pixelsOf(*data.decodeLevel(1)), (std::vector<uint32_t>{0}));
+
+    std::vector<uint32_t> straight(2);
+    data.decodeLevel(0, straight, platform::DxtDecoder::Alpha::Straight);
+    EXPECT_EQ(straight, (std::vector<uint32_t>{0xFF102030, 0x80FF0000}));
+    data.decodeLevel(1, straight, platform::DxtDecoder::Alpha::Straight);
+    EXPECT_EQ(straight[0], 0x00030201u);
+    std::vector<uint32_t> tooFew(1, 7);
+    try {
+        data.decodeLevel(0, tooFew, platform::DxtDecoder::Alpha::Straight);
+        FAIL() << "wrote past the pixels";
+    } catch (const platform::ArgumentError& e) {
+        EXPECT_EQ(e.message(), "BGRA image of 2x1 needs room for 2 pixels, got 1");
+    }
+    EXPECT_EQ(tooFew[0], 7u);
     try {
         (void)data.decodeLevel(2);
         FAIL() << "decoded a level that is not there";

@@ -98,7 +98,7 @@ TEST(DxtDecoder, Dxt1ThreeColorModeHasAMidpointAndTransparentBlack) {
     }
 }
 
-TEST(DxtDecoder, Dxt5AlphaPalettesAndPremultipliedTexels) {
+TEST(DxtDecoder, Dxt5AlphaPalettesAndTexelsPremultipliedOrStraight) {
     struct Case {
         const char* name;
         uint8_t alpha0, alpha1;
@@ -133,6 +133,15 @@ TEST(DxtDecoder, Dxt5AlphaPalettesAndPremultipliedTexels) {
     EXPECT_EQ(texels[1], 0xB60000B6u);
     EXPECT_EQ(texels[2], 0u);
     EXPECT_EQ(texels[3], 0u);
+
+    // Straight colours keep what alpha would have darkened or hidden.
+    std::array<uint32_t, 16> straight{};
+    DxtDecoder::decodeDxt5Block(alphaBlock(255, 0, indices, colorBlock(kBlue, kRed, {{{2, 0, 1, 3}}})),
+                                straight, DxtDecoder::Alpha::Straight);
+    EXPECT_EQ(straight[0], 0xFF5500AAu);
+    EXPECT_EQ(straight[1], 0xB60000FFu);
+    EXPECT_EQ(straight[2], 0x00FF0000u);
+    EXPECT_EQ(straight[3], 0x00AA0055u);
 }
 
 TEST(DxtDecoder, ImagesTakeWholeBlocksAndDropWhatLiesOutside) {
