@@ -22,8 +22,8 @@ public:
     static constexpr int kMaxExponent = 12;
 
     struct Level {
-        int width;
-        int height;
+        int width = 0;
+        int height = 0;
         // A view into the parsed array.
         std::span<const uint8_t> bytes;
     };
