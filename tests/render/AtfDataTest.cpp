@@ -1,5 +1,6 @@
 #include "render/AtfData.h"
 
+#include "platform/CompressedTextureData.h"
 #include "platform/Error.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,22 @@ TEST(AtfData, SignatureTestReadsByIndexOnly) {
     EXPECT_FALSE(AtfData::isAtfData(ByteArray{'A', 'T'}));
     EXPECT_FALSE(AtfData::isAtfData(ByteArray{'F', 'T', 'A', 0}));
     EXPECT_FALSE(AtfData::isAtfData(ByteArray{}));
+}
+
+TEST(AtfData, ReadsWhatThePlatformEncoderWrites) {
+    using platform::CompressedTextureData;
+    std::vector<platform::Ref<platform::BitmapData>> levels;
+    for (auto [width, height] : {std::pair{8, 2}, {4, 1}, {2, 1}})
+        levels.push_back(platform::make<platform::BitmapData>(width, height));
+    for (auto format : {CompressedTextureData::Format::Bgra, CompressedTextureData::Format::Dxt1,
+                        CompressedTextureData::Format::Dxt5}) {
+        auto data = std::make_shared<ByteArray>(CompressedTextureData::encode(levels, format));
+        AtfData atf(data);
+        EXPECT_EQ(atf.format(), CompressedTextureData::formatName(format));
+        EXPECT_EQ(atf.width(), 8);
+        EXPECT_EQ(atf.height(), 2);
+        EXPECT_EQ(atf.numTextures(), 3);
+    }
 }
 
 } // namespace
