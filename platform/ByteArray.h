@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 namespace platform {
@@ -16,6 +17,7 @@ public:
     ByteArray() = default;
     ByteArray(std::initializer_list<uint8_t> bytes) : mBytes(bytes) {}
     explicit ByteArray(std::vector<uint8_t> bytes) : mBytes(std::move(bytes)) {}
+    explicit ByteArray(std::span<const uint8_t> bytes) : mBytes(bytes.begin(), bytes.end()) {}
 
     uint32_t length() const noexcept { return static_cast<uint32_t>(mBytes.size()); }
     // New bytes are zero; a position past the new end moves back to it.
@@ -37,15 +39,31 @@ public:
 
     const uint8_t* data() const noexcept { return mBytes.data(); }
     uint8_t* data() noexcept { return mBytes.data(); }
+    std::span<const uint8_t> bytes() const noexcept { return mBytes; }
+
+    // Indexed reads ignore the position and leave it alone. Past the end, operator[] answers
+    // 0, as the runtime's indexed read does where a number is expected; at() raises a
+    // RangeError instead, for readers that must not mistake a missing byte for a zero.
+    uint8_t operator[](uint32_t index) const noexcept { return index < length() ? mBytes[index] : 0; }
+    uint8_t at(uint32_t index) const;
 
     // Each write stores the low 8, 16 or 32 bits of the value and advances the position.
     void writeByte(int32_t value);
     void writeShort(int32_t value);
     void writeUnsignedInt(uint32_t value);
+    // Writes `length` bytes of the source from `offset` on (0: all from the offset to its end)
+    // and advances the position. Raises RangeError, writing nothing, when the source holds
+    // fewer bytes than asked for.
+    void writeBytes(const ByteArray& source, uint32_t offset = 0, uint32_t length = 0);
+    void writeBytes(std::span<const uint8_t> source);
 
     uint8_t readUnsignedByte();
     uint16_t readUnsignedShort();
     uint32_t readUnsignedInt();
+    // Reads `length` bytes (0: all available) into `target` from its index `offset` on,
+    // growing it as needed; the target's position stays where it was. Raises RangeError
+    // "End of file was encountered.", reading nothing, when fewer bytes are available.
+    void readBytes(ByteArray& target, uint32_t offset = 0, uint32_t length = 0);
 
     // Same bytes; position and byte order do not take part.
     bool operator==(const ByteArray& other) const noexcept { return mBytes == other.mBytes; }

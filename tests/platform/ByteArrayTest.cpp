@@ -76,4 +76,87 @@ TEST(ByteArray, LengthTruncatesOrZeroExtendsAndClearEmpties) {
     EXPECT_EQ(bytes.position(), 0u);
 }
 
+TEST(ByteArray, IndexedReadsLeaveThePositionAndTellAMissingByte) {
+    ByteArray bytes(std::span<const uint8_t>(std::vector<uint8_t>{0x41, 0x54, 0x46}));
+    bytes.setPosition(1);
+    EXPECT_EQ(bytes[0], 0x41);
+    EXPECT_EQ(bytes.at(2), 0x46);
+    // Past the end: a zero from operator[], an error from at().
+    EXPECT_EQ(bytes[3], 0);
+    EXPECT_EQ(bytes[0xffffffffu], 0);
+    try {
+        bytes.at(3);
+        FAIL() << "read past the end";
+    } catch (const platform::RangeError& e) {
+        EXPECT_EQ(e.message(), "Index 3 lies past the 3 bytes of the byte array.");
+    }
+    EXPECT_EQ(bytes.position(), 1u);
+}
+
+TEST(ByteArray, ReadBytesCopiesIntoTheTargetAtItsOffset) {
+    struct Case {
+        const char* name;
+        uint32_t offset, length;
+        std::vector<uint8_t> target;
+        uint32_t position;
+    } cases[] = {
+        {"all available", 0, 0, {2, 3, 4, 5}, 5},
+        {"some, over the start", 0, 2, {2, 3, 9}, 3},
+        {"inside the target", 1, 2, {7, 2, 3}, 3},
+        {"past the target's end: zero-filled", 5, 1, {7, 8, 9, 0, 0, 2}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ByteArray source{1, 2, 3, 4, 5};
+        source.setPosition(1);
+        ByteArray target{7, 8, 9};
+        target.setPosition(1);
+        source.readBytes(target, c.offset, c.length);
+        EXPECT_EQ(bytesOf(target), c.target);
+        EXPECT_EQ(source.position(), c.position);
+        EXPECT_EQ(target.position(), 1u);
+    }
+}
+
+TEST(ByteArray, ReadBytesRefusesMoreThanAvailableAndReadsNothing) {
+    ByteArray source{1, 2, 3};
+    source.setPosition(1);
+    ByteArray target{9};
+    try {
+        source.readBytes(target, 0, 3);
+        FAIL() << "read past the end";
+    } catch (const platform::RangeError& e) {
+        EXPECT_EQ(e.message(), "End of file was encountered.");
+    }
+    EXPECT_EQ(source.position(), 1u);
+    EXPECT_EQ(target, ByteArray{9});
+
+    // Into itself: the bytes read land where asked, even where the ranges overlap.
+    source.readBytes(source, 2);
+    EXPECT_EQ(bytesOf(source), (std::vector<uint8_t>{1, 2, 2, 3}));
+    EXPECT_EQ(source.position(), 3u);
+}
+
+TEST(ByteArray, WriteBytesAppendsARangeOfAnotherArrayOrItself) {
+    ByteArray source{1, 2, 3, 4};
+    ByteArray bytes{9};
+    bytes.setPosition(1);
+    bytes.writeBytes(source, 1, 2);
+    bytes.writeBytes(source, 3);
+    EXPECT_EQ(bytesOf(bytes), (std::vector<uint8_t>{9, 2, 3, 4}));
+    EXPECT_EQ(bytes.position(), 4u);
+
+    try {
+        bytes.writeBytes(source, 2, 3);
+        FAIL() << "wrote past the source's end";
+    } catch (const platform::RangeError& e) {
+        EXPECT_EQ(e.message(), "Cannot write 3 bytes from offset 2 of a byte array of 4 bytes.");
+    }
+    EXPECT_EQ(bytes.length(), 4u);
+
+    // Appending an array to itself doubles it.
+    bytes.writeBytes(bytes);
+    EXPECT_EQ(bytesOf(bytes), (std::vector<uint8_t>{9, 2, 3, 4, 9, 2, 3, 4}));
+}
+
 } // namespace
