@@ -13,7 +13,6 @@
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -133,10 +132,9 @@ void Window::ensureOpen() {
     mWindow = window;
     mContext = context;
     mOnScreen = !isOffscreenDriver();
-    // A virtual X server has no refresh to wait for; neither has the offscreen driver.
-    const char* display = std::getenv("DISPLAY");
-    bool virtualServer = std::getenv("XVFB_RUN") || (display && std::strstr(display, ":99"));
-    mVsync = mOnScreen && !virtualServer && SDL_GL_SetSwapInterval(1) == 0;
+    // The offscreen driver has no refresh to wait for. Where a driver ignores the request (a
+    // virtual X server does), frames keep their timer's pace anyway.
+    mVsync = mOnScreen && SDL_GL_SetSwapInterval(1) == 0;
     if (!mVsync) SDL_GL_SetSwapInterval(0);
     mRenderer = glText(GL_RENDERER);
     mVendor = glText(GL_VENDOR);
