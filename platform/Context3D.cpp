@@ -383,7 +383,8 @@ void Context3D::compositeOverlay() {
         glGenTextures(1, &mOverlayTexture);
     }
     const BitmapData& bitmap = *mOverlay;
-    std::vector<uint32_t> rgba(static_cast<size_t>(bitmap.width()) * bitmap.height());
+    std::vector<uint32_t>& rgba = mPixels;
+    rgba.resize(static_cast<size_t>(bitmap.width()) * bitmap.height());
     const uint32_t* argb = bitmap.data();
     for (size_t i = 0; i < rgba.size(); ++i) {
         uint32_t p = argb[i];
@@ -757,7 +758,8 @@ void Context3D::drawToBitmapData(BitmapData& destination) {
     activate();
     int width = std::min(destination.width(), mBackBufferWidth);
     int height = std::min(destination.height(), mBackBufferHeight);
-    std::vector<uint32_t> rgba(static_cast<size_t>(width) * height);
+    std::vector<uint32_t>& rgba = mPixels;
+    rgba.resize(static_cast<size_t>(width) * height);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, mBackFramebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());

@@ -227,6 +227,8 @@ private:
     std::vector<float> mFragmentConstants;
     uint64_t mConstantsVersion = 1;
     std::vector<float> mScratch;
+    // Pixels on their way to or from the driver, kept between frames.
+    std::vector<uint32_t> mPixels;
 
     Ref<BitmapData> mOverlay;
     int mOverlayX = 0;
