@@ -24,6 +24,8 @@ namespace {
 
 uint32_t sNextResourceID = 1;
 
+uint64_t sConstantsVersion = 1;
+
 // The context whose state the driver holds now: several contexts share one driver context.
 Context3D* sActive = nullptr;
 
@@ -139,6 +141,7 @@ Context3D::Context3D(Stage3D* stage3D, std::string profile) : mStage3D(stage3D),
             break;
         }
     }
+    mConstantsVersion = ++sConstantsVersion;
     mBlendSource = GL_ONE;
     mBlendDestination = GL_ZERO;
     int vertexRegisters = ShaderBytecode::registerLimit(ShaderBytecode::RegisterType::Constant,
@@ -507,7 +510,8 @@ void Context3D::setConstants(const char* call, std::string_view programType, int
                          std::to_string(firstRegister + registers - 1) + " are outside 0 to " + std::to_string(limit - 1));
     }
     std::copy(values, values + registers * 4, target->begin() + firstRegister * 4);
-    ++mConstantsVersion;
+    // Unique across contexts: linked programs are shared between them.
+    mConstantsVersion = ++sConstantsVersion;
 }
 
 void Context3D::setProgramConstantsFromVector(std::string_view programType, int firstRegister,
@@ -705,13 +709,16 @@ void Context3D::drawTriangles(IndexBuffer3D* indexBuffer, int firstIndex, int nu
     bindTarget();
     applyScissor();
     applyBlend();
-    glUseProgram(mProgram->native());
-    if (mProgram->uploadedConstantsVersion != mConstantsVersion) {
-        glUniform4fv(mProgram->vertexConstantsLocation(), translation.vertexConstants, mVertexConstants.data());
-        if (mProgram->fragmentConstantsLocation() >= 0) {
-            glUniform4fv(mProgram->fragmentConstantsLocation(), translation.fragmentConstants, mFragmentConstants.data());
+    Program3D::Linked& linked = mProgram->linked();
+    glUseProgram(linked.program);
+    if (linked.constantsVersion != mConstantsVersion) {
+        if (linked.vertexConstants >= 0) {
+            glUniform4fv(linked.vertexConstants, translation.vertexConstants, mVertexConstants.data());
         }
-        mProgram->uploadedConstantsVersion = mConstantsVersion;
+        if (linked.fragmentConstants >= 0) {
+            glUniform4fv(linked.fragmentConstants, translation.fragmentConstants, mFragmentConstants.data());
+        }
+        linked.constantsVersion = mConstantsVersion;
     }
     for (int i = 0; i < kMaxVertexStreams; ++i) {
         const Stream& stream = mStreams[static_cast<size_t>(i)];

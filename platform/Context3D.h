@@ -225,7 +225,7 @@ private:
     std::array<Ref<TextureBase>, kMaxSamplers> mTextures{};
     std::vector<float> mVertexConstants;
     std::vector<float> mFragmentConstants;
-    uint64_t mConstantsVersion = 1;
+    uint64_t mConstantsVersion = 0;
     std::vector<float> mScratch;
     // Pixels on their way to or from the driver, kept between frames.
     std::vector<uint32_t> mPixels;

@@ -4,6 +4,10 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+
 namespace platform {
 
 namespace {
@@ -37,10 +41,8 @@ Program3D::Program3D(Context3D* context) : Resource(context) {}
 
 Program3D::~Program3D() { detach(); }
 
-void Program3D::releaseNative() {
-    if (mProgram) glDeleteProgram(mProgram);
-    mProgram = 0;
-}
+// The linked program stays in the cache: only this object lets go of it.
+void Program3D::releaseNative() { mLinked = nullptr; }
 
 void Program3D::dispose() {
     if (!context()) return;
@@ -48,25 +50,16 @@ void Program3D::dispose() {
     detach();
 }
 
-void Program3D::upload(const ByteArray& vertexProgram, const ByteArray& fragmentProgram) {
-    const char* call = "Program3D.upload";
-    if (!context()) throw Error(std::string(call) + ": the program was disposed");
-    context()->checkAlive(call);
-    ShaderBytecode::Program vertex;
-    ShaderBytecode::Program fragment;
-    try {
-        vertex = ShaderBytecode::decode(vertexProgram, ShaderBytecode::ProgramType::Vertex);
-    } catch (const Error& error) {
-        throw Error(std::string(call) + ": vertex program: " + error.message());
-    }
-    try {
-        fragment = ShaderBytecode::decode(fragmentProgram, ShaderBytecode::ProgramType::Fragment);
-    } catch (const Error& error) {
-        throw Error(std::string(call) + ": fragment program: " + error.message());
-    }
-    GlslTranslator::Result translation = GlslTranslator::translate(vertex, fragment);
+namespace {
 
-    context()->activate();
+Program3D::Linked* link(const GlslTranslator::Result& translation) {
+    // Never destroyed, like the driver context the programs belong to.
+    static auto* cache = new std::unordered_map<std::string, Program3D::Linked*>();
+    std::string key = translation.vertexSource + '\0' + translation.fragmentSource;
+    auto found = cache->find(key);
+    if (found != cache->end()) return found->second;
+
+    const char* call = "Program3D.upload";
     GLuint vs = compile(GL_VERTEX_SHADER, translation.vertexSource, "vertex");
     GLuint fs = 0;
     try {
@@ -97,13 +90,35 @@ void Program3D::upload(const ByteArray& vertexProgram, const ByteArray& fragment
         GLint location = glGetUniformLocation(program, name.c_str());
         if (location >= 0) glUniform1i(location, i);
     }
-    // Only now the old program goes: a refused upload leaves the one that worked.
-    releaseNative();
-    mProgram = program;
+    auto* entry = new Program3D::Linked{program, glGetUniformLocation(program, "vc"),
+                                        glGetUniformLocation(program, "fc"), 0};
+    cache->emplace(std::move(key), entry);
+    return entry;
+}
+
+} // namespace
+
+void Program3D::upload(const ByteArray& vertexProgram, const ByteArray& fragmentProgram) {
+    const char* call = "Program3D.upload";
+    if (!context()) throw Error(std::string(call) + ": the program was disposed");
+    context()->checkAlive(call);
+    ShaderBytecode::Program vertex;
+    ShaderBytecode::Program fragment;
+    try {
+        vertex = ShaderBytecode::decode(vertexProgram, ShaderBytecode::ProgramType::Vertex);
+    } catch (const Error& error) {
+        throw Error(std::string(call) + ": vertex program: " + error.message());
+    }
+    try {
+        fragment = ShaderBytecode::decode(fragmentProgram, ShaderBytecode::ProgramType::Fragment);
+    } catch (const Error& error) {
+        throw Error(std::string(call) + ": fragment program: " + error.message());
+    }
+    GlslTranslator::Result translation = GlslTranslator::translate(vertex, fragment);
+    context()->activate();
+    // Only once the new one links does the old program go: a refused upload keeps the old.
+    mLinked = link(translation);
     mTranslation = std::move(translation);
-    mVertexConstants = glGetUniformLocation(program, "vc");
-    mFragmentConstants = glGetUniformLocation(program, "fc");
-    uploadedConstantsVersion = 0;
     context()->record(call, static_cast<const Context3D::Resource*>(this), static_cast<int>(vertex.instructions.size()),
                       static_cast<int>(fragment.instructions.size()));
     context()->checkDriver(call);

@@ -19,22 +19,26 @@ public:
     void upload(const ByteArray& vertexProgram, const ByteArray& fragmentProgram);
     void dispose();
 
-    bool isUploaded() const noexcept { return mProgram != 0; }
-    uint32_t native() const noexcept { return mProgram; }
-    const GlslTranslator::Result& translation() const noexcept { return mTranslation; }
+    // A driver program with the constants last given to it. Linked programs are kept for the
+    // process by their GLSL text and shared: a new context (each test's, or the one after a
+    // lost device) would otherwise pay the driver's compilation again for the same program.
+    struct Linked {
+        uint32_t program = 0;
+        int vertexConstants = -1;
+        int fragmentConstants = -1;
+        // The version of the constants it holds (versions are unique across contexts).
+        uint64_t constantsVersion = 0;
+    };
 
-    // Where the context keeps track of what it last gave this program.
-    int vertexConstantsLocation() const noexcept { return mVertexConstants; }
-    int fragmentConstantsLocation() const noexcept { return mFragmentConstants; }
-    uint64_t uploadedConstantsVersion = 0;
+    bool isUploaded() const noexcept { return mLinked != nullptr; }
+    Linked& linked() const noexcept { return *mLinked; }
+    const GlslTranslator::Result& translation() const noexcept { return mTranslation; }
 
 private:
     void releaseNative() override;
 
-    uint32_t mProgram = 0;
+    Linked* mLinked = nullptr;
     GlslTranslator::Result mTranslation;
-    int mVertexConstants = -1;
-    int mFragmentConstants = -1;
 };
 
 } // namespace platform

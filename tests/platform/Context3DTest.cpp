@@ -178,6 +178,54 @@ TEST_F(GpuTest, RecordingKeepsATraceOfTheCalls) {
     EXPECT_THAT(program, testing::StartsWith("Program3D#"));
 }
 
+TEST_F(GpuTest, ContextsSharingTheDriverKeepTheirOwnStateAndConstants) {
+    auto& a = context();
+    auto layer = make<platform::Stage3D>();
+    layer->requestContext3D("auto", "baseline");
+    platform::MainLoop::instance().runPending();
+    Context3D& b = *layer->context3D();
+    b.configureBackBuffer(kSize, kSize, 0, false);
+    b.clear(0, 0, 0, 1);
+
+    // The same program text in both: the driver's program is shared, the constants are not.
+    engine::ShaderAssembler assembler;
+    auto vertex = assembler.assemble("vertex", kColorVertex);
+    auto fragment = assembler.assemble("fragment", "mov oc, fc0");
+    auto pa = a.createProgram();
+    pa->upload(vertex, fragment);
+    auto pb = b.createProgram();
+    pb->upload(vertex, fragment);
+    const double red[4] = {1, 0, 0, 1};
+    const double green[4] = {0, 1, 0, 1};
+    a.setProgramConstantsFromVector("fragment", 0, red);
+    b.setProgramConstantsFromVector("fragment", 0, green);
+    a.setScissorRectangle(platform::Rectangle(0, 0, 1, 1));
+
+    auto qa = quad(0, 0, kSize, kSize);
+    draw(qa, pa.get());
+    auto vb = b.createVertexBuffer(4, 2);
+    const double corners[8] = {-1, 1, 1, 1, -1, -1, 1, -1};
+    vb->uploadFromVector(std::span<const double>(corners), 0, 4);
+    auto ib = b.createIndexBuffer(6);
+    const uint16_t indices[] = {0, 1, 2, 1, 3, 2};
+    ib->uploadFromVector(std::span<const uint16_t>(indices), 0, 6);
+    b.setProgram(pb.get());
+    b.setProgramConstantsFromMatrix("vertex", 0, platform::Matrix3D({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
+    b.setVertexBufferAt(0, vb.get(), 0, "float2");
+    b.setVertexBufferAt(2, vb.get(), 0, "float2");
+    b.drawTriangles(ib.get());
+    draw(qa, pa.get());
+
+    auto pictureA = readBack();
+    EXPECT_TRUE(pixelNear(pictureA->data()[0], 0xffff0000));
+    EXPECT_TRUE(pixelNear(pictureA->data()[5], 0xff000000));
+    auto pictureB = make<BitmapData>(kSize, kSize, true, 0);
+    b.drawToBitmapData(*pictureB);
+    EXPECT_TRUE(pixelNear(pictureB->data()[0], 0xff00ff00));
+    EXPECT_TRUE(pixelNear(pictureB->data()[5 * kSize + 5], 0xff00ff00));
+    b.dispose();
+}
+
 TEST_F(GpuTest, DriverInfoNamesASoftwareRenderer) {
     EXPECT_THAT(context().driverInfo(), HasSubstr("OpenGL ES"));
     EXPECT_THAT(context().driverInfo(), HasSubstr("Software"));
