@@ -271,6 +271,10 @@ void Window::pump() {
         case SDL_KEYUP: {
             SDL_Keycode key = event.key.keysym.sym;
             bool down = event.type == SDL_KEYDOWN;
+            // The modifiers as they were when the key moved, not as they are now.
+            ctrl = event.key.keysym.mod & KMOD_CTRL;
+            alt = event.key.keysym.mod & KMOD_ALT;
+            shift = event.key.keysym.mod & KMOD_SHIFT;
             stage->deliverEvent(make<KeyboardEvent>(down ? KeyboardEvent::KEY_DOWN : KeyboardEvent::KEY_UP, true, true,
                                                     charCode(key, shift), keyCode(key), keyLocation(key), ctrl, alt,
                                                     shift));

@@ -1,0 +1,110 @@
+#include "platform/EventListener.h"
+#include "platform/KeyboardEvent.h"
+#include "platform/MainLoop.h"
+#include "platform/MouseEvent.h"
+#include "platform/NativeApplication.h"
+#include "platform/Stage.h"
+#include "platform/Window.h"
+
+#include <SDL2/SDL.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::EventListener;
+using platform::make;
+using platform::MainLoop;
+using testing::ElementsAre;
+
+// Native input goes through SDL's event queue exactly as the window system's would.
+class WindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        loop.useVirtualClock();
+        stage = make<platform::Stage>(200, 100);
+        stage->openWindow("test");
+        auto record = [this](platform::Event& event) {
+            std::string line = event.type();
+            if (auto* key = dynamic_cast<platform::KeyboardEvent*>(&event)) {
+                line += " " + std::to_string(key->keyCode()) + " " + std::to_string(key->charCode()) +
+                        (key->shiftKey() ? " shift" : "") + (key->cancelable() ? " cancelable" : "");
+            }
+            if (auto* mouse = dynamic_cast<platform::MouseEvent*>(&event)) {
+                line += " " + std::to_string(static_cast<int>(mouse->stageX())) + "," +
+                        std::to_string(static_cast<int>(mouse->stageY())) + (mouse->buttonDown() ? " down" : "");
+            }
+            log.push_back(line);
+        };
+        for (const char* type : {"keyDown", "keyUp", "mouseDown", "mouseMove", "mouseUp", "mouseLeave"}) {
+            stage->addEventListener(type, EventListener::keyed(this, record));
+        }
+        application = platform::NativeApplication::lookup();
+        for (const char* type : {"activate", "deactivate"}) {
+            application->addEventListener(type, EventListener::keyed(this, record));
+        }
+    }
+    void TearDown() override {
+        for (const char* type : {"activate", "deactivate"}) {
+            application->removeEventListener(type, EventListener::keyed(this, [](platform::Event&) {}));
+        }
+        stage = nullptr;
+        loop.reset();
+    }
+
+    static void push(SDL_Event event) {
+        event.common.timestamp = SDL_GetTicks();
+        SDL_PushEvent(&event);
+    }
+    static void key(Uint32 type, SDL_Keycode sym, Uint16 mod) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.keysym.sym = sym;
+        event.key.keysym.mod = mod;
+        push(event);
+    }
+    static void window(Uint8 what) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = what;
+        push(event);
+    }
+
+    MainLoop& loop = MainLoop::instance();
+    platform::Ref<platform::Stage> stage;
+    platform::NativeApplication* application = nullptr;
+    std::vector<std::string> log;
+};
+
+TEST_F(WindowTest, NativeInputReachesTheStageAsRuntimeEvents) {
+    loop.runPending();
+    // The application comes to the foreground once, after the window opened.
+    EXPECT_THAT(log, ElementsAre("activate"));
+    log.clear();
+
+    key(SDL_KEYDOWN, SDLK_a, KMOD_LSHIFT);
+    key(SDL_KEYUP, SDLK_LEFT, KMOD_NONE);
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.x = 12;
+    press.button.y = 34;
+    push(press);
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = 15;
+    move.motion.y = 30;
+    move.motion.state = SDL_BUTTON_LMASK;
+    push(move);
+    window(SDL_WINDOWEVENT_LEAVE);
+    // Minimising also takes the focus: one deactivation, then one activation.
+    window(SDL_WINDOWEVENT_FOCUS_LOST);
+    window(SDL_WINDOWEVENT_MINIMIZED);
+    window(SDL_WINDOWEVENT_RESTORED);
+    window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    loop.runPending();
+    EXPECT_THAT(log, ElementsAre("keyDown 65 65 shift cancelable", "keyUp 37 0 cancelable", "mouseDown 12,34 down",
+                                 "mouseMove 15,30 down", "mouseLeave", "deactivate", "activate"));
+}
+
+} // namespace
