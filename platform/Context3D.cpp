@@ -455,9 +455,9 @@ void Context3D::setScissorRectangle(const std::optional<Rectangle>& rectangle) {
         if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.width) || !std::isfinite(r.height)) {
             throw ArgumentError(std::string(call) + ": the rectangle must be finite");
         }
-        record(call + 10, r.x, r.y, r.width, r.height);
+        record("setScissorRectangle", r.x, r.y, r.width, r.height);
     } else {
-        record(call + 10, "null");
+        record("setScissorRectangle", "null");
     }
     mScissor = rectangle;
 }

@@ -259,8 +259,10 @@ void Window::pump() {
             const char* type = event.type == SDL_FINGERDOWN   ? TouchEvent::TOUCH_BEGIN
                                : event.type == SDL_FINGERMOTION ? TouchEvent::TOUCH_MOVE
                                                                 : TouchEvent::TOUCH_END;
-            // The first finger down is the primary point; SDL numbers fingers from 0 per device.
-            bool primary = SDL_GetNumTouchFingers(event.tfinger.touchId) <= 1;
+            // The first finger down is the primary point until it lifts.
+            if (event.type == SDL_FINGERDOWN && !mPrimaryFinger) mPrimaryFinger = event.tfinger.fingerId;
+            bool primary = mPrimaryFinger && *mPrimaryFinger == event.tfinger.fingerId;
+            if (event.type == SDL_FINGERUP && primary) mPrimaryFinger.reset();
             stage->deliverEvent(make<TouchEvent>(type, static_cast<int>(event.tfinger.fingerId), primary,
                                                  event.tfinger.x * stage->stageWidth(),
                                                  event.tfinger.y * stage->stageHeight(), 1.0, 1.0,

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 struct SDL_Window;
@@ -68,6 +69,7 @@ private:
     bool mOnScreen = false;
     bool mVsync = false;
     bool mActive = true;
+    std::optional<int64_t> mPrimaryFinger;
     Stage* mStage = nullptr;
     std::string mScreenshotPath;
     std::string mRenderer;

@@ -2,6 +2,8 @@
 #include "platform/KeyboardEvent.h"
 #include "platform/MainLoop.h"
 #include "platform/MouseEvent.h"
+#include "platform/Multitouch.h"
+#include "platform/TouchEvent.h"
 #include "platform/NativeApplication.h"
 #include "platform/Stage.h"
 #include "platform/Window.h"
@@ -34,9 +36,16 @@ protected:
                 line += " " + std::to_string(static_cast<int>(mouse->stageX())) + "," +
                         std::to_string(static_cast<int>(mouse->stageY())) + (mouse->buttonDown() ? " down" : "");
             }
+            if (auto* touch = dynamic_cast<platform::TouchEvent*>(&event)) {
+                line += " " + std::to_string(touch->touchPointID()) + " " +
+                        std::to_string(static_cast<int>(touch->stageX())) + "," +
+                        std::to_string(static_cast<int>(touch->stageY())) +
+                        (touch->isPrimaryTouchPoint() ? " primary" : "");
+            }
             log.push_back(line);
         };
-        for (const char* type : {"keyDown", "keyUp", "mouseDown", "mouseMove", "mouseUp", "mouseLeave"}) {
+        for (const char* type : {"keyDown", "keyUp", "mouseDown", "mouseMove", "mouseUp", "mouseLeave", "touchBegin",
+                                 "touchMove", "touchEnd"}) {
             stage->addEventListener(type, EventListener::keyed(this, record));
         }
         application = platform::NativeApplication::lookup();
@@ -105,6 +114,40 @@ TEST_F(WindowTest, NativeInputReachesTheStageAsRuntimeEvents) {
     loop.runPending();
     EXPECT_THAT(log, ElementsAre("keyDown 65 65 shift cancelable", "keyUp 37 0 cancelable", "mouseDown 12,34 down",
                                  "mouseMove 15,30 down", "mouseLeave", "deactivate", "activate"));
+}
+
+TEST_F(WindowTest, FingersArriveInTouchPointModeAndTheFirstDownStaysPrimary) {
+    loop.runPending();
+    log.clear();
+    auto finger = [](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event event{};
+        event.type = type;
+        event.tfinger.touchId = 1;
+        event.tfinger.fingerId = id;
+        event.tfinger.x = x;
+        event.tfinger.y = y;
+        event.tfinger.pressure = 1;
+        push(event);
+    };
+    // Not in touch-point mode: fingers are not reported.
+    finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f);
+    loop.runPending();
+    EXPECT_TRUE(log.empty());
+
+    platform::Multitouch::setInputMode("touchPoint");
+    finger(SDL_FINGERDOWN, 7, 0.25f, 0.5f);
+    finger(SDL_FINGERDOWN, 8, 0.5f, 0.5f);
+    finger(SDL_FINGERMOTION, 7, 0.5f, 0.25f);
+    finger(SDL_FINGERUP, 7, 0.5f, 0.25f);
+    finger(SDL_FINGERMOTION, 8, 0.75f, 0.5f);
+    loop.runPending();
+    platform::Multitouch::setInputMode("gesture");
+    int w = stage->stageWidth();
+    int h = stage->stageHeight();
+    auto at = [](double x, double y) { return std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y)); };
+    EXPECT_THAT(log, ElementsAre("touchBegin 7 " + at(w * 0.25, h * 0.5) + " primary", "touchBegin 8 " + at(w * 0.5, h * 0.5),
+                                 "touchMove 7 " + at(w * 0.5, h * 0.25) + " primary",
+                                 "touchEnd 7 " + at(w * 0.5, h * 0.25) + " primary", "touchMove 8 " + at(w * 0.75, h * 0.5)));
 }
 
 } // namespace
