@@ -1,7 +1,10 @@
 #include "platform/Texture.h"
 
 #include "platform/Error.h"
+#include "platform/MainLoop.h"
+#include "platform/TextureDataDecoder.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace platform {
@@ -22,15 +25,22 @@ void Texture::uploadFromBitmapData(const BitmapData& source, uint32_t miplevel) 
 }
 
 void Texture::uploadCompressedTextureFromByteArray(const ByteArray& data, uint32_t byteArrayOffset, bool async) {
-    (void)async;
     const char* call = "Texture.uploadCompressedTextureFromByteArray";
     if (!context()) throw Error(std::string(call) + ": the texture was disposed");
     context()->checkAlive(call);
-    if (byteArrayOffset > data.length()) {
-        throw RangeError(std::string(call) + ": offset " + std::to_string(byteArrayOffset) + " lies past the " +
-                         std::to_string(data.length()) + " bytes");
+    TextureDataDecoder::Image image = TextureDataDecoder::decode(call, data, byteArrayOffset);
+    if (image.width != width() || image.height != height()) {
+        throw ArgumentError(std::string(call) + ": the data holds " + std::to_string(image.width) + " x " +
+                            std::to_string(image.height) + " texels, the texture has " + std::to_string(width()) +
+                            " x " + std::to_string(height()));
     }
-    throw Error(std::string(call) + ": compressed texture data cannot be decoded here");
+    context()->record(call, static_cast<const Context3D::Resource*>(this), byteArrayOffset, async);
+    int count = std::min(static_cast<int>(image.levels.size()), levels());
+    for (int level = 0; level < count; ++level) uploadTexels(call, level, image.levels[static_cast<size_t>(level)].data());
+    if (async) {
+        Ref<Texture> self(this);
+        MainLoop::instance().post([self] { self->deliverEvent(make<Event>(TEXTURE_READY)); });
+    }
 }
 
 } // namespace platform

@@ -17,9 +17,10 @@ public:
     // refused.
     void uploadFromBitmapData(const BitmapData& source, uint32_t miplevel = 0);
 
-    // Compressed texture data (the runtime's container with its mip levels). No encoding of it
-    // can be decoded here yet: the call is refused with an Error naming it, before anything
-    // changes.
+    // Compressed texture data (the runtime's container with its mip levels), decoded here (see
+    // TextureDataDecoder for what can be). Its size must be the texture's. With async the
+    // levels are uploaded at once all the same, and "textureReady" follows from the main loop.
+    // Data that cannot be decoded is refused before anything changes.
     void uploadCompressedTextureFromByteArray(const ByteArray& data, uint32_t byteArrayOffset, bool async = false);
 };
 

@@ -85,11 +85,16 @@ void TextureBase::uploadLevel(const char* call, const BitmapData& source, int le
             out[column] = (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
         }
     }
+    uploadTexels(call, level, rgba.data());
+}
+
+void TextureBase::uploadTexels(const char* call, int level, const uint32_t* texels) {
     context()->activate();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, mTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, std::max(1, mWidth >> level), std::max(1, mHeight >> level), GL_RGBA,
+                    GL_UNSIGNED_BYTE, texels);
     markUploaded(level);
     context()->checkDriver(call);
 }

@@ -36,6 +36,8 @@ protected:
     // Uploads the bitmap's top left corner as a level (its size is the level's); the bitmap
     // must be at least that large.
     void uploadLevel(const char* call, const BitmapData& source, int level);
+    // Uploads a whole level of RGBA texels (memory order), rows top first.
+    void uploadTexels(const char* call, int level, const uint32_t* texels);
     void markUploaded(int level);
     int levels() const noexcept { return mLevels; }
 

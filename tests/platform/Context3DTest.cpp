@@ -132,12 +132,12 @@ INSTANTIATE_TEST_SUITE_P(
                        c.setVertexBufferAt(0, v.get(), 0, "float2");
                    },
                    "Context3D.setVertexBufferAt: the VertexBuffer3D was disposed"},
-        MisuseCase{"Compressed",
+        MisuseCase{"TruncatedCompressedData",
                    [](Context3D& c) {
                        c.createTexture(4, 4, "compressed", false)->uploadCompressedTextureFromByteArray(
                            platform::ByteArray{'A', 'T', 'F'}, 0);
                    },
-                   "Texture.uploadCompressedTextureFromByteArray: compressed texture data cannot be decoded here"}),
+                   "Texture.uploadCompressedTextureFromByteArray: the texture data is damaged: it ends early"}),
     [](const testing::TestParamInfo<MisuseCase>& row) { return std::string(row.param.name); });
 
 TEST_F(GpuTest, ARefusedUploadKeepsTheProgramThatWorked) {
