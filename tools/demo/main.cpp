@@ -248,6 +248,12 @@ int main(int argc, char** argv) {
         auto stage = platform::make<platform::Stage>(kWidth, kHeight);
         stage->setFrameRate(60);
         stage->openWindow("Zolvane demo");
+        // SDL falls back to drawing offscreen where there is no display: nobody would see the
+        // window, so the run ends as a headless one would.
+        if (!options.headless && !platform::Window::instance().isOnScreen()) {
+            platform::trace("No display found: drawing offscreen (try --headless --screenshot FILE)");
+            if (options.frames < 0) options.frames = 60;
+        }
         Demo demo(options, stage);
         demo.start();
         platform::MainLoop::instance().run();
