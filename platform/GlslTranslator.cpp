@@ -122,8 +122,8 @@ struct Writer {
             break;
         case Opcode::M34: value = "vec4(" + row(0, false) + ", " + row(1, false) + ", " + row(2, false) + ", 0.0)"; break;
         case Opcode::Ddx: value = "dFdx(" + a() + ")"; break;
-        // Rows run the other way than OpenGL's, so the screen-space derivative in y changes sign.
-        case Opcode::Ddy: value = "-dFdy(" + a() + ")"; break;
+        // Rows are stored top first, so OpenGL's window y already runs down the picture.
+        case Opcode::Ddy: value = "dFdy(" + a() + ")"; break;
         case Opcode::Sge: value = "vec4(greaterThanEqual(" + a() + ", " + b() + "))"; break;
         case Opcode::Slt: value = "vec4(lessThan(" + a() + ", " + b() + "))"; break;
         case Opcode::Seq: value = "vec4(equal(" + a() + ", " + b() + "))"; break;

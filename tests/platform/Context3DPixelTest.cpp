@@ -134,6 +134,7 @@ struct FragmentCase {
     const char* source;
     uint32_t expected;
     uint32_t version = 1;
+    const char* vertex = GpuTest::kColorVertex;
 };
 
 class FragmentOpsTest : public GpuTest, public testing::WithParamInterface<FragmentCase> {};
@@ -141,7 +142,7 @@ class FragmentOpsTest : public GpuTest, public testing::WithParamInterface<Fragm
 TEST_P(FragmentOpsTest, TranslatesTheOperationFaithfully) {
     auto& c = context();
     const FragmentCase& row = GetParam();
-    auto p = program(kColorVertex, row.source, row.version);
+    auto p = program(row.vertex, row.source, row.version);
     const double constants[] = {0.25, 0.5, 0.75, 1, 2, -1, 0.5, 0};
     c.setProgramConstantsFromVector("fragment", 0, constants);
     draw(quad(0, 0, kSize, kSize), p.get());
@@ -164,7 +165,13 @@ INSTANTIATE_TEST_SUITE_P(
                                  0x80204060},
                     FragmentCase{"ife els", "ife fc0.x, fc0.x\nmov oc, fc0.wwww\nels\nmov oc, fc1.wwww\neif",
                                  0xffffffff, 2},
-                    FragmentCase{"kil", "mov oc, fc0.wwww\nkil fc1.y", 0xff000000}),
+                    FragmentCase{"kil", "mov oc, fc0.wwww\nkil fc1.y", 0xff000000},
+                    // Texture coordinates grow by 1/32 per pixel rightwards and downwards.
+                    FragmentCase{"ddx ddy",
+                                 "ddx ft0, v0\nddy ft1, v0\nmov ft0.y, ft1.y\nmul ft0, ft0, fc1.xxxx\n"
+                                 "mul ft0, ft0, fc1.xxxx\nmul ft0, ft0, fc1.xxxx\nmul ft0, ft0, fc1.xxxx\n"
+                                 "mov ft0.zw, fc0.ww\nmov oc, ft0",
+                                 0xff8080ff, 2, GpuTest::kTextureVertex}),
     [](const testing::TestParamInfo<FragmentCase>& row) {
         std::string name = row.param.name;
         for (char& ch : name) {

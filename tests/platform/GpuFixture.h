@@ -110,9 +110,12 @@ protected:
         c.drawTriangles(q.indices.get(), 0, 2);
     }
 
+public:
     static constexpr const char* kColorVertex = "m44 op, va0, vc0\nmov v0, va2\n";
     static constexpr const char* kColorFragment = "mov oc, v0\n";
     static constexpr const char* kTextureVertex = "m44 op, va0, vc0\nmov v0, va1\n";
+
+protected:
 
     static platform::Ref<platform::BitmapData> readBack(int width = kSize, int height = kSize) {
         auto bitmap = platform::make<platform::BitmapData>(width, height, true, 0);
