@@ -127,8 +127,8 @@ TEST_F(GpuTest, OverlayIsCompositedOverTheBackBufferWhenPresenting) {
     c.setOverlay(nullptr);
 }
 
-// Each row: a fragment program over the constants fc0 = (0.25, 0.5, 0.75, 1) and
-// fc1 = (2, -1, 0.5, 0) and the colour it must write.
+// Each row: a fragment program over the constants fc0 = (0.25, 0.5, 0.75, 1),
+// fc1 = (2, -1, 0.5, 0) and fc2 = 0, and the colour it must write.
 struct FragmentCase {
     const char* name;
     const char* source;
@@ -143,7 +143,7 @@ TEST_P(FragmentOpsTest, TranslatesTheOperationFaithfully) {
     auto& c = context();
     const FragmentCase& row = GetParam();
     auto p = program(row.vertex, row.source, row.version);
-    const double constants[] = {0.25, 0.5, 0.75, 1, 2, -1, 0.5, 0};
+    const double constants[] = {0.25, 0.5, 0.75, 1, 2, -1, 0.5, 0, 0, 0, 0, 0};
     c.setProgramConstantsFromVector("fragment", 0, constants);
     draw(quad(0, 0, kSize, kSize), p.get());
     EXPECT_TRUE(pixelNear(readBack()->data()[0], row.expected, 2)) << row.source;
@@ -166,6 +166,15 @@ INSTANTIATE_TEST_SUITE_P(
                     FragmentCase{"ife els", "ife fc0.x, fc0.x\nmov oc, fc0.wwww\nels\nmov oc, fc1.wwww\neif",
                                  0xffffffff, 2},
                     FragmentCase{"kil", "mov oc, fc0.wwww\nkil fc1.y", 0xff000000},
+                    FragmentCase{"pow sqt", "pow ft0, fc0, fc1.xxxx\nsqt oc, ft0", 0xff4080bf},
+                    FragmentCase{"log exp", "log ft0, fc0\nexp oc, ft0", 0xff4080bf},
+                    FragmentCase{"rsq", "rsq oc, fc1.xxxx", 0xb4b4b4b4},
+                    FragmentCase{"sin cos", "sin ft0.xy, fc1.wwww\ncos ft0.zw, fc1.wwww\nmov oc, ft0", 0xff0000ff},
+                    FragmentCase{"nrm", "nrm ft0.xyz, fc1.xwww\nmov ft0.w, fc0.w\nmov oc, ft0", 0xffff0000},
+                    FragmentCase{"crs", "mov ft1, fc1.wwww\nmov ft1.x, fc0.w\nmov ft2, fc1.wwww\nmov ft2.y, fc0.w\n"
+                                        "crs ft0.xyz, ft1, ft2\nmov ft0.w, fc0.w\nmov oc, ft0",
+                                 0xff0000ff},
+                    FragmentCase{"m33", "m33 ft0.xyz, fc0, fc0\nmov ft0.w, fc0.w\nmov oc, ft0", 0xffdf6000},
                     // Texture coordinates grow by 1/32 per pixel rightwards and downwards.
                     FragmentCase{"ddx ddy",
                                  "ddx ft0, v0\nddy ft1, v0\nmov ft0.y, ft1.y\nmul ft0, ft0, fc1.xxxx\n"
