@@ -190,3 +190,19 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 } // namespace
+
+namespace {
+
+TEST_F(GpuTest, VertexConstantsAreAddressedRelatively) {
+    auto& c = context();
+    // Left vertices (u = 0) read vc4, right ones (u = 1) vc5.
+    auto p = program("m44 op, va0, vc0\nmov v0, vc[va1.x+4]\n", "mov oc, v0\n");
+    const double colours[] = {1, 0, 0, 1, 0, 1, 0, 1};
+    c.setProgramConstantsFromVector("vertex", 4, colours);
+    draw(quad(0, 0, kSize, kSize), p.get());
+    auto picture = readBack();
+    EXPECT_TRUE(pixelNear(picture->data()[0], 0xfffb0400, 2));
+    EXPECT_TRUE(pixelNear(picture->data()[kSize - 1], 0xff04fb00, 2));
+}
+
+} // namespace
