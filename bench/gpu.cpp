@@ -77,10 +77,13 @@ Scene makeScene(int quads) {
     for (int q = 0; q < quads; ++q) {
         double left = x(random);
         double top = y(random);
-        double corners[4][4] = {{left, top, 0, 0}, {left + 32, top, 1, 0}, {left, top + 32, 0, 1}, {left + 32, top + 32, 1, 1}};
-        for (auto& corner : corners) data.insert(data.end(), {corner[0], corner[1], 0.5, 0.5, 0.5, 0.5, corner[2], corner[3]});
+        double corners[4][4] = {
+            {left, top, 0, 0}, {left + 32, top, 1, 0}, {left, top + 32, 0, 1}, {left + 32, top + 32, 1, 1}};
+        for (auto& corner : corners)
+            data.insert(data.end(), {corner[0], corner[1], 0.5, 0.5, 0.5, 0.5, corner[2], corner[3]});
         auto v = static_cast<uint16_t>(q * 4);
-        indices.insert(indices.end(), {v, uint16_t(v + 1), uint16_t(v + 2), uint16_t(v + 1), uint16_t(v + 3), uint16_t(v + 2)});
+        indices.insert(indices.end(), {v, uint16_t(v + 1), uint16_t(v + 2), uint16_t(v + 1), uint16_t(v + 3),
+                                       uint16_t(v + 2)});
     }
     scene.vertices = c.createVertexBuffer(quads * 4, 8);
     scene.vertices->uploadFromVector(std::span<const double>(data), 0, quads * 4);
@@ -89,13 +92,14 @@ Scene makeScene(int quads) {
     return scene;
 }
 
-template <class Body>
-void measure(benchmark::State& state, Body body) {
-    for (int i = 0; i < 4; ++i) body(); // compile the program, fill the caches
+template <class Body> void measure(benchmark::State& state, Body body) {
+    for (int i = 0; i < 4; ++i)
+        body(); // compile the program, fill the caches
     long before = bench::gAllocations.load();
-    for (auto _ : state) body();
-    state.counters["allocs"] = benchmark::Counter(double(bench::gAllocations.load() - before),
-                                                  benchmark::Counter::kAvgIterations);
+    for (auto _ : state)
+        body();
+    state.counters["allocs"] =
+        benchmark::Counter(double(bench::gAllocations.load() - before), benchmark::Counter::kAvgIterations);
 }
 
 void TexturedBlendedQuads(benchmark::State& state) {
@@ -119,7 +123,8 @@ void TexturedBlendedQuads(benchmark::State& state) {
         c.drawToBitmapData(*scene.probe);
     });
     c.setTextureAt(0, nullptr);
-    for (int i = 0; i < 3; ++i) c.setVertexBufferAt(i, nullptr);
+    for (int i = 0; i < 3; ++i)
+        c.setVertexBufferAt(i, nullptr);
     state.SetItemsProcessed(state.iterations() * quads);
 }
 BENCHMARK(TexturedBlendedQuads)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);

@@ -58,7 +58,9 @@ bool oneOf(std::string_view value, std::initializer_list<std::string_view> names
     return std::find(names.begin(), names.end(), value) != names.end();
 }
 
-[[noreturn]] void fail(const char* call, const std::string& message) { throw Error(std::string(call) + ": " + message); }
+[[noreturn]] void fail(const char* call, const std::string& message) {
+    throw Error(std::string(call) + ": " + message);
+}
 
 // Sampler objects by state, shared by every context (they belong to the one driver context).
 GLuint samplerFor(const ShaderBytecode::Sampler& sampler) {
@@ -72,8 +74,10 @@ GLuint samplerFor(const ShaderBytecode::Sampler& sampler) {
     glGenSamplers(1, &id);
     bool linear = sampler.filter != S::SamplerFilter::Nearest;
     GLenum minFilter = linear ? GL_LINEAR : GL_NEAREST;
-    if (sampler.mipmap == S::SamplerMipmap::Nearest) minFilter = linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
-    if (sampler.mipmap == S::SamplerMipmap::Linear) minFilter = linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    if (sampler.mipmap == S::SamplerMipmap::Nearest)
+        minFilter = linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    if (sampler.mipmap == S::SamplerMipmap::Linear)
+        minFilter = linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
     glSamplerParameteri(id, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
     glSamplerParameteri(id, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
     bool repeatU = sampler.wrap == S::SamplerWrap::Repeat || sampler.wrap == S::SamplerWrap::RepeatUClampV;
@@ -130,11 +134,13 @@ void Context3D::Resource::detach() {
 
 // --- Context3D -------------------------------------------------------------------------------
 
-Context3D::Context3D(Stage3D* stage3D, std::string profile) : mStage3D(stage3D), mProfile(std::move(profile)) {
+Context3D::Context3D(Stage3D* stage3D, std::string profile)
+    : mStage3D(stage3D), mProfile(std::move(profile)) {
     Window& window = Window::instance();
     window.ensureOpen();
     std::string renderer = window.renderer();
-    mDriverInfo = "OpenGL ES Vendor=" + window.vendor() + " Version=" + window.version() + " Renderer=" + renderer;
+    mDriverInfo =
+        "OpenGL ES Vendor=" + window.vendor() + " Version=" + window.version() + " Renderer=" + renderer;
     for (const char* software : {"llvmpipe", "softpipe", "swrast", "SwiftShader"}) {
         if (renderer.find(software) != std::string::npos) {
             mDriverInfo += " Software";
@@ -145,9 +151,11 @@ Context3D::Context3D(Stage3D* stage3D, std::string profile) : mStage3D(stage3D),
     mBlendSource = GL_ONE;
     mBlendDestination = GL_ZERO;
     int vertexRegisters = ShaderBytecode::registerLimit(ShaderBytecode::RegisterType::Constant,
-                                                        ShaderBytecode::ProgramType::Vertex, 2) + 1;
+                                                        ShaderBytecode::ProgramType::Vertex, 2) +
+                          1;
     int fragmentRegisters = ShaderBytecode::registerLimit(ShaderBytecode::RegisterType::Constant,
-                                                          ShaderBytecode::ProgramType::Fragment, 2) + 1;
+                                                          ShaderBytecode::ProgramType::Fragment, 2) +
+                            1;
     mVertexConstants.assign(static_cast<size_t>(std::max(vertexRegisters, 128)) * 4, 0.0f);
     mFragmentConstants.assign(static_cast<size_t>(std::max(fragmentRegisters, 28)) * 4, 0.0f);
     activate();
@@ -164,16 +172,23 @@ const std::string& Context3D::driverInfo() const noexcept {
     return mDisposed ? disposed : mDriverInfo;
 }
 
-std::string Context3D::argumentText(double value) { return numberToString(value); }
+std::string Context3D::argumentText(double value) {
+    return numberToString(value);
+}
 
 std::string Context3D::argumentText(const Resource* resource) {
     if (!resource) return "null";
     const char* kind = "Resource";
-    if (dynamic_cast<const Program3D*>(resource)) kind = "Program3D";
-    else if (dynamic_cast<const VertexBuffer3D*>(resource)) kind = "VertexBuffer3D";
-    else if (dynamic_cast<const IndexBuffer3D*>(resource)) kind = "IndexBuffer3D";
-    else if (dynamic_cast<const RectangleTexture*>(resource)) kind = "RectangleTexture";
-    else if (dynamic_cast<const Texture*>(resource)) kind = "Texture";
+    if (dynamic_cast<const Program3D*>(resource))
+        kind = "Program3D";
+    else if (dynamic_cast<const VertexBuffer3D*>(resource))
+        kind = "VertexBuffer3D";
+    else if (dynamic_cast<const IndexBuffer3D*>(resource))
+        kind = "IndexBuffer3D";
+    else if (dynamic_cast<const RectangleTexture*>(resource))
+        kind = "RectangleTexture";
+    else if (dynamic_cast<const Texture*>(resource))
+        kind = "Texture";
     return std::string(kind) + "#" + std::to_string(resource->id());
 }
 
@@ -193,16 +208,21 @@ void Context3D::recordLine(std::string_view name, std::initializer_list<std::str
 std::vector<std::string> Context3D::recordedCalls(std::string_view name) const {
     std::vector<std::string> lines;
     for (const std::string& line : mRecorded) {
-        if (line.size() > name.size() && line.compare(0, name.size(), name) == 0 && line[name.size()] == '(') {
+        if (line.size() > name.size() && line.compare(0, name.size(), name) == 0 &&
+            line[name.size()] == '(') {
             lines.push_back(line);
         }
     }
     return lines;
 }
 
-void Context3D::registerResource(Resource* resource) { mResources.push_back(resource); }
+void Context3D::registerResource(Resource* resource) {
+    mResources.push_back(resource);
+}
 
-void Context3D::unregisterResource(Resource* resource) { std::erase(mResources, resource); }
+void Context3D::unregisterResource(Resource* resource) {
+    std::erase(mResources, resource);
+}
 
 void Context3D::checkAlive(const char* call) const {
     if (mDisposed) fail(call, "the context is disposed");
@@ -234,10 +254,13 @@ void Context3D::activate() {
 void Context3D::releaseAll() {
     activate();
     mProgram.reset();
-    for (Stream& stream : mStreams) stream = Stream{};
-    for (auto& texture : mTextures) texture.reset();
+    for (Stream& stream : mStreams)
+        stream = Stream{};
+    for (auto& texture : mTextures)
+        texture.reset();
     mRenderTarget.reset();
-    while (!mResources.empty()) mResources.back()->detach();
+    while (!mResources.empty())
+        mResources.back()->detach();
     if (mBackFramebuffer) glDeleteFramebuffers(1, &mBackFramebuffer);
     if (mBackRenderbuffer) glDeleteRenderbuffers(1, &mBackRenderbuffer);
     if (mVertexArray) glDeleteVertexArrays(1, &mVertexArray);
@@ -270,8 +293,8 @@ void Context3D::configureBackBuffer(int width, int height, int antiAlias, bool e
     const char* call = "Context3D.configureBackBuffer";
     checkAlive(call);
     if (width < 1 || height < 1 || width > kMaxBackBufferSize || height > kMaxBackBufferSize) {
-        throw RangeError(std::string(call) + ": the size " + std::to_string(width) + " x " + std::to_string(height) +
-                         " is outside 1 to " + std::to_string(kMaxBackBufferSize));
+        throw RangeError(std::string(call) + ": the size " + std::to_string(width) + " x " +
+                         std::to_string(height) + " is outside 1 to " + std::to_string(kMaxBackBufferSize));
     }
     record("configureBackBuffer", width, height, antiAlias, enableDepthAndStencil, wantsBestResolution);
     activate();
@@ -281,7 +304,8 @@ void Context3D::configureBackBuffer(int width, int height, int antiAlias, bool e
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, mBackFramebuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, mBackRenderbuffer);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) fail(call, "the driver refused the size");
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        fail(call, "the driver refused the size");
     mBackBufferWidth = width;
     mBackBufferHeight = height;
     checkDriver(call);
@@ -401,7 +425,8 @@ void Context3D::compositeOverlay() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bitmap.width(), bitmap.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bitmap.width(), bitmap.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 rgba.data());
     glBindFramebuffer(GL_FRAMEBUFFER, mBackFramebuffer);
     glViewport(0, 0, mBackBufferWidth, mBackBufferHeight);
     glDisable(GL_SCISSOR_TEST);
@@ -410,11 +435,14 @@ void Context3D::compositeOverlay() {
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(mOverlayProgram);
     // In the framebuffer's own units (row 0 first): rows are stored top first here.
-    glUniform4f(glGetUniformLocation(mOverlayProgram, "rect"), static_cast<float>(mOverlayX) / mBackBufferWidth,
-                static_cast<float>(mOverlayY) / mBackBufferHeight, static_cast<float>(bitmap.width()) / mBackBufferWidth,
+    glUniform4f(glGetUniformLocation(mOverlayProgram, "rect"),
+                static_cast<float>(mOverlayX) / mBackBufferWidth,
+                static_cast<float>(mOverlayY) / mBackBufferHeight,
+                static_cast<float>(bitmap.width()) / mBackBufferWidth,
                 static_cast<float>(bitmap.height()) / mBackBufferHeight);
     glUniform1i(glGetUniformLocation(mOverlayProgram, "image"), 0);
-    for (int i = 0; i < kMaxVertexStreams; ++i) glDisableVertexAttribArray(static_cast<GLuint>(i));
+    for (int i = 0; i < kMaxVertexStreams; ++i)
+        glDisableVertexAttribArray(static_cast<GLuint>(i));
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     glUseProgram(0);
 }
@@ -432,8 +460,10 @@ void Context3D::setBlendFactors(std::string_view sourceFactor, std::string_view 
 void Context3D::setDepthTest(bool depthMask, std::string_view passCompareMode) {
     const char* call = "Context3D.setDepthTest";
     checkAlive(call);
-    if (!oneOf(passCompareMode, {"always", "equal", "greater", "greaterEqual", "less", "lessEqual", "never", "notEqual"})) {
-        throw ArgumentError(std::string(call) + ": unknown compare mode \"" + std::string(passCompareMode) + "\"");
+    if (!oneOf(passCompareMode,
+               {"always", "equal", "greater", "greaterEqual", "less", "lessEqual", "never", "notEqual"})) {
+        throw ArgumentError(std::string(call) + ": unknown compare mode \"" + std::string(passCompareMode) +
+                            "\"");
     }
     record("setDepthTest", depthMask, passCompareMode);
 }
@@ -452,7 +482,8 @@ void Context3D::setScissorRectangle(const std::optional<Rectangle>& rectangle) {
     checkAlive(call);
     if (rectangle) {
         const Rectangle& r = *rectangle;
-        if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.width) || !std::isfinite(r.height)) {
+        if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.width) ||
+            !std::isfinite(r.height)) {
             throw ArgumentError(std::string(call) + ": the rectangle must be finite");
         }
         record("setScissorRectangle", r.x, r.y, r.width, r.height);
@@ -462,13 +493,14 @@ void Context3D::setScissorRectangle(const std::optional<Rectangle>& rectangle) {
     mScissor = rectangle;
 }
 
-void Context3D::setRenderToTexture(TextureBase* texture, bool enableDepthAndStencil, int antiAlias, int surfaceSelector,
-                                   int colorOutputIndex) {
+void Context3D::setRenderToTexture(TextureBase* texture, bool enableDepthAndStencil, int antiAlias,
+                                   int surfaceSelector, int colorOutputIndex) {
     const char* call = "Context3D.setRenderToTexture";
     checkResource(call, texture, "texture");
     if (!texture) fail(call, "the texture is null");
     if (surfaceSelector != 0 || colorOutputIndex != 0) fail(call, "only surface 0 and colour output 0 exist");
-    record("setRenderToTexture", texture, enableDepthAndStencil, antiAlias, surfaceSelector, colorOutputIndex);
+    record("setRenderToTexture", texture, enableDepthAndStencil, antiAlias, surfaceSelector,
+           colorOutputIndex);
     mRenderTarget = texture;
 }
 
@@ -492,8 +524,8 @@ void Context3D::setProgram(Program3D* program) {
     mProgram = program;
 }
 
-void Context3D::setConstants(const char* call, std::string_view programType, int firstRegister, const float* values,
-                             int registers) {
+void Context3D::setConstants(const char* call, std::string_view programType, int firstRegister,
+                             const float* values, int registers) {
     std::vector<float>* target = nullptr;
     int limit = 0;
     if (programType == "vertex") {
@@ -501,13 +533,15 @@ void Context3D::setConstants(const char* call, std::string_view programType, int
     } else if (programType == "fragment") {
         target = &mFragmentConstants;
     } else {
-        throw ArgumentError(std::string(call) + ": the program type must be \"vertex\" or \"fragment\", not \"" +
+        throw ArgumentError(std::string(call) +
+                            ": the program type must be \"vertex\" or \"fragment\", not \"" +
                             std::string(programType) + "\"");
     }
     limit = static_cast<int>(target->size() / 4);
     if (firstRegister < 0 || registers < 0 || firstRegister + registers > limit) {
         throw RangeError(std::string(call) + ": registers " + std::to_string(firstRegister) + " to " +
-                         std::to_string(firstRegister + registers - 1) + " are outside 0 to " + std::to_string(limit - 1));
+                         std::to_string(firstRegister + registers - 1) + " are outside 0 to " +
+                         std::to_string(limit - 1));
     }
     std::copy(values, values + registers * 4, target->begin() + firstRegister * 4);
     // Unique across contexts: linked programs are shared between them.
@@ -526,18 +560,20 @@ void Context3D::setProgramConstantsFromVector(std::string_view programType, int 
                          std::to_string(data.size()));
     }
     mScratch.resize(static_cast<size_t>(numRegisters) * 4);
-    for (size_t i = 0; i < mScratch.size(); ++i) mScratch[i] = static_cast<float>(data[i]);
+    for (size_t i = 0; i < mScratch.size(); ++i)
+        mScratch[i] = static_cast<float>(data[i]);
     if (mRecording) {
         std::string numbers = "[";
-        for (int i = 0; i < numRegisters * 4; ++i) numbers += (i ? ", " : "") + numberToString(data[static_cast<size_t>(i)]);
+        for (int i = 0; i < numRegisters * 4; ++i)
+            numbers += (i ? ", " : "") + numberToString(data[static_cast<size_t>(i)]);
         numbers += "]";
         record("setProgramConstantsFromVector", programType, firstRegister, numbers, numRegisters);
     }
     setConstants(call, programType, firstRegister, mScratch.data(), numRegisters);
 }
 
-void Context3D::setProgramConstantsFromMatrix(std::string_view programType, int firstRegister, const Matrix3D& matrix,
-                                              bool transposedMatrix) {
+void Context3D::setProgramConstantsFromMatrix(std::string_view programType, int firstRegister,
+                                              const Matrix3D& matrix, bool transposedMatrix) {
     const char* call = "Context3D.setProgramConstantsFromMatrix";
     checkAlive(call);
     float values[16];
@@ -551,25 +587,29 @@ void Context3D::setProgramConstantsFromMatrix(std::string_view programType, int 
     }
     if (mRecording) {
         std::string numbers = "[";
-        for (int i = 0; i < 16; ++i) numbers += (i ? ", " : "") + numberToString(raw[static_cast<size_t>(i)]);
+        for (int i = 0; i < 16; ++i)
+            numbers += (i ? ", " : "") + numberToString(raw[static_cast<size_t>(i)]);
         numbers += "]";
         record("setProgramConstantsFromMatrix", programType, firstRegister, numbers, transposedMatrix);
     }
     setConstants(call, programType, firstRegister, values, 4);
 }
 
-Ref<VertexBuffer3D> Context3D::createVertexBuffer(int numVertices, int data32PerVertex, std::string_view bufferUsage) {
+Ref<VertexBuffer3D> Context3D::createVertexBuffer(int numVertices, int data32PerVertex,
+                                                  std::string_view bufferUsage) {
     const char* call = "Context3D.createVertexBuffer";
     checkAlive(call);
     if (numVertices < 1 || numVertices > 65536) {
-        throw RangeError(std::string(call) + ": " + std::to_string(numVertices) + " vertices are outside 1 to 65536");
+        throw RangeError(std::string(call) + ": " + std::to_string(numVertices) +
+                         " vertices are outside 1 to 65536");
     }
     if (data32PerVertex < 1 || data32PerVertex > 64) {
         throw RangeError(std::string(call) + ": " + std::to_string(data32PerVertex) +
                          " values per vertex are outside 1 to 64");
     }
     if (!oneOf(bufferUsage, {"staticDraw", "dynamicDraw"})) {
-        throw ArgumentError(std::string(call) + ": unknown buffer usage \"" + std::string(bufferUsage) + "\"");
+        throw ArgumentError(std::string(call) + ": unknown buffer usage \"" + std::string(bufferUsage) +
+                            "\"");
     }
     auto buffer = make<VertexBuffer3D>(this, numVertices, data32PerVertex);
     record("createVertexBuffer", buffer.get(), numVertices, data32PerVertex);
@@ -580,17 +620,20 @@ Ref<IndexBuffer3D> Context3D::createIndexBuffer(int numIndices, std::string_view
     const char* call = "Context3D.createIndexBuffer";
     checkAlive(call);
     if (numIndices < 1 || numIndices > 524287) {
-        throw RangeError(std::string(call) + ": " + std::to_string(numIndices) + " indices are outside 1 to 524287");
+        throw RangeError(std::string(call) + ": " + std::to_string(numIndices) +
+                         " indices are outside 1 to 524287");
     }
     if (!oneOf(bufferUsage, {"staticDraw", "dynamicDraw"})) {
-        throw ArgumentError(std::string(call) + ": unknown buffer usage \"" + std::string(bufferUsage) + "\"");
+        throw ArgumentError(std::string(call) + ": unknown buffer usage \"" + std::string(bufferUsage) +
+                            "\"");
     }
     auto buffer = make<IndexBuffer3D>(this, numIndices);
     record("createIndexBuffer", buffer.get(), numIndices);
     return buffer;
 }
 
-void Context3D::setVertexBufferAt(int index, VertexBuffer3D* buffer, int bufferOffset, std::string_view format) {
+void Context3D::setVertexBufferAt(int index, VertexBuffer3D* buffer, int bufferOffset,
+                                  std::string_view format) {
     const char* call = "Context3D.setVertexBufferAt";
     checkResource(call, buffer, "VertexBuffer3D");
     if (index < 0 || index >= kMaxVertexStreams) {
@@ -599,17 +642,23 @@ void Context3D::setVertexBufferAt(int index, VertexBuffer3D* buffer, int bufferO
     }
     Stream stream;
     if (buffer) {
-        if (format == "float1") stream.components = 1;
-        else if (format == "float2") stream.components = 2;
-        else if (format == "float3") stream.components = 3;
-        else if (format == "float4") stream.components = 4;
-        else if (format == "bytes4") stream.bytes = true;
-        else throw ArgumentError(std::string(call) + ": unknown format \"" + std::string(format) + "\"");
+        if (format == "float1")
+            stream.components = 1;
+        else if (format == "float2")
+            stream.components = 2;
+        else if (format == "float3")
+            stream.components = 3;
+        else if (format == "float4")
+            stream.components = 4;
+        else if (format == "bytes4")
+            stream.bytes = true;
+        else
+            throw ArgumentError(std::string(call) + ": unknown format \"" + std::string(format) + "\"");
         int used = stream.bytes ? 1 : stream.components;
         if (bufferOffset < 0 || bufferOffset + used > buffer->data32PerVertex()) {
-            throw RangeError(std::string(call) + ": offset " + std::to_string(bufferOffset) + " with format " +
-                             std::string(format) + " reaches past the " + std::to_string(buffer->data32PerVertex()) +
-                             " values of a vertex");
+            throw RangeError(std::string(call) + ": offset " + std::to_string(bufferOffset) +
+                             " with format " + std::string(format) + " reaches past the " +
+                             std::to_string(buffer->data32PerVertex()) + " values of a vertex");
         }
         stream.buffer = buffer;
         stream.hold = buffer;
@@ -621,21 +670,24 @@ void Context3D::setVertexBufferAt(int index, VertexBuffer3D* buffer, int bufferO
     mStreams[static_cast<size_t>(index)] = std::move(stream);
 }
 
-Ref<Texture> Context3D::createTexture(int width, int height, std::string_view format, bool optimizeForRenderToTexture,
-                                      int streamingLevels) {
+Ref<Texture> Context3D::createTexture(int width, int height, std::string_view format,
+                                      bool optimizeForRenderToTexture, int streamingLevels) {
     const char* call = "Context3D.createTexture";
     checkAlive(call);
     auto powerOfTwo = [](int v) { return v > 0 && (v & (v - 1)) == 0; };
     if (!powerOfTwo(width) || !powerOfTwo(height) || width > kMaxTextureSize || height > kMaxTextureSize) {
-        throw ArgumentError(std::string(call) + ": the size " + std::to_string(width) + " x " + std::to_string(height) +
-                            " is not a power of two up to " + std::to_string(kMaxTextureSize));
+        throw ArgumentError(std::string(call) + ": the size " + std::to_string(width) + " x " +
+                            std::to_string(height) + " is not a power of two up to " +
+                            std::to_string(kMaxTextureSize));
     }
-    if (!oneOf(format, {"bgra", "bgraPacked4444", "bgrPacked565", "compressed", "compressedAlpha", "rgbaHalfFloat"})) {
+    if (!oneOf(format, {"bgra", "bgraPacked4444", "bgrPacked565", "compressed", "compressedAlpha",
+                        "rgbaHalfFloat"})) {
         throw ArgumentError(std::string(call) + ": unknown format \"" + std::string(format) + "\"");
     }
     if (streamingLevels < 0) throw RangeError(std::string(call) + ": streaming levels must not be negative");
     auto texture = make<Texture>(this, width, height, std::string(format), optimizeForRenderToTexture);
-    record("createTexture", texture.get(), width, height, format, optimizeForRenderToTexture, streamingLevels);
+    record("createTexture", texture.get(), width, height, format, optimizeForRenderToTexture,
+           streamingLevels);
     return texture;
 }
 
@@ -644,13 +696,14 @@ Ref<RectangleTexture> Context3D::createRectangleTexture(int width, int height, s
     const char* call = "Context3D.createRectangleTexture";
     checkAlive(call);
     if (width < 1 || height < 1 || width > kMaxTextureSize || height > kMaxTextureSize) {
-        throw ArgumentError(std::string(call) + ": the size " + std::to_string(width) + " x " + std::to_string(height) +
-                            " is outside 1 to " + std::to_string(kMaxTextureSize));
+        throw ArgumentError(std::string(call) + ": the size " + std::to_string(width) + " x " +
+                            std::to_string(height) + " is outside 1 to " + std::to_string(kMaxTextureSize));
     }
     if (!oneOf(format, {"bgra", "bgraPacked4444", "bgrPacked565", "rgbaHalfFloat"})) {
         throw ArgumentError(std::string(call) + ": unknown format \"" + std::string(format) + "\"");
     }
-    auto texture = make<RectangleTexture>(this, width, height, std::string(format), optimizeForRenderToTexture);
+    auto texture =
+        make<RectangleTexture>(this, width, height, std::string(format), optimizeForRenderToTexture);
     record("createRectangleTexture", texture.get(), width, height, format, optimizeForRenderToTexture);
     return texture;
 }
@@ -678,29 +731,32 @@ void Context3D::drawTriangles(IndexBuffer3D* indexBuffer, int firstIndex, int nu
     if (numTriangles == -1) numTriangles = std::max(0, available) / 3;
     if (firstIndex < 0 || numTriangles < 0 || numTriangles * 3 > available) {
         throw RangeError(std::string(call) + ": " + std::to_string(numTriangles) + " triangles from index " +
-                         std::to_string(firstIndex) + " reach past the " + std::to_string(indexBuffer->numIndices()) +
-                         " indices of the buffer");
+                         std::to_string(firstIndex) + " reach past the " +
+                         std::to_string(indexBuffer->numIndices()) + " indices of the buffer");
     }
     const GlslTranslator::Result& translation = mProgram->translation();
     int vertexLimit = 65536;
     for (int i = 0; i < kMaxVertexStreams; ++i) {
         const Stream& stream = mStreams[static_cast<size_t>(i)];
         if (!translation.attributes[static_cast<size_t>(i)]) continue;
-        if (!stream.buffer) fail(call, "the program reads va" + std::to_string(i) + " but no vertex buffer is set there");
+        if (!stream.buffer)
+            fail(call, "the program reads va" + std::to_string(i) + " but no vertex buffer is set there");
         checkResource(call, stream.buffer, "VertexBuffer3D");
         vertexLimit = std::min(vertexLimit, stream.buffer->numVertices());
     }
     for (int i = 0; i < kMaxSamplers; ++i) {
         if (!translation.samplers[static_cast<size_t>(i)]) continue;
         TextureBase* texture = mTextures[static_cast<size_t>(i)].get();
-        if (!texture) fail(call, "the program samples fs" + std::to_string(i) + " but no texture is set there");
+        if (!texture)
+            fail(call, "the program samples fs" + std::to_string(i) + " but no texture is set there");
         checkResource(call, texture, "texture");
         if (texture == mRenderTarget.get()) {
             fail(call, "the texture at fs" + std::to_string(i) + " is also the render target");
         }
     }
     if (numTriangles > 0 && indexBuffer->maxIndex(firstIndex, numTriangles * 3) >= vertexLimit) {
-        fail(call, "an index reaches past the " + std::to_string(vertexLimit) + " vertices of the vertex buffers");
+        fail(call,
+             "an index reaches past the " + std::to_string(vertexLimit) + " vertices of the vertex buffers");
     }
     record("drawTriangles", indexBuffer, firstIndex, numTriangles);
     if (numTriangles == 0) return;

@@ -81,8 +81,8 @@ public:
     void configureBackBuffer(int width, int height, int antiAlias, bool enableDepthAndStencil = true,
                              bool wantsBestResolution = false);
     // Fills the whole target, whatever the scissor rectangle. Components are clamped to 0..1.
-    void clear(double red = 0.0, double green = 0.0, double blue = 0.0, double alpha = 1.0, double depth = 1.0,
-               uint32_t stencil = 0, uint32_t mask = 0xffffffff);
+    void clear(double red = 0.0, double green = 0.0, double blue = 0.0, double alpha = 1.0,
+               double depth = 1.0, uint32_t stencil = 0, uint32_t mask = 0xffffffff);
     // Composites the overlay (if any) over the back buffer and shows it in the window.
     void present();
 
@@ -104,21 +104,22 @@ public:
     Ref<Program3D> createProgram();
     void setProgram(Program3D* program);
     // "vertex" or "fragment"; four numbers per register. numRegisters -1 takes all the data.
-    void setProgramConstantsFromVector(std::string_view programType, int firstRegister, std::span<const double> data,
-                                       int numRegisters = -1);
+    void setProgramConstantsFromVector(std::string_view programType, int firstRegister,
+                                       std::span<const double> data, int numRegisters = -1);
     // Four registers; transposed, register i holds row i of the matrix (what m44 needs).
-    void setProgramConstantsFromMatrix(std::string_view programType, int firstRegister, const Matrix3D& matrix,
-                                       bool transposedMatrix = false);
+    void setProgramConstantsFromMatrix(std::string_view programType, int firstRegister,
+                                       const Matrix3D& matrix, bool transposedMatrix = false);
 
     Ref<VertexBuffer3D> createVertexBuffer(int numVertices, int data32PerVertex,
                                            std::string_view bufferUsage = "staticDraw");
     Ref<IndexBuffer3D> createIndexBuffer(int numIndices, std::string_view bufferUsage = "staticDraw");
     // Formats "float1" to "float4" and "bytes4"; a missing component reads 0 (w reads 1).
     // A null buffer clears the stream.
-    void setVertexBufferAt(int index, VertexBuffer3D* buffer, int bufferOffset = 0, std::string_view format = "float4");
+    void setVertexBufferAt(int index, VertexBuffer3D* buffer, int bufferOffset = 0,
+                           std::string_view format = "float4");
 
-    Ref<Texture> createTexture(int width, int height, std::string_view format, bool optimizeForRenderToTexture,
-                               int streamingLevels = 0);
+    Ref<Texture> createTexture(int width, int height, std::string_view format,
+                               bool optimizeForRenderToTexture, int streamingLevels = 0);
     Ref<RectangleTexture> createRectangleTexture(int width, int height, std::string_view format,
                                                  bool optimizeForRenderToTexture);
     // Sampler state comes from the program's tex instruction at each draw.
@@ -152,15 +153,16 @@ public:
     // Tests: what `driverInfo` answers while the context lives (a hardware driver, say).
     void setDriverInfo(std::string info) { mDriverInfo = std::move(info); }
 
-    // Stage3D: the device is gone; resources die, "Disposed" from now on.
+    // What follows serves the layer's own classes (Stage3D and the resources), not callers.
+
+    // The device is gone; resources die, "Disposed" from now on.
     void lose();
 
     // Resources: the call names a resource of this context, alive; else Error naming the call.
     void checkResource(const char* call, const Resource* resource, const char* kind) const;
     void checkAlive(const char* call) const;
     // Records a line when recording (the resources' uploads use it too).
-    template <class... Args>
-    void record(std::string_view name, const Args&... args) {
+    template <class... Args> void record(std::string_view name, const Args&... args) {
         if (mRecording) recordLine(name, {argumentText(args)...});
     }
     static std::string argumentText(const std::string& text) { return text; }

@@ -68,12 +68,14 @@ struct Writer {
     std::string source(const Bytecode::Source& source, int extra = 0) {
         std::string text = registerOf(source, extra);
         text += '.';
-        for (uint8_t c : source.swizzle) text += kComponents[c & 3];
+        for (uint8_t c : source.swizzle)
+            text += kComponents[c & 3];
         return text;
     }
 
     void line(const std::string& text) {
-        for (int i = 0; i < depth; ++i) body << "    ";
+        for (int i = 0; i < depth; ++i)
+            body << "    ";
         body << text << '\n';
     }
 
@@ -82,7 +84,8 @@ struct Writer {
         for (int i = 0; i < 4; ++i) {
             if (destination.mask & (1 << i)) mask += kComponents[i];
         }
-        line(registerName(destination.type, destination.index) + "." + mask + " = (" + value + ")." + mask + ";");
+        line(registerName(destination.type, destination.index) + "." + mask + " = (" + value + ")." + mask +
+             ";");
     }
 
     void instruction(const Bytecode::Instruction& in) {
@@ -93,42 +96,107 @@ struct Writer {
         };
         std::string value;
         switch (in.opcode) {
-        case Opcode::Mov: value = a(); break;
-        case Opcode::Add: value = a() + " + " + b(); break;
-        case Opcode::Sub: value = a() + " - " + b(); break;
-        case Opcode::Mul: value = a() + " * " + b(); break;
-        case Opcode::Div: value = a() + " / " + b(); break;
-        case Opcode::Rcp: value = "1.0 / " + a(); break;
-        case Opcode::Min: value = "min(" + a() + ", " + b() + ")"; break;
-        case Opcode::Max: value = "max(" + a() + ", " + b() + ")"; break;
-        case Opcode::Frc: value = "fract(" + a() + ")"; break;
-        case Opcode::Sqt: value = "sqrt(" + a() + ")"; break;
-        case Opcode::Rsq: value = "inversesqrt(" + a() + ")"; break;
-        case Opcode::Pow: value = "pow(" + a() + ", " + b() + ")"; break;
-        case Opcode::Log: value = "log2(" + a() + ")"; break;
-        case Opcode::Exp: value = "exp2(" + a() + ")"; break;
-        case Opcode::Nrm: value = "vec4(normalize(" + a() + ".xyz), 0.0)"; break;
-        case Opcode::Sin: value = "sin(" + a() + ")"; break;
-        case Opcode::Cos: value = "cos(" + a() + ")"; break;
-        case Opcode::Crs: value = "vec4(cross(" + a() + ".xyz, " + b() + ".xyz), 0.0)"; break;
-        case Opcode::Dp3: value = "vec4(dot(" + a() + ".xyz, " + b() + ".xyz))"; break;
-        case Opcode::Dp4: value = "vec4(dot(" + a() + ", " + b() + "))"; break;
-        case Opcode::Abs: value = "abs(" + a() + ")"; break;
-        case Opcode::Neg: value = "-" + a(); break;
-        case Opcode::Sat: value = "clamp(" + a() + ", 0.0, 1.0)"; break;
-        case Opcode::M33: value = "vec4(" + row(0, true) + ", " + row(1, true) + ", " + row(2, true) + ", 0.0)"; break;
-        case Opcode::M44:
-            value = "vec4(" + row(0, false) + ", " + row(1, false) + ", " + row(2, false) + ", " + row(3, false) + ")";
+        case Opcode::Mov:
+            value = a();
             break;
-        case Opcode::M34: value = "vec4(" + row(0, false) + ", " + row(1, false) + ", " + row(2, false) + ", 0.0)"; break;
-        case Opcode::Ddx: value = "dFdx(" + a() + ")"; break;
+        case Opcode::Add:
+            value = a() + " + " + b();
+            break;
+        case Opcode::Sub:
+            value = a() + " - " + b();
+            break;
+        case Opcode::Mul:
+            value = a() + " * " + b();
+            break;
+        case Opcode::Div:
+            value = a() + " / " + b();
+            break;
+        case Opcode::Rcp:
+            value = "1.0 / " + a();
+            break;
+        case Opcode::Min:
+            value = "min(" + a() + ", " + b() + ")";
+            break;
+        case Opcode::Max:
+            value = "max(" + a() + ", " + b() + ")";
+            break;
+        case Opcode::Frc:
+            value = "fract(" + a() + ")";
+            break;
+        case Opcode::Sqt:
+            value = "sqrt(" + a() + ")";
+            break;
+        case Opcode::Rsq:
+            value = "inversesqrt(" + a() + ")";
+            break;
+        case Opcode::Pow:
+            value = "pow(" + a() + ", " + b() + ")";
+            break;
+        case Opcode::Log:
+            value = "log2(" + a() + ")";
+            break;
+        case Opcode::Exp:
+            value = "exp2(" + a() + ")";
+            break;
+        case Opcode::Nrm:
+            value = "vec4(normalize(" + a() + ".xyz), 0.0)";
+            break;
+        case Opcode::Sin:
+            value = "sin(" + a() + ")";
+            break;
+        case Opcode::Cos:
+            value = "cos(" + a() + ")";
+            break;
+        case Opcode::Crs:
+            value = "vec4(cross(" + a() + ".xyz, " + b() + ".xyz), 0.0)";
+            break;
+        case Opcode::Dp3:
+            value = "vec4(dot(" + a() + ".xyz, " + b() + ".xyz))";
+            break;
+        case Opcode::Dp4:
+            value = "vec4(dot(" + a() + ", " + b() + "))";
+            break;
+        case Opcode::Abs:
+            value = "abs(" + a() + ")";
+            break;
+        case Opcode::Neg:
+            value = "-" + a();
+            break;
+        case Opcode::Sat:
+            value = "clamp(" + a() + ", 0.0, 1.0)";
+            break;
+        case Opcode::M33:
+            value = "vec4(" + row(0, true) + ", " + row(1, true) + ", " + row(2, true) + ", 0.0)";
+            break;
+        case Opcode::M44:
+            value = "vec4(" + row(0, false) + ", " + row(1, false) + ", " + row(2, false) + ", " +
+                    row(3, false) + ")";
+            break;
+        case Opcode::M34:
+            value = "vec4(" + row(0, false) + ", " + row(1, false) + ", " + row(2, false) + ", 0.0)";
+            break;
+        case Opcode::Ddx:
+            value = "dFdx(" + a() + ")";
+            break;
         // Rows are stored top first, so OpenGL's window y already runs down the picture.
-        case Opcode::Ddy: value = "dFdy(" + a() + ")"; break;
-        case Opcode::Sge: value = "vec4(greaterThanEqual(" + a() + ", " + b() + "))"; break;
-        case Opcode::Slt: value = "vec4(lessThan(" + a() + ", " + b() + "))"; break;
-        case Opcode::Seq: value = "vec4(equal(" + a() + ", " + b() + "))"; break;
-        case Opcode::Sne: value = "vec4(notEqual(" + a() + ", " + b() + "))"; break;
-        case Opcode::Sgn: value = "sign(" + a() + ")"; break;
+        case Opcode::Ddy:
+            value = "dFdy(" + a() + ")";
+            break;
+        case Opcode::Sge:
+            value = "vec4(greaterThanEqual(" + a() + ", " + b() + "))";
+            break;
+        case Opcode::Slt:
+            value = "vec4(lessThan(" + a() + ", " + b() + "))";
+            break;
+        case Opcode::Seq:
+            value = "vec4(equal(" + a() + ", " + b() + "))";
+            break;
+        case Opcode::Sne:
+            value = "vec4(notEqual(" + a() + ", " + b() + "))";
+            break;
+        case Opcode::Sgn:
+            value = "sign(" + a() + ")";
+            break;
         case Opcode::Tex: {
             const Bytecode::Sampler& sampler = *in.sampler;
             std::string name = registerName(RegisterType::Sampler, sampler.index);
@@ -143,11 +211,25 @@ struct Writer {
             value += ")";
             break;
         }
-        case Opcode::Kil: line("if (" + a() + ".x < 0.0) discard;"); return;
-        case Opcode::Ife: line("if (" + a() + ".x == " + b() + ".x) {"); ++depth; return;
-        case Opcode::Ine: line("if (" + a() + ".x != " + b() + ".x) {"); ++depth; return;
-        case Opcode::Ifg: line("if (" + a() + ".x >= " + b() + ".x) {"); ++depth; return;
-        case Opcode::Ifl: line("if (" + a() + ".x < " + b() + ".x) {"); ++depth; return;
+        case Opcode::Kil:
+            line("if (" + a() + ".x < 0.0) discard;");
+            return;
+        case Opcode::Ife:
+            line("if (" + a() + ".x == " + b() + ".x) {");
+            ++depth;
+            return;
+        case Opcode::Ine:
+            line("if (" + a() + ".x != " + b() + ".x) {");
+            ++depth;
+            return;
+        case Opcode::Ifg:
+            line("if (" + a() + ".x >= " + b() + ".x) {");
+            ++depth;
+            return;
+        case Opcode::Ifl:
+            line("if (" + a() + ".x < " + b() + ".x) {");
+            ++depth;
+            return;
         case Opcode::Els:
             --depth;
             line("} else {");
@@ -162,10 +244,12 @@ struct Writer {
     }
 };
 
-const char* kHeader = "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n";
+const char* kHeader =
+    "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n";
 
 void declareTemporaries(std::ostringstream& out, const Writer& writer) {
-    for (int t : writer.temporaries) out << "    vec4 " << writer.prefix() << "t" << t << " = vec4(0.0);\n";
+    for (int t : writer.temporaries)
+        out << "    vec4 " << writer.prefix() << "t" << t << " = vec4(0.0);\n";
 }
 
 } // namespace
@@ -173,13 +257,15 @@ void declareTemporaries(std::ostringstream& out, const Writer& writer) {
 GlslTranslator::Result GlslTranslator::translate(const ShaderBytecode::Program& vertex,
                                                  const ShaderBytecode::Program& fragment) {
     Result result;
-    result.vertexConstants = ShaderBytecode::registerLimit(RegisterType::Constant, vertex.type, vertex.version) + 1;
+    result.vertexConstants =
+        ShaderBytecode::registerLimit(RegisterType::Constant, vertex.type, vertex.version) + 1;
     result.fragmentConstants =
         ShaderBytecode::registerLimit(RegisterType::Constant, fragment.type, fragment.version) + 1;
 
     Writer vs;
     vs.constants = result.vertexConstants;
-    for (const auto& in : vertex.instructions) vs.instruction(in);
+    for (const auto& in : vertex.instructions)
+        vs.instruction(in);
 
     Writer fs;
     fs.fragment = true;
@@ -188,10 +274,12 @@ GlslTranslator::Result GlslTranslator::translate(const ShaderBytecode::Program& 
         if (in.sampler) {
             const ShaderBytecode::Sampler& sampler = *in.sampler;
             if (sampler.dimension != ShaderBytecode::SamplerDimension::Flat) {
-                throw Error("Program3D.upload: only 2d samplers are supported (fs" + std::to_string(sampler.index) + ")");
+                throw Error("Program3D.upload: only 2d samplers are supported (fs" +
+                            std::to_string(sampler.index) + ")");
             }
             if (sampler.index >= kMaxSamplers) {
-                throw Error("Program3D.upload: sampler fs" + std::to_string(sampler.index) + " is out of range");
+                throw Error("Program3D.upload: sampler fs" + std::to_string(sampler.index) +
+                            " is out of range");
             }
             if (!result.samplers[sampler.index]) result.samplers[sampler.index] = sampler;
         }
@@ -204,14 +292,17 @@ GlslTranslator::Result GlslTranslator::translate(const ShaderBytecode::Program& 
     std::ostringstream v;
     v << kHeader;
     for (int a : vs.attributes) {
-        if (a >= kMaxAttributes) throw Error("Program3D.upload: attribute va" + std::to_string(a) + " is out of range");
+        if (a >= kMaxAttributes)
+            throw Error("Program3D.upload: attribute va" + std::to_string(a) + " is out of range");
         result.attributes[a] = true;
         v << "layout(location = " << a << ") in vec4 va" << a << ";\n";
     }
     v << "uniform vec4 vc[" << result.vertexConstants << "];\n";
-    for (int i : varyings) v << "out vec4 v" << i << ";\n";
+    for (int i : varyings)
+        v << "out vec4 v" << i << ";\n";
     v << "void main() {\n";
-    for (int i : varyings) v << "    v" << i << " = vec4(0.0);\n";
+    for (int i : varyings)
+        v << "    v" << i << " = vec4(0.0);\n";
     declareTemporaries(v, vs);
     v << "    vec4 op = vec4(0.0, 0.0, 0.0, 1.0);\n";
     v << vs.body.str();
@@ -220,8 +311,10 @@ GlslTranslator::Result GlslTranslator::translate(const ShaderBytecode::Program& 
     std::ostringstream f;
     f << kHeader;
     f << "uniform vec4 fc[" << result.fragmentConstants << "];\n";
-    for (int s : fs.samplers) f << "uniform sampler2D fs" << s << ";\n";
-    for (int i : varyings) f << "in vec4 v" << i << ";\n";
+    for (int s : fs.samplers)
+        f << "uniform sampler2D fs" << s << ";\n";
+    for (int i : varyings)
+        f << "in vec4 v" << i << ";\n";
     f << "out vec4 fragmentColor;\n";
     f << "void main() {\n";
     declareTemporaries(f, fs);

@@ -13,10 +13,13 @@ IndexBuffer3D::IndexBuffer3D(Context3D* context, int numIndices)
     context->activate();
     glGenBuffers(1, &mBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(numIndices) * 2, mIndices.data(), GL_DYNAMIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(numIndices) * 2, mIndices.data(),
+                 GL_DYNAMIC_DRAW);
 }
 
-IndexBuffer3D::~IndexBuffer3D() { detach(); }
+IndexBuffer3D::~IndexBuffer3D() {
+    detach();
+}
 
 void IndexBuffer3D::releaseNative() {
     if (mBuffer) glDeleteBuffers(1, &mBuffer);
@@ -34,16 +37,17 @@ void IndexBuffer3D::uploadFromVector(std::span<const uint32_t> data, int startOf
     if (count > 0 && data.size() >= static_cast<size_t>(count)) {
         for (int i = 0; i < count; ++i) {
             if (data[static_cast<size_t>(i)] > 0xffff) {
-                throw RangeError(std::string(call) + ": index " + std::to_string(data[static_cast<size_t>(i)]) +
-                                 " does not fit in 16 bits");
+                throw RangeError(std::string(call) + ": index " +
+                                 std::to_string(data[static_cast<size_t>(i)]) + " does not fit in 16 bits");
             }
         }
     }
     std::vector<uint16_t> narrow(std::min(data.size(), static_cast<size_t>(std::max(count, 0))));
-    for (size_t i = 0; i < narrow.size(); ++i) narrow[i] = static_cast<uint16_t>(data[i]);
+    for (size_t i = 0; i < narrow.size(); ++i)
+        narrow[i] = static_cast<uint16_t>(data[i]);
     if (data.size() < static_cast<size_t>(std::max(count, 0))) {
-        throw RangeError(std::string(call) + ": " + std::to_string(count) + " indices asked for, the vector holds " +
-                         std::to_string(data.size()));
+        throw RangeError(std::string(call) + ": " + std::to_string(count) +
+                         " indices asked for, the vector holds " + std::to_string(data.size()));
     }
     upload(narrow.data(), startOffset, count);
 }
@@ -71,8 +75,8 @@ void IndexBuffer3D::upload(const uint16_t* data, int startOffset, int count) {
     mCachedFirst = mCachedCount = -1;
     context()->activate();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mBuffer);
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(startOffset) * 2, static_cast<GLsizeiptr>(count) * 2,
-                    data);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(startOffset) * 2,
+                    static_cast<GLsizeiptr>(count) * 2, data);
     context()->checkDriver(call);
 }
 

@@ -21,9 +21,13 @@ State& state() {
 
 } // namespace
 
-bool Mouse::supportsCursor() { return state().supportsCursor; }
+bool Mouse::supportsCursor() {
+    return state().supportsCursor;
+}
 
-const std::string& Mouse::cursor() { return state().cursor; }
+const std::string& Mouse::cursor() {
+    return state().cursor;
+}
 
 void Mouse::setCursor(const std::string& cursor) {
     SDL_SystemCursor shape = SDL_SYSTEM_CURSOR_ARROW;
@@ -43,6 +47,8 @@ void Mouse::setCursor(const std::string& cursor) {
     }
 }
 
-void Mouse::setSupportsCursor(bool value) { state().supportsCursor = value; }
+void Mouse::setSupportsCursor(bool value) {
+    state().supportsCursor = value;
+}
 
 } // namespace platform

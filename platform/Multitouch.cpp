@@ -13,7 +13,9 @@ std::string& mode() {
 
 } // namespace
 
-const std::string& Multitouch::inputMode() { return mode(); }
+const std::string& Multitouch::inputMode() {
+    return mode();
+}
 
 void Multitouch::setInputMode(const std::string& value) {
     if (value != NONE && value != GESTURE && value != TOUCH_POINT) {
@@ -22,8 +24,12 @@ void Multitouch::setInputMode(const std::string& value) {
     mode() = value;
 }
 
-bool Multitouch::supportsTouchEvents() { return false; }
+bool Multitouch::supportsTouchEvents() {
+    return false;
+}
 
-int Multitouch::maxTouchPoints() { return 0; }
+int Multitouch::maxTouchPoints() {
+    return 0;
+}
 
 } // namespace platform

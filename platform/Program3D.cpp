@@ -39,10 +39,14 @@ GLuint compile(GLenum type, const std::string& source, const char* kind) {
 
 Program3D::Program3D(Context3D* context) : Resource(context) {}
 
-Program3D::~Program3D() { detach(); }
+Program3D::~Program3D() {
+    detach();
+}
 
 // The linked program stays in the cache: only this object lets go of it.
-void Program3D::releaseNative() { mLinked = nullptr; }
+void Program3D::releaseNative() {
+    mLinked = nullptr;
+}
 
 void Program3D::dispose() {
     if (!context()) return;
@@ -119,7 +123,8 @@ void Program3D::upload(const ByteArray& vertexProgram, const ByteArray& fragment
     // Only once the new one links does the old program go: a refused upload keeps the old.
     mLinked = link(translation);
     mTranslation = std::move(translation);
-    context()->record(call, static_cast<const Context3D::Resource*>(this), static_cast<int>(vertex.instructions.size()),
+    context()->record(call, static_cast<const Context3D::Resource*>(this),
+                      static_cast<int>(vertex.instructions.size()),
                       static_cast<int>(fragment.instructions.size()));
     context()->checkDriver(call);
 }

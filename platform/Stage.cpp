@@ -11,7 +11,8 @@
 namespace platform {
 
 Stage::Stage(int width, int height) : mWidth(std::max(0, width)), mHeight(std::max(0, height)) {
-    for (int i = 0; i < kStage3DCount; ++i) mStage3Ds.push_back(make<Stage3D>());
+    for (int i = 0; i < kStage3DCount; ++i)
+        mStage3Ds.push_back(make<Stage3D>());
     MainLoop::instance().addFrameClient(this);
 }
 
@@ -72,6 +73,8 @@ void Stage::openWindow(const std::string& title) {
     if (width > 0 && height > 0) setSize(width, height);
 }
 
-void Stage::enterFrame() { deliverEvent(make<Event>(Event::ENTER_FRAME)); }
+void Stage::enterFrame() {
+    deliverEvent(make<Event>(Event::ENTER_FRAME));
+}
 
 } // namespace platform

@@ -15,8 +15,9 @@ Stage3D::RequestHook& requestHook() {
     return hook;
 }
 
-constexpr const char* kProfiles[] = {"baselineConstrained", "baseline", "baselineExtended", "standardConstrained",
-                                     "standard", "standardExtended", "enhanced"};
+constexpr const char* kProfiles[] = {
+    "baselineConstrained", "baseline", "baselineExtended", "standardConstrained", "standard",
+    "standardExtended",    "enhanced"};
 
 } // namespace
 
@@ -24,7 +25,9 @@ Stage3D::~Stage3D() {
     if (mContext) mContext->dispose();
 }
 
-void Stage3D::setRequestHook(RequestHook hook) { requestHook() = std::move(hook); }
+void Stage3D::setRequestHook(RequestHook hook) {
+    requestHook() = std::move(hook);
+}
 
 void Stage3D::requestContext3D(const std::string& renderMode, const std::string& profile) {
     if (renderMode != "auto" && renderMode != "software") {

@@ -21,7 +21,8 @@ public:
     // TextureDataDecoder for what can be). Its size must be the texture's. With async the
     // levels are uploaded at once all the same, and "textureReady" follows from the main loop.
     // Data that cannot be decoded is refused before anything changes.
-    void uploadCompressedTextureFromByteArray(const ByteArray& data, uint32_t byteArrayOffset, bool async = false);
+    void uploadCompressedTextureFromByteArray(const ByteArray& data, uint32_t byteArrayOffset,
+                                              bool async = false);
 };
 
 } // namespace platform

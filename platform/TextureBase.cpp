@@ -8,8 +8,8 @@
 
 namespace platform {
 
-TextureBase::TextureBase(Context3D* context, int width, int height, std::string format, bool optimizeForRenderToTexture,
-                         int levels)
+TextureBase::TextureBase(Context3D* context, int width, int height, std::string format,
+                         bool optimizeForRenderToTexture, int levels)
     : Resource(context), mWidth(width), mHeight(height), mFormat(std::move(format)),
       mOptimizeForRenderToTexture(optimizeForRenderToTexture), mLevels(levels),
       mUploaded(static_cast<size_t>(levels), false) {
@@ -22,7 +22,9 @@ TextureBase::TextureBase(Context3D* context, int width, int height, std::string 
     mAppliedMaxLevel = 0;
 }
 
-TextureBase::~TextureBase() { detach(); }
+TextureBase::~TextureBase() {
+    detach();
+}
 
 void TextureBase::releaseNative() {
     if (mFramebuffer) glDeleteFramebuffers(1, &mFramebuffer);
@@ -50,11 +52,14 @@ uint32_t TextureBase::framebuffer() {
 
 int TextureBase::completeLevels() const noexcept {
     int level = 0;
-    while (level + 1 < mLevels && mUploaded[static_cast<size_t>(level + 1)]) ++level;
+    while (level + 1 < mLevels && mUploaded[static_cast<size_t>(level + 1)])
+        ++level;
     return level;
 }
 
-void TextureBase::markUploaded(int level) { mUploaded[static_cast<size_t>(level)] = true; }
+void TextureBase::markUploaded(int level) {
+    mUploaded[static_cast<size_t>(level)] = true;
+}
 
 void TextureBase::uploadLevel(const char* call, const BitmapData& source, int level) {
     if (!context()) throw Error(std::string(call) + ": the texture was disposed");
@@ -68,10 +73,12 @@ void TextureBase::uploadLevel(const char* call, const BitmapData& source, int le
     int height = std::max(1, mHeight >> level);
     if (source.width() < width || source.height() < height) {
         throw ArgumentError(std::string(call) + ": the bitmap of " + std::to_string(source.width()) + " x " +
-                            std::to_string(source.height()) + " is smaller than level " + std::to_string(level) +
-                            " (" + std::to_string(width) + " x " + std::to_string(height) + ")");
+                            std::to_string(source.height()) + " is smaller than level " +
+                            std::to_string(level) + " (" + std::to_string(width) + " x " +
+                            std::to_string(height) + ")");
     }
-    context()->record(call, static_cast<const Context3D::Resource*>(this), source.width(), source.height(), level);
+    context()->record(call, static_cast<const Context3D::Resource*>(this), source.width(), source.height(),
+                      level);
     // Texels go up as RGBA bytes, rows top first, from the bitmap's top left corner.
     std::vector<uint32_t> rgba(static_cast<size_t>(width) * height);
     const uint32_t* pixels = source.data();
@@ -93,8 +100,8 @@ void TextureBase::uploadTexels(const char* call, int level, const uint32_t* texe
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, mTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, std::max(1, mWidth >> level), std::max(1, mHeight >> level), GL_RGBA,
-                    GL_UNSIGNED_BYTE, texels);
+    glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, std::max(1, mWidth >> level), std::max(1, mHeight >> level),
+                    GL_RGBA, GL_UNSIGNED_BYTE, texels);
     markUploaded(level);
     context()->checkDriver(call);
 }

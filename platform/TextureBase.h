@@ -31,8 +31,8 @@ public:
     bool hasData() const noexcept { return mUploaded[0]; }
 
 protected:
-    TextureBase(Context3D* context, int width, int height, std::string format, bool optimizeForRenderToTexture,
-                int levels);
+    TextureBase(Context3D* context, int width, int height, std::string format,
+                bool optimizeForRenderToTexture, int levels);
     // Uploads the bitmap's top left corner as a level (its size is the level's); the bitmap
     // must be at least that large.
     void uploadLevel(const char* call, const BitmapData& source, int level);

@@ -9,7 +9,9 @@ namespace platform {
 
 namespace {
 
-uint32_t rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | (g << 8) | (b << 16) | (a << 24); }
+uint32_t rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+    return r | (g << 8) | (b << 16) | (a << 24);
+}
 
 void expand565(uint16_t c, uint32_t& r, uint32_t& g, uint32_t& b) {
     r = ((c >> 11) & 0x1f) * 255 / 31;
@@ -54,7 +56,8 @@ struct Reader {
     uint32_t read(int count) {
         if (position + static_cast<size_t>(count) > size) damaged("it ends early");
         uint32_t value = 0;
-        for (int i = 0; i < count; ++i) value = (value << 8) | bytes[position++];
+        for (int i = 0; i < count; ++i)
+            value = (value << 8) | bytes[position++];
         return value;
     }
     const uint8_t* take(size_t count) {
@@ -67,21 +70,26 @@ struct Reader {
 
 } // namespace
 
-void TextureDataDecoder::decodeDxt1Block(const uint8_t* block, uint32_t* texels) { colourBlock(block, texels, false); }
+void TextureDataDecoder::decodeDxt1Block(const uint8_t* block, uint32_t* texels) {
+    colourBlock(block, texels, false);
+}
 
 void TextureDataDecoder::decodeDxt5Block(const uint8_t* block, uint32_t* texels) {
     uint32_t alpha[8];
     alpha[0] = block[0];
     alpha[1] = block[1];
     if (alpha[0] > alpha[1]) {
-        for (int i = 1; i < 7; ++i) alpha[i + 1] = ((7 - i) * alpha[0] + i * alpha[1]) / 7;
+        for (int i = 1; i < 7; ++i)
+            alpha[i + 1] = ((7 - i) * alpha[0] + i * alpha[1]) / 7;
     } else {
-        for (int i = 1; i < 5; ++i) alpha[i + 1] = ((5 - i) * alpha[0] + i * alpha[1]) / 5;
+        for (int i = 1; i < 5; ++i)
+            alpha[i + 1] = ((5 - i) * alpha[0] + i * alpha[1]) / 5;
         alpha[6] = 0;
         alpha[7] = 255;
     }
     uint64_t indices = 0;
-    for (int i = 0; i < 6; ++i) indices |= static_cast<uint64_t>(block[2 + i]) << (8 * i);
+    for (int i = 0; i < 6; ++i)
+        indices |= static_cast<uint64_t>(block[2 + i]) << (8 * i);
     colourBlock(block + 8, texels, true);
     for (int i = 0; i < 16; ++i) {
         uint32_t a = alpha[(indices >> (3 * i)) & 7];
@@ -89,7 +97,8 @@ void TextureDataDecoder::decodeDxt5Block(const uint8_t* block, uint32_t* texels)
     }
 }
 
-TextureDataDecoder::Image TextureDataDecoder::decode(const char* call, const ByteArray& data, uint32_t offset) {
+TextureDataDecoder::Image TextureDataDecoder::decode(const char* call, const ByteArray& data,
+                                                     uint32_t offset) {
     if (offset > data.length()) {
         throw RangeError(std::string(call) + ": offset " + std::to_string(offset) + " lies past the " +
                          std::to_string(data.length()) + " bytes");
@@ -140,10 +149,12 @@ TextureDataDecoder::Image TextureDataDecoder::decode(const char* call, const Byt
         int blocksHigh = (height + 3) / 4;
         uint32_t length = in.read(lengthSize);
         if (length != static_cast<size_t>(blocksWide) * blocksHigh * blockSize) {
-            in.damaged("level " + std::to_string(level) + " holds " + std::to_string(length) + " bytes of blocks");
+            in.damaged("level " + std::to_string(level) + " holds " + std::to_string(length) +
+                       " bytes of blocks");
         }
         const uint8_t* blocks = in.take(length);
-        for (int other = 1; other < encodings; ++other) in.take(in.read(lengthSize));
+        for (int other = 1; other < encodings; ++other)
+            in.take(in.read(lengthSize));
 
         std::vector<uint32_t> texels(static_cast<size_t>(width) * height);
         uint32_t block[16];

@@ -11,10 +11,13 @@ VertexBuffer3D::VertexBuffer3D(Context3D* context, int numVertices, int data32Pe
     context->activate();
     glGenBuffers(1, &mBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, mBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(numVertices) * data32PerVertex * 4, nullptr, GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(numVertices) * data32PerVertex * 4, nullptr,
+                 GL_DYNAMIC_DRAW);
 }
 
-VertexBuffer3D::~VertexBuffer3D() { detach(); }
+VertexBuffer3D::~VertexBuffer3D() {
+    detach();
+}
 
 void VertexBuffer3D::releaseNative() {
     if (mBuffer) glDeleteBuffers(1, &mBuffer);
@@ -30,7 +33,8 @@ void VertexBuffer3D::dispose() {
 void VertexBuffer3D::uploadFromVector(std::span<const double> data, int startVertex, int numVertices) {
     size_t needed = numVertices > 0 ? static_cast<size_t>(numVertices) * mData32PerVertex : 0;
     mScratch.resize(std::min(needed, data.size()));
-    for (size_t i = 0; i < mScratch.size(); ++i) mScratch[i] = static_cast<float>(data[i]);
+    for (size_t i = 0; i < mScratch.size(); ++i)
+        mScratch[i] = static_cast<float>(data[i]);
     upload(mScratch.data(), data.size(), startVertex, numVertices);
 }
 

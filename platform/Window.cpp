@@ -32,47 +32,94 @@ uint32_t keyCode(SDL_Keycode key) {
     if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<uint32_t>(112 + (key - SDLK_F1));
     if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return static_cast<uint32_t>(97 + (key - SDLK_KP_1));
     switch (key) {
-    case SDLK_BACKSPACE: return 8;
-    case SDLK_TAB: return 9;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return 13;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return 16;
-    case SDLK_LCTRL: case SDLK_RCTRL: return 17;
-    case SDLK_LALT: case SDLK_RALT: return 18;
-    case SDLK_LGUI: case SDLK_RGUI: return 15;
-    case SDLK_CAPSLOCK: return 20;
-    case SDLK_ESCAPE: return 27;
-    case SDLK_SPACE: return 32;
-    case SDLK_PAGEUP: return 33;
-    case SDLK_PAGEDOWN: return 34;
-    case SDLK_END: return 35;
-    case SDLK_HOME: return 36;
-    case SDLK_LEFT: return 37;
-    case SDLK_UP: return 38;
-    case SDLK_RIGHT: return 39;
-    case SDLK_DOWN: return 40;
-    case SDLK_INSERT: return 45;
-    case SDLK_DELETE: return 46;
-    case SDLK_KP_0: return 96;
-    case SDLK_SEMICOLON: return 186;
-    case SDLK_EQUALS: return 187;
-    case SDLK_COMMA: return 188;
-    case SDLK_MINUS: return 189;
-    case SDLK_PERIOD: return 190;
-    case SDLK_SLASH: return 191;
-    case SDLK_BACKQUOTE: return 192;
-    case SDLK_LEFTBRACKET: return 219;
-    case SDLK_BACKSLASH: return 220;
-    case SDLK_RIGHTBRACKET: return 221;
-    case SDLK_QUOTE: return 222;
-    default: return 0;
+    case SDLK_BACKSPACE:
+        return 8;
+    case SDLK_TAB:
+        return 9;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return 13;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+        return 16;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+        return 17;
+    case SDLK_LALT:
+    case SDLK_RALT:
+        return 18;
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+        return 15;
+    case SDLK_CAPSLOCK:
+        return 20;
+    case SDLK_ESCAPE:
+        return 27;
+    case SDLK_SPACE:
+        return 32;
+    case SDLK_PAGEUP:
+        return 33;
+    case SDLK_PAGEDOWN:
+        return 34;
+    case SDLK_END:
+        return 35;
+    case SDLK_HOME:
+        return 36;
+    case SDLK_LEFT:
+        return 37;
+    case SDLK_UP:
+        return 38;
+    case SDLK_RIGHT:
+        return 39;
+    case SDLK_DOWN:
+        return 40;
+    case SDLK_INSERT:
+        return 45;
+    case SDLK_DELETE:
+        return 46;
+    case SDLK_KP_0:
+        return 96;
+    case SDLK_SEMICOLON:
+        return 186;
+    case SDLK_EQUALS:
+        return 187;
+    case SDLK_COMMA:
+        return 188;
+    case SDLK_MINUS:
+        return 189;
+    case SDLK_PERIOD:
+        return 190;
+    case SDLK_SLASH:
+        return 191;
+    case SDLK_BACKQUOTE:
+        return 192;
+    case SDLK_LEFTBRACKET:
+        return 219;
+    case SDLK_BACKSLASH:
+        return 220;
+    case SDLK_RIGHTBRACKET:
+        return 221;
+    case SDLK_QUOTE:
+        return 222;
+    default:
+        return 0;
     }
 }
 
 uint32_t keyLocation(SDL_Keycode key) {
     switch (key) {
-    case SDLK_LSHIFT: case SDLK_LCTRL: case SDLK_LALT: case SDLK_LGUI: return 1;
-    case SDLK_RSHIFT: case SDLK_RCTRL: case SDLK_RALT: case SDLK_RGUI: return 2;
-    default: return (key >= SDLK_KP_DIVIDE && key <= SDLK_KP_PERIOD) ? 3 : 0;
+    case SDLK_LSHIFT:
+    case SDLK_LCTRL:
+    case SDLK_LALT:
+    case SDLK_LGUI:
+        return 1;
+    case SDLK_RSHIFT:
+    case SDLK_RCTRL:
+    case SDLK_RALT:
+    case SDLK_RGUI:
+        return 2;
+    default:
+        return (key >= SDLK_KP_DIVIDE && key <= SDLK_KP_PERIOD) ? 3 : 0;
     }
 }
 
@@ -148,7 +195,8 @@ void Window::show(const std::string& title, int width, int height, Stage* stage)
     SDL_SetWindowSize(mWindow, width, height);
     SDL_ShowWindow(mWindow);
     SDL_RaiseWindow(mWindow);
-    MainLoop::instance().setInputHooks([this] { pump(); }, [](int milliseconds) { SDL_WaitEventTimeout(nullptr, milliseconds); },
+    MainLoop::instance().setInputHooks([this] { pump(); },
+                                       [](int milliseconds) { SDL_WaitEventTimeout(nullptr, milliseconds); },
                                        [] {
                                            SDL_Event event{};
                                            event.type = SDL_USEREVENT;
@@ -188,7 +236,9 @@ double Window::contentsScaleFactor() const {
     return windowWidth > 0 ? static_cast<double>(drawableWidth()) / windowWidth : 1.0;
 }
 
-void Window::requestScreenshot(std::string path) { mScreenshotPath = std::move(path); }
+void Window::requestScreenshot(std::string path) {
+    mScreenshotPath = std::move(path);
+}
 
 void Window::swap() {
     if (!mWindow) return;
@@ -237,26 +287,28 @@ void Window::pump() {
             if (event.button.button != SDL_BUTTON_LEFT) break;
             bool down = event.type == SDL_MOUSEBUTTONDOWN;
             stage->deliverEvent(make<MouseEvent>(down ? MouseEvent::MOUSE_DOWN : MouseEvent::MOUSE_UP,
-                                                 event.button.x * scale, event.button.y * scale, down, ctrl, alt, shift));
+                                                 event.button.x * scale, event.button.y * scale, down, ctrl,
+                                                 alt, shift));
             break;
         }
         case SDL_MOUSEMOTION:
-            stage->deliverEvent(make<MouseEvent>(MouseEvent::MOUSE_MOVE, event.motion.x * scale, event.motion.y * scale,
-                                                 (event.motion.state & SDL_BUTTON_LMASK) != 0, ctrl, alt, shift));
+            stage->deliverEvent(
+                make<MouseEvent>(MouseEvent::MOUSE_MOVE, event.motion.x * scale, event.motion.y * scale,
+                                 (event.motion.state & SDL_BUTTON_LMASK) != 0, ctrl, alt, shift));
             break;
         case SDL_MOUSEWHEEL: {
             int x = 0;
             int y = 0;
             SDL_GetMouseState(&x, &y);
-            stage->deliverEvent(make<MouseEvent>(MouseEvent::MOUSE_WHEEL, x * scale, y * scale, false, ctrl, alt, shift,
-                                                 event.wheel.y));
+            stage->deliverEvent(make<MouseEvent>(MouseEvent::MOUSE_WHEEL, x * scale, y * scale, false, ctrl,
+                                                 alt, shift, event.wheel.y));
             break;
         }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             if (Multitouch::inputMode() != Multitouch::TOUCH_POINT) break;
-            const char* type = event.type == SDL_FINGERDOWN   ? TouchEvent::TOUCH_BEGIN
+            const char* type = event.type == SDL_FINGERDOWN     ? TouchEvent::TOUCH_BEGIN
                                : event.type == SDL_FINGERMOTION ? TouchEvent::TOUCH_MOVE
                                                                 : TouchEvent::TOUCH_END;
             // The first finger down is the primary point until it lifts.
@@ -277,9 +329,9 @@ void Window::pump() {
             ctrl = event.key.keysym.mod & KMOD_CTRL;
             alt = event.key.keysym.mod & KMOD_ALT;
             shift = event.key.keysym.mod & KMOD_SHIFT;
-            stage->deliverEvent(make<KeyboardEvent>(down ? KeyboardEvent::KEY_DOWN : KeyboardEvent::KEY_UP, true, true,
-                                                    charCode(key, shift), keyCode(key), keyLocation(key), ctrl, alt,
-                                                    shift));
+            stage->deliverEvent(make<KeyboardEvent>(down ? KeyboardEvent::KEY_DOWN : KeyboardEvent::KEY_UP,
+                                                    true, true, charCode(key, shift), keyCode(key),
+                                                    keyLocation(key), ctrl, alt, shift));
             break;
         }
         case SDL_WINDOWEVENT:
@@ -303,7 +355,8 @@ void Window::pump() {
             case SDL_WINDOWEVENT_MINIMIZED:
                 if (mActive) {
                     mActive = false;
-                    if (NativeApplication* application = NativeApplication::lookup()) application->deactivate();
+                    if (NativeApplication* application = NativeApplication::lookup())
+                        application->deactivate();
                 }
                 break;
             default:

@@ -10,7 +10,9 @@ using platform::BitmapData;
 using platform::make;
 using platform::Rectangle;
 
-uint32_t at(const BitmapData& bitmap, int x, int y) { return bitmap.data()[y * bitmap.width() + x]; }
+uint32_t at(const BitmapData& bitmap, int x, int y) {
+    return bitmap.data()[y * bitmap.width() + x];
+}
 
 TEST_F(GpuTest, ScissoredQuadColoursOnlyItsRectangleAndClearIgnoresTheScissor) {
     auto& c = context();
@@ -97,7 +99,8 @@ TEST_F(GpuTest, MipLevelFromAnOversizedBitmapTakesItsTopLeftCorner) {
     draw(quad(0, 0, 4, 4), p.get());
     auto picture = readBack();
     for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 4; ++x) EXPECT_TRUE(pixelNear(at(*picture, x, y), 0xff00ff00)) << x << "," << y;
+        for (int x = 0; x < 4; ++x)
+            EXPECT_TRUE(pixelNear(at(*picture, x, y), 0xff00ff00)) << x << "," << y;
     }
 }
 
@@ -151,36 +154,37 @@ TEST_P(FragmentOpsTest, TranslatesTheOperationFaithfully) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ops, FragmentOpsTest,
-    testing::Values(FragmentCase{"mov", "mov oc, fc0", 0xff4080bf},
-                    FragmentCase{"swizzle", "mov oc, fc0.zyxw", 0xffbf8040},
-                    FragmentCase{"mask", "mov ft0, fc0\nmov ft0.xz, fc1.wwww\nmov oc, ft0", 0xff008000},
-                    FragmentCase{"mul add", "mul ft0, fc0, fc1.zzzz\nadd oc, ft0, fc0.xxxw", 0xff60809f},
-                    FragmentCase{"sat neg", "neg ft0, fc1\nsat oc, ft0", 0x0000ff00},
-                    FragmentCase{"sge slt", "sge ft0, fc0, fc1.zzzz\nslt ft0.x, fc0.x, fc1.z\nmov oc, ft0",
-                                 0xffffffff},
-                    FragmentCase{"dp3", "dp3 ft0, fc0, fc0\nmul oc, ft0, fc1.zzzz", 0x70707070},
-                    FragmentCase{"frc", "mul ft0, fc0, fc1.xxxx\nfrc oc, ft0", 0x00800080},
-                    FragmentCase{"min max", "min ft0, fc0, fc1.zzzz\nmax oc, ft0, fc0.xxxx", 0x80408080},
-                    FragmentCase{"rcp div", "rcp ft0, fc1.xxxx\ndiv ft1, fc0, fc1.xxxx\nmov ft1.w, ft0.w\nmov oc, ft1",
-                                 0x80204060},
-                    FragmentCase{"ife els", "ife fc0.x, fc0.x\nmov oc, fc0.wwww\nels\nmov oc, fc1.wwww\neif",
-                                 0xffffffff, 2},
-                    FragmentCase{"kil", "mov oc, fc0.wwww\nkil fc1.y", 0xff000000},
-                    FragmentCase{"pow sqt", "pow ft0, fc0, fc1.xxxx\nsqt oc, ft0", 0xff4080bf},
-                    FragmentCase{"log exp", "log ft0, fc0\nexp oc, ft0", 0xff4080bf},
-                    FragmentCase{"rsq", "rsq oc, fc1.xxxx", 0xb4b4b4b4},
-                    FragmentCase{"sin cos", "sin ft0.xy, fc1.wwww\ncos ft0.zw, fc1.wwww\nmov oc, ft0", 0xff0000ff},
-                    FragmentCase{"nrm", "nrm ft0.xyz, fc1.xwww\nmov ft0.w, fc0.w\nmov oc, ft0", 0xffff0000},
-                    FragmentCase{"crs", "mov ft1, fc1.wwww\nmov ft1.x, fc0.w\nmov ft2, fc1.wwww\nmov ft2.y, fc0.w\n"
-                                        "crs ft0.xyz, ft1, ft2\nmov ft0.w, fc0.w\nmov oc, ft0",
-                                 0xff0000ff},
-                    FragmentCase{"m33", "m33 ft0.xyz, fc0, fc0\nmov ft0.w, fc0.w\nmov oc, ft0", 0xffdf6000},
-                    // Texture coordinates grow by 1/32 per pixel rightwards and downwards.
-                    FragmentCase{"ddx ddy",
-                                 "ddx ft0, v0\nddy ft1, v0\nmov ft0.y, ft1.y\nmul ft0, ft0, fc1.xxxx\n"
-                                 "mul ft0, ft0, fc1.xxxx\nmul ft0, ft0, fc1.xxxx\nmul ft0, ft0, fc1.xxxx\n"
-                                 "mov ft0.zw, fc0.ww\nmov oc, ft0",
-                                 0xff8080ff, 2, GpuTest::kTextureVertex}),
+    testing::Values(
+        FragmentCase{"mov", "mov oc, fc0", 0xff4080bf},
+        FragmentCase{"swizzle", "mov oc, fc0.zyxw", 0xffbf8040},
+        FragmentCase{"mask", "mov ft0, fc0\nmov ft0.xz, fc1.wwww\nmov oc, ft0", 0xff008000},
+        FragmentCase{"mul add", "mul ft0, fc0, fc1.zzzz\nadd oc, ft0, fc0.xxxw", 0xff60809f},
+        FragmentCase{"sat neg", "neg ft0, fc1\nsat oc, ft0", 0x0000ff00},
+        FragmentCase{"sge slt", "sge ft0, fc0, fc1.zzzz\nslt ft0.x, fc0.x, fc1.z\nmov oc, ft0", 0xffffffff},
+        FragmentCase{"dp3", "dp3 ft0, fc0, fc0\nmul oc, ft0, fc1.zzzz", 0x70707070},
+        FragmentCase{"frc", "mul ft0, fc0, fc1.xxxx\nfrc oc, ft0", 0x00800080},
+        FragmentCase{"min max", "min ft0, fc0, fc1.zzzz\nmax oc, ft0, fc0.xxxx", 0x80408080},
+        FragmentCase{"rcp div", "rcp ft0, fc1.xxxx\ndiv ft1, fc0, fc1.xxxx\nmov ft1.w, ft0.w\nmov oc, ft1",
+                     0x80204060},
+        FragmentCase{"ife els", "ife fc0.x, fc0.x\nmov oc, fc0.wwww\nels\nmov oc, fc1.wwww\neif", 0xffffffff,
+                     2},
+        FragmentCase{"kil", "mov oc, fc0.wwww\nkil fc1.y", 0xff000000},
+        FragmentCase{"pow sqt", "pow ft0, fc0, fc1.xxxx\nsqt oc, ft0", 0xff4080bf},
+        FragmentCase{"log exp", "log ft0, fc0\nexp oc, ft0", 0xff4080bf},
+        FragmentCase{"rsq", "rsq oc, fc1.xxxx", 0xb4b4b4b4},
+        FragmentCase{"sin cos", "sin ft0.xy, fc1.wwww\ncos ft0.zw, fc1.wwww\nmov oc, ft0", 0xff0000ff},
+        FragmentCase{"nrm", "nrm ft0.xyz, fc1.xwww\nmov ft0.w, fc0.w\nmov oc, ft0", 0xffff0000},
+        FragmentCase{"crs",
+                     "mov ft1, fc1.wwww\nmov ft1.x, fc0.w\nmov ft2, fc1.wwww\nmov ft2.y, fc0.w\n"
+                     "crs ft0.xyz, ft1, ft2\nmov ft0.w, fc0.w\nmov oc, ft0",
+                     0xff0000ff},
+        FragmentCase{"m33", "m33 ft0.xyz, fc0, fc0\nmov ft0.w, fc0.w\nmov oc, ft0", 0xffdf6000},
+        // Texture coordinates grow by 1/32 per pixel rightwards and downwards.
+        FragmentCase{"ddx ddy",
+                     "ddx ft0, v0\nddy ft1, v0\nmov ft0.y, ft1.y\nmul ft0, ft0, fc1.xxxx\n"
+                     "mul ft0, ft0, fc1.xxxx\nmul ft0, ft0, fc1.xxxx\nmul ft0, ft0, fc1.xxxx\n"
+                     "mov ft0.zw, fc0.ww\nmov oc, ft0",
+                     0xff8080ff, 2, GpuTest::kTextureVertex}),
     [](const testing::TestParamInfo<FragmentCase>& row) {
         std::string name = row.param.name;
         for (char& ch : name) {

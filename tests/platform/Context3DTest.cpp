@@ -50,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Context3D& c) {
                        engine::ShaderAssembler a;
                        auto p = c.createProgram();
-                       p->upload(a.assemble("vertex", "mov op, va0\nmov v0, va2"), a.assemble("fragment", "mov oc, v0"));
+                       p->upload(a.assemble("vertex", "mov op, va0\nmov v0, va2"),
+                                 a.assemble("fragment", "mov oc, v0"));
                        auto v = c.createVertexBuffer(4, 8);
                        c.setVertexBufferAt(0, v.get(), 0, "float2");
                        c.setProgram(p.get());
@@ -90,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "Context3D.setBlendFactors: unknown blend factor \"sourceAlphaa\""},
         MisuseCase{"InvalidBytecode",
                    [](Context3D& c) {
-                       c.createProgram()->upload(platform::ByteArray{0xa0, 1, 0, 0, 0, 0xa1, 0}, platform::ByteArray{});
+                       c.createProgram()->upload(platform::ByteArray{0xa0, 1, 0, 0, 0, 0xa1, 0},
+                                                 platform::ByteArray{});
                    },
                    "Program3D.upload: vertex program:"},
         MisuseCase{"ConstantsPastTheEnd",
@@ -102,13 +104,16 @@ INSTANTIATE_TEST_SUITE_P(
         MisuseCase{"ProgramType",
                    [](Context3D& c) { c.setProgramConstantsFromMatrix("pixel", 0, platform::Matrix3D()); },
                    "the program type must be \"vertex\" or \"fragment\""},
-        MisuseCase{"StreamFormat",
-                   [](Context3D& c) { c.setVertexBufferAt(0, c.createVertexBuffer(1, 8).get(), 6, "float4"); },
-                   "Context3D.setVertexBufferAt: offset 6 with format float4 reaches past the 8 values"},
+        MisuseCase{
+            "StreamFormat",
+            [](Context3D& c) { c.setVertexBufferAt(0, c.createVertexBuffer(1, 8).get(), 6, "float4"); },
+            "Context3D.setVertexBufferAt: offset 6 with format float4 reaches past the 8 values"},
         MisuseCase{"TextureSize", [](Context3D& c) { c.createTexture(100, 64, "bgra", false); },
                    "Context3D.createTexture: the size 100 x 64 is not a power of two"},
         MisuseCase{"SmallMipSource",
-                   [](Context3D& c) { c.createTexture(8, 8, "bgra", false)->uploadFromBitmapData(BitmapData(4, 8), 0); },
+                   [](Context3D& c) {
+                       c.createTexture(8, 8, "bgra", false)->uploadFromBitmapData(BitmapData(4, 8), 0);
+                   },
                    "Texture.uploadFromBitmapData: the bitmap of 4 x 8 is smaller than level 0 (8 x 8)"},
         MisuseCase{"SampledRenderTarget",
                    [](Context3D& c) {
@@ -132,12 +137,13 @@ INSTANTIATE_TEST_SUITE_P(
                        c.setVertexBufferAt(0, v.get(), 0, "float2");
                    },
                    "Context3D.setVertexBufferAt: the VertexBuffer3D was disposed"},
-        MisuseCase{"TruncatedCompressedData",
-                   [](Context3D& c) {
-                       c.createTexture(4, 4, "compressed", false)->uploadCompressedTextureFromByteArray(
-                           platform::ByteArray{'A', 'T', 'F'}, 0);
-                   },
-                   "Texture.uploadCompressedTextureFromByteArray: the texture data is damaged: it ends early"}),
+        MisuseCase{
+            "TruncatedCompressedData",
+            [](Context3D& c) {
+                c.createTexture(4, 4, "compressed", false)
+                    ->uploadCompressedTextureFromByteArray(platform::ByteArray{'A', 'T', 'F'}, 0);
+            },
+            "Texture.uploadCompressedTextureFromByteArray: the texture data is damaged: it ends early"}),
     [](const testing::TestParamInfo<MisuseCase>& row) { return std::string(row.param.name); });
 
 TEST_F(GpuTest, ARefusedUploadKeepsTheProgramThatWorked) {
@@ -165,15 +171,17 @@ TEST_F(GpuTest, RecordingKeepsATraceOfTheCalls) {
     std::string program = Context3D::argumentText(p.get());
     std::string vertices = Context3D::argumentText(q.vertices.get());
     std::string indices = Context3D::argumentText(q.indices.get());
-    EXPECT_THAT(c.recordedCalls(),
-                ElementsAre("setBlendFactors(one, oneMinusSourceAlpha)", "setScissorRectangle(0, 0, 16, 8)",
-                            "setProgram(" + program + ")",
-                            "setProgramConstantsFromMatrix(vertex, 0, [0.0625, 0, 0, 0, 0, -0.0625, 0, 0, 0, 0, 1, 0, "
-                            "-1, 1, 0, 1], true)",
-                            "setVertexBufferAt(0, " + vertices + ", 0, float2)",
-                            "setVertexBufferAt(1, " + vertices + ", 2, float2)",
-                            "setVertexBufferAt(2, " + vertices + ", 4, float4)", "drawTriangles(" + indices + ", 0, 2)",
-                            "setScissorRectangle(null)"));
+    EXPECT_THAT(
+        c.recordedCalls(),
+        ElementsAre(
+            "setBlendFactors(one, oneMinusSourceAlpha)", "setScissorRectangle(0, 0, 16, 8)",
+            "setProgram(" + program + ")",
+            "setProgramConstantsFromMatrix(vertex, 0, [0.0625, 0, 0, 0, 0, -0.0625, 0, 0, 0, 0, 1, 0, "
+            "-1, 1, 0, 1], true)",
+            "setVertexBufferAt(0, " + vertices + ", 0, float2)",
+            "setVertexBufferAt(1, " + vertices + ", 2, float2)",
+            "setVertexBufferAt(2, " + vertices + ", 4, float4)", "drawTriangles(" + indices + ", 0, 2)",
+            "setScissorRectangle(null)"));
     EXPECT_THAT(c.recordedCalls("drawTriangles"), ElementsAre("drawTriangles(" + indices + ", 0, 2)"));
     EXPECT_THAT(program, testing::StartsWith("Program3D#"));
 }
@@ -210,7 +218,8 @@ TEST_F(GpuTest, ContextsSharingTheDriverKeepTheirOwnStateAndConstants) {
     const uint16_t indices[] = {0, 1, 2, 1, 3, 2};
     ib->uploadFromVector(std::span<const uint16_t>(indices), 0, 6);
     b.setProgram(pb.get());
-    b.setProgramConstantsFromMatrix("vertex", 0, platform::Matrix3D({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
+    b.setProgramConstantsFromMatrix("vertex", 0,
+                                    platform::Matrix3D({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
     b.setVertexBufferAt(0, vb.get(), 0, "float2");
     b.setVertexBufferAt(2, vb.get(), 0, "float2");
     b.drawTriangles(ib.get());
@@ -238,7 +247,8 @@ TEST_F(GpuTest, DeviceLossKillsTheResourcesAndAWorkingContextFollows) {
     auto buffer = old->createVertexBuffer(4, 8);
     auto texture = old->createTexture(4, 4, "bgra", false);
     int created = 0;
-    s3d.addEventListener(platform::Event::CONTEXT3D_CREATE, platform::EventListener::keyed(&created, [&] { ++created; }));
+    s3d.addEventListener(platform::Event::CONTEXT3D_CREATE,
+                         platform::EventListener::keyed(&created, [&] { ++created; }));
 
     s3d.simulateDeviceLoss();
     EXPECT_EQ(old->driverInfo(), "Disposed");
@@ -251,7 +261,8 @@ TEST_F(GpuTest, DeviceLossKillsTheResourcesAndAWorkingContextFollows) {
     EXPECT_EQ(created, 0);
 
     platform::MainLoop::instance().runPending();
-    s3d.removeEventListener(platform::Event::CONTEXT3D_CREATE, platform::EventListener::keyed(&created, [] {}));
+    s3d.removeEventListener(platform::Event::CONTEXT3D_CREATE,
+                            platform::EventListener::keyed(&created, [] {}));
     EXPECT_EQ(created, 1);
     Context3D& fresh = *s3d.context3D();
     EXPECT_NE(&fresh, old);

@@ -48,8 +48,10 @@ protected:
         c.setRenderToBackBuffer();
         c.setScissorRectangle(std::nullopt);
         c.setBlendFactors("one", "zero");
-        for (int i = 0; i < platform::Context3D::kMaxVertexStreams; ++i) c.setVertexBufferAt(i, nullptr);
-        for (int i = 0; i < platform::Context3D::kMaxSamplers; ++i) c.setTextureAt(i, nullptr);
+        for (int i = 0; i < platform::Context3D::kMaxVertexStreams; ++i)
+            c.setVertexBufferAt(i, nullptr);
+        for (int i = 0; i < platform::Context3D::kMaxSamplers; ++i)
+            c.setTextureAt(i, nullptr);
         c.configureBackBuffer(kSize, kSize, 0, false);
         c.clear(0, 0, 0, 1);
     }
@@ -116,7 +118,6 @@ public:
     static constexpr const char* kTextureVertex = "m44 op, va0, vc0\nmov v0, va1\n";
 
 protected:
-
     static platform::Ref<platform::BitmapData> readBack(int width = kSize, int height = kSize) {
         auto bitmap = platform::make<platform::BitmapData>(width, height, true, 0);
         context().drawToBitmapData(*bitmap);

@@ -1,9 +1,9 @@
+#include "platform/Stage.h"
 #include "platform/Error.h"
 #include "platform/EventListener.h"
 #include "platform/MainLoop.h"
 #include "platform/Mouse.h"
 #include "platform/Multitouch.h"
-#include "platform/Stage.h"
 #include "platform/System.h"
 
 #include <gmock/gmock.h>
@@ -12,8 +12,8 @@
 namespace {
 
 using platform::EventListener;
-using platform::make;
 using platform::MainLoop;
+using platform::make;
 using testing::ElementsAre;
 
 class StageTest : public testing::Test {
@@ -26,8 +26,9 @@ protected:
 TEST_F(StageTest, EnterFrameFollowsTheFrameRateOfTheVirtualClock) {
     auto stage = make<platform::Stage>(320, 480);
     std::vector<int> times;
-    stage->addEventListener(platform::Event::ENTER_FRAME,
-                            EventListener::keyed(&times, [&] { times.push_back(static_cast<int>(loop.now())); }));
+    stage->addEventListener(platform::Event::ENTER_FRAME, EventListener::keyed(&times, [&] {
+                                times.push_back(static_cast<int>(loop.now()));
+                            }));
     stage->setFrameRate(50);
     loop.advance(100);
     stage->setFrameRate(25);
@@ -38,7 +39,8 @@ TEST_F(StageTest, EnterFrameFollowsTheFrameRateOfTheVirtualClock) {
 TEST_F(StageTest, ResizeIsAnnouncedOnlyWhenTheSizeChanges) {
     auto stage = make<platform::Stage>(320, 480);
     std::vector<std::string> sizes;
-    stage->addEventListener(platform::Event::RESIZE, EventListener::keyed(&sizes, [&](platform::Event& event) {
+    stage->addEventListener(platform::Event::RESIZE,
+                            EventListener::keyed(&sizes, [&](platform::Event& event) {
                                 auto* target = static_cast<platform::Stage*>(event.target());
                                 sizes.push_back(std::to_string(target->stageWidth()) + "x" +
                                                 std::to_string(target->stageHeight()));

@@ -12,7 +12,7 @@ using platform::ByteArray;
 using platform::TextureDataDecoder;
 using testing::HasSubstr;
 
-constexpr uint32_t kRed = 0xff0000ffu;   // RGBA bytes in memory order
+constexpr uint32_t kRed = 0xff0000ffu; // RGBA bytes in memory order
 constexpr uint32_t kBlue = 0xffff0000u;
 
 TEST(TextureDataDecoderTest, Dxt1BlocksInFourAndThreeColourMode) {
@@ -55,7 +55,8 @@ ByteArray container(uint8_t format, uint32_t blockLength, uint8_t logSize = 2) {
     data.setPosition(data.length());
     data.setEndian(ByteArray::Endian::Big);
     data.writeUnsignedInt(blockLength);
-    for (uint8_t byte : {0x00, 0xf8, 0x1f, 0x00, 0x00, 0x00, 0x55, 0x55}) data.writeByte(byte);
+    for (uint8_t byte : {0x00, 0xf8, 0x1f, 0x00, 0x00, 0x00, 0x55, 0x55})
+        data.writeByte(byte);
     data.writeUnsignedInt(0);
     data.writeUnsignedInt(0);
     return data;
@@ -65,7 +66,8 @@ TEST_F(GpuTest, CompressedDataIsDecodedUploadedAndAnnouncedWhenAsync) {
     auto& c = context();
     auto texture = c.createTexture(4, 4, "compressed", false);
     int ready = 0;
-    texture->addEventListener(platform::Texture::TEXTURE_READY, platform::EventListener::keyed(&ready, [&] { ++ready; }));
+    texture->addEventListener(platform::Texture::TEXTURE_READY,
+                              platform::EventListener::keyed(&ready, [&] { ++ready; }));
     texture->uploadCompressedTextureFromByteArray(container(3, 8), 0, true);
     EXPECT_EQ(ready, 0);
     platform::MainLoop::instance().runPending();

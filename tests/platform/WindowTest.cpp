@@ -1,12 +1,12 @@
+#include "platform/Window.h"
 #include "platform/EventListener.h"
 #include "platform/KeyboardEvent.h"
 #include "platform/MainLoop.h"
 #include "platform/MouseEvent.h"
 #include "platform/Multitouch.h"
-#include "platform/TouchEvent.h"
 #include "platform/NativeApplication.h"
 #include "platform/Stage.h"
-#include "platform/Window.h"
+#include "platform/TouchEvent.h"
 
 #include <SDL2/SDL.h>
 #include <gmock/gmock.h>
@@ -15,8 +15,8 @@
 namespace {
 
 using platform::EventListener;
-using platform::make;
 using platform::MainLoop;
+using platform::make;
 using testing::ElementsAre;
 
 // Native input goes through SDL's event queue exactly as the window system's would.
@@ -34,7 +34,8 @@ protected:
             }
             if (auto* mouse = dynamic_cast<platform::MouseEvent*>(&event)) {
                 line += " " + std::to_string(static_cast<int>(mouse->stageX())) + "," +
-                        std::to_string(static_cast<int>(mouse->stageY())) + (mouse->buttonDown() ? " down" : "");
+                        std::to_string(static_cast<int>(mouse->stageY())) +
+                        (mouse->buttonDown() ? " down" : "");
             }
             if (auto* touch = dynamic_cast<platform::TouchEvent*>(&event)) {
                 line += " " + std::to_string(touch->touchPointID()) + " " +
@@ -44,8 +45,8 @@ protected:
             }
             log.push_back(line);
         };
-        for (const char* type : {"keyDown", "keyUp", "mouseDown", "mouseMove", "mouseUp", "mouseLeave", "touchBegin",
-                                 "touchMove", "touchEnd"}) {
+        for (const char* type : {"keyDown", "keyUp", "mouseDown", "mouseMove", "mouseUp", "mouseLeave",
+                                 "touchBegin", "touchMove", "touchEnd"}) {
             stage->addEventListener(type, EventListener::keyed(this, record));
         }
         application = platform::NativeApplication::lookup();
@@ -112,8 +113,9 @@ TEST_F(WindowTest, NativeInputReachesTheStageAsRuntimeEvents) {
     window(SDL_WINDOWEVENT_RESTORED);
     window(SDL_WINDOWEVENT_FOCUS_GAINED);
     loop.runPending();
-    EXPECT_THAT(log, ElementsAre("keyDown 65 65 shift cancelable", "keyUp 37 0 cancelable", "mouseDown 12,34 down",
-                                 "mouseMove 15,30 down", "mouseLeave", "deactivate", "activate"));
+    EXPECT_THAT(log,
+                ElementsAre("keyDown 65 65 shift cancelable", "keyUp 37 0 cancelable", "mouseDown 12,34 down",
+                            "mouseMove 15,30 down", "mouseLeave", "deactivate", "activate"));
 }
 
 TEST_F(WindowTest, FingersArriveInTouchPointModeAndTheFirstDownStaysPrimary) {
@@ -144,10 +146,14 @@ TEST_F(WindowTest, FingersArriveInTouchPointModeAndTheFirstDownStaysPrimary) {
     platform::Multitouch::setInputMode("gesture");
     int w = stage->stageWidth();
     int h = stage->stageHeight();
-    auto at = [](double x, double y) { return std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y)); };
-    EXPECT_THAT(log, ElementsAre("touchBegin 7 " + at(w * 0.25, h * 0.5) + " primary", "touchBegin 8 " + at(w * 0.5, h * 0.5),
+    auto at = [](double x, double y) {
+        return std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y));
+    };
+    EXPECT_THAT(log, ElementsAre("touchBegin 7 " + at(w * 0.25, h * 0.5) + " primary",
+                                 "touchBegin 8 " + at(w * 0.5, h * 0.5),
                                  "touchMove 7 " + at(w * 0.5, h * 0.25) + " primary",
-                                 "touchEnd 7 " + at(w * 0.5, h * 0.25) + " primary", "touchMove 8 " + at(w * 0.75, h * 0.5)));
+                                 "touchEnd 7 " + at(w * 0.5, h * 0.25) + " primary",
+                                 "touchMove 8 " + at(w * 0.75, h * 0.5)));
 }
 
 } // namespace

@@ -59,14 +59,15 @@ public:
     }
     uint16_t count() const { return static_cast<uint16_t>(vertices.size() / 8); }
 
-    void rotatedSquare(double cx, double cy, double size, double angle, double r, double g, double b, double a) {
+    void rotatedSquare(double cx, double cy, double size, double angle, double r, double g, double b,
+                       double a) {
         uint16_t first = count();
         for (int i = 0; i < 4; ++i) {
             double corner = angle + kPi / 4 + i * kPi / 2;
             vertex(cx + std::cos(corner) * size, cy + std::sin(corner) * size, 0, 0, r, g, b, a);
         }
-        indices.insert(indices.end(), {first, uint16_t(first + 1), uint16_t(first + 2), first, uint16_t(first + 2),
-                                       uint16_t(first + 3)});
+        indices.insert(indices.end(), {first, uint16_t(first + 1), uint16_t(first + 2), first,
+                                       uint16_t(first + 2), uint16_t(first + 3)});
     }
 
     void circle(double cx, double cy, double radius, double r, double g, double b, double a) {
@@ -99,13 +100,17 @@ public:
 
 class Demo {
 public:
-    Demo(Options options, Ref<platform::Stage> stage) : mOptions(std::move(options)), mStage(std::move(stage)) {}
+    Demo(Options options, Ref<platform::Stage> stage)
+        : mOptions(std::move(options)), mStage(std::move(stage)) {}
 
     void start() {
         platform::Stage3D& stage3D = *mStage->stage3Ds()[0];
-        stage3D.addEventListener(platform::Event::CONTEXT3D_CREATE, platform::EventListener::bind<&Demo::onContext>(this));
-        stage3D.addEventListener(platform::ErrorEvent::ERROR, platform::EventListener::bind<&Demo::onError>(this));
-        mStage->addEventListener(platform::Event::ENTER_FRAME, platform::EventListener::bind<&Demo::onFrame>(this));
+        stage3D.addEventListener(platform::Event::CONTEXT3D_CREATE,
+                                 platform::EventListener::bind<&Demo::onContext>(this));
+        stage3D.addEventListener(platform::ErrorEvent::ERROR,
+                                 platform::EventListener::bind<&Demo::onError>(this));
+        mStage->addEventListener(platform::Event::ENTER_FRAME,
+                                 platform::EventListener::bind<&Demo::onFrame>(this));
         stage3D.requestContext3D("auto", "baseline");
     }
 
@@ -135,7 +140,8 @@ private:
         // A checkerboard in two blues.
         auto bitmap = platform::make<platform::BitmapData>(64, 64, true, 0xff1d3557);
         for (int y = 0; y < 64; y += 16) {
-            for (int x = (y / 16) % 2 * 16; x < 64; x += 32) bitmap->fillRect(platform::Rectangle(x, y, 16, 16), 0xff457b9d);
+            for (int x = (y / 16) % 2 * 16; x < 64; x += 32)
+                bitmap->fillRect(platform::Rectangle(x, y, 16, 16), 0xff457b9d);
         }
         mTexture = mContext->createTexture(64, 64, "bgra", false);
         mTexture->uploadFromBitmapData(*bitmap, 0);
