@@ -285,7 +285,11 @@ void Context3D::dispose(bool recreate) {
 }
 
 void Context3D::requireBackBuffer(const char* call) const {
-    if (!mRenderTarget && mBackFramebuffer == 0) fail(call, "the back buffer is not configured");
+    if (mRenderTarget) {
+        if (!mRenderTarget->context()) fail(call, "the texture rendered to was disposed");
+        return;
+    }
+    if (mBackFramebuffer == 0) fail(call, "the back buffer is not configured");
 }
 
 void Context3D::configureBackBuffer(int width, int height, int antiAlias, bool enableDepthAndStencil,

@@ -130,6 +130,14 @@ INSTANTIATE_TEST_SUITE_P(
                        c.drawTriangles(c.createIndexBuffer(6).get());
                    },
                    "the texture at fs0 is also the render target"},
+        MisuseCase{"DisposedRenderTarget",
+                   [](Context3D& c) {
+                       auto target = c.createTexture(4, 4, "bgra", true);
+                       c.setRenderToTexture(target.get());
+                       target->dispose();
+                       c.clear();
+                   },
+                   "Context3D.clear: the texture rendered to was disposed"},
         MisuseCase{"DisposedBuffer",
                    [](Context3D& c) {
                        auto v = c.createVertexBuffer(1, 2);
