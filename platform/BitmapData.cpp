@@ -1,5 +1,6 @@
 #include "platform/BitmapData.h"
 
+#include "platform/DisplayObject.h"
 #include "platform/Error.h"
 #include "platform/PixelBlend.h"
 
@@ -139,6 +140,25 @@ void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRec
 
 void BitmapData::draw(const BitmapData& source, const Matrix& matrix, std::optional<Rectangle> clipRect,
                       bool smoothing) {
+    PixelBox clip = bounds();
+    if (clipRect) clip = clip.intersection(PixelBox::truncated(*clipRect));
+    drawWithAlpha(source, matrix, clip, smoothing, 1.0);
+}
+
+void BitmapData::draw(const DisplayObject& source, const Matrix& matrix, std::optional<Rectangle> clipRect,
+                      bool smoothing) {
+    DisplayObject::DrawState state;
+    state.target = this;
+    state.matrix = matrix;
+    state.clip = bounds();
+    if (clipRect) state.clip = state.clip.intersection(PixelBox::truncated(*clipRect));
+    state.smoothing = smoothing;
+    if (state.clip.empty()) return;
+    source.drawContent(state);
+}
+
+void BitmapData::drawWithAlpha(const BitmapData& source, const Matrix& matrix, PixelBox clip, bool smoothing,
+                               double alpha) {
     int sw = source.width();
     int sh = source.height();
     Matrix inverse = matrix;
@@ -156,9 +176,11 @@ void BitmapData::draw(const BitmapData& source, const Matrix& matrix, std::optio
         minY = std::min(minY, p.y);
         maxY = std::max(maxY, p.y);
     }
-    PixelBox box = PixelBox::enclosing({minX, minY, maxX - minX, maxY - minY}).intersection(bounds());
-    if (clipRect) box = box.intersection(PixelBox::truncated(*clipRect));
+    PixelBox box = PixelBox::enclosing({minX, minY, maxX - minX, maxY - minY}).intersection(bounds()).intersection(clip);
     if (box.empty()) return;
+    // NaN counts as transparent.
+    auto opacity = static_cast<uint32_t>(std::lround((alpha > 0 ? std::min(alpha, 1.0) : 0.0) * 255));
+    if (opacity == 0) return;
 
     std::vector<uint32_t> snapshot;
     const uint32_t* src = source.data();
@@ -194,7 +216,7 @@ void BitmapData::draw(const BitmapData& source, const Matrix& matrix, std::optio
                 pixel = src[static_cast<size_t>(s.y) * sw + static_cast<size_t>(s.x)];
             }
             uint32_t& dst = mPixels[static_cast<size_t>(y) * mWidth + x];
-            dst = pixel::over(pixel, dst);
+            dst = pixel::over(pixel::scale(pixel, opacity), dst);
             if (!mTransparent) dst |= 0xFF000000u;
         }
     }

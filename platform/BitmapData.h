@@ -20,6 +20,8 @@ namespace platform {
 // Rectangles are taken in whole pixels (each of x, y, width and height truncated) and cut to
 // the bitmap; whatever falls outside is skipped silently. Pixels of an opaque bitmap always
 // keep alpha 0xFF.
+class DisplayObject;
+
 class BitmapData : public Object {
 public:
     static constexpr int kMaxSize = 8191;
@@ -61,6 +63,15 @@ public:
     // the nearest source pixel, or bilinear between the four nearest when smoothing.
     void draw(const BitmapData& source, const Matrix& matrix = {}, std::optional<Rectangle> clipRect = std::nullopt,
               bool smoothing = false);
+    // Blends a native display object (a shape, a text field, a whole subtree) over this bitmap.
+    // The matrix takes the place of the object's own position, scale and alpha, which are not
+    // applied, nor is its visibility; its children keep theirs. Smoothing applies to bitmaps met
+    // on the way.
+    void draw(const DisplayObject& source, const Matrix& matrix = {}, std::optional<Rectangle> clipRect = std::nullopt,
+              bool smoothing = false);
+    // The bitmap draw with the source's opacity scaled by alpha (0..1) and the clip in whole
+    // pixels: how display objects put a bitmap on this one.
+    void drawWithAlpha(const BitmapData& source, const Matrix& matrix, PixelBox clip, bool smoothing, double alpha);
 
     // The rectangle's pixels as un-premultiplied ARGB, four big-endian bytes per pixel,
     // row by row.

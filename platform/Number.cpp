@@ -235,14 +235,18 @@ std::string toFixed(double value, int digits) {
         int i = static_cast<int>(kept.size()) - 1;
         for (; i >= 0 && kept[static_cast<std::size_t>(i)] == '9'; --i) kept[static_cast<std::size_t>(i)] = '0';
         if (i < 0)
-            kept.insert(kept.begin(), '1');
+            kept = '1' + kept;
         else
             ++kept[static_cast<std::size_t>(i)];
     }
     std::size_t integerDigits = kept.size() - static_cast<std::size_t>(digits);
-    std::string out = kept.substr(0, integerDigits);
-    if (digits > 0) out += "." + kept.substr(integerDigits);
-    return sign + out;
+    std::string out = sign;
+    out.append(kept, 0, integerDigits);
+    if (digits > 0) {
+        out.push_back('.');
+        out.append(kept, integerDigits);
+    }
+    return out;
 }
 
 } // namespace platform
