@@ -275,6 +275,8 @@ void Context3D::lose() {
     if (mDisposed) return;
     releaseAll();
     mDisposed = true;
+    // The layer may go before the context does (someone else can still hold the context).
+    mStage3D = nullptr;
 }
 
 void Context3D::dispose(bool recreate) {
