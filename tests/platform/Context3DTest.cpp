@@ -311,3 +311,19 @@ TEST_F(GpuTest, RequestsAnswerThroughTheMainLoop) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GpuTest, AContextOutlivingItsLayerIsDisposed) {
+    auto layer = make<platform::Stage3D>();
+    layer->requestContext3D("auto", "baseline");
+    platform::MainLoop::instance().runPending();
+    platform::Ref<Context3D> kept(layer->context3D());
+    kept->configureBackBuffer(8, 8, 0, false);
+    layer = nullptr;
+    EXPECT_EQ(kept->driverInfo(), "Disposed");
+    EXPECT_THROW(kept->present(), platform::Error);
+    kept->dispose();
+}
+
+} // namespace
