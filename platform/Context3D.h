@@ -165,6 +165,8 @@ public:
     template <class... Args> void record(std::string_view name, const Args&... args) {
         if (mRecording) recordLine(name, {argumentText(args)...});
     }
+    // How a value appears in a recorded line: numbers in their shortest form, resources as
+    // "Program3D#4" (tests build the lines they expect with it too).
     static std::string argumentText(const std::string& text) { return text; }
     static std::string argumentText(std::string_view text) { return std::string(text); }
     static std::string argumentText(const char* text) { return text; }
