@@ -1,0 +1,50 @@
+#include "platform/Texture.h"
+
+#include "platform/Error.h"
+#include "platform/MainLoop.h"
+#include "platform/TextureDataDecoder.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace platform {
+
+namespace {
+
+int levelCount(int width, int height) {
+    return std::bit_width(static_cast<unsigned>(std::max(width, height)));
+}
+
+} // namespace
+
+Texture::Texture(Context3D* context, int width, int height, std::string format,
+                 bool optimizeForRenderToTexture)
+    : TextureBase(context, width, height, std::move(format), optimizeForRenderToTexture,
+                  levelCount(width, height)) {}
+
+void Texture::uploadFromBitmapData(const BitmapData& source, uint32_t miplevel) {
+    uploadLevel("Texture.uploadFromBitmapData", source, static_cast<int>(std::min<uint32_t>(miplevel, 64)));
+}
+
+void Texture::uploadCompressedTextureFromByteArray(const ByteArray& data, uint32_t byteArrayOffset,
+                                                   bool async) {
+    const char* call = "Texture.uploadCompressedTextureFromByteArray";
+    if (!context()) throw Error(std::string(call) + ": the texture was disposed");
+    context()->checkAlive(call);
+    TextureDataDecoder::Image image = TextureDataDecoder::decode(call, data, byteArrayOffset);
+    if (image.width != width() || image.height != height()) {
+        throw ArgumentError(std::string(call) + ": the data holds " + std::to_string(image.width) + " x " +
+                            std::to_string(image.height) + " texels, the texture has " +
+                            std::to_string(width()) + " x " + std::to_string(height()));
+    }
+    context()->record(call, static_cast<const Context3D::Resource*>(this), byteArrayOffset, async);
+    int count = std::min(static_cast<int>(image.levels.size()), levels());
+    for (int level = 0; level < count; ++level)
+        uploadTexels(call, level, image.levels[static_cast<size_t>(level)].data());
+    if (async) {
+        Ref<Texture> self(this);
+        MainLoop::instance().post([self] { self->deliverEvent(make<Event>(TEXTURE_READY)); });
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,79 @@
+#include "platform/Stage.h"
+#include "platform/Error.h"
+#include "platform/EventListener.h"
+#include "platform/MainLoop.h"
+#include "platform/Mouse.h"
+#include "platform/Multitouch.h"
+#include "platform/System.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::EventListener;
+using platform::MainLoop;
+using platform::make;
+using testing::ElementsAre;
+
+class StageTest : public testing::Test {
+protected:
+    void SetUp() override { loop.useVirtualClock(); }
+    void TearDown() override { loop.reset(); }
+    MainLoop& loop = MainLoop::instance();
+};
+
+TEST_F(StageTest, EnterFrameFollowsTheFrameRateOfTheVirtualClock) {
+    auto stage = make<platform::Stage>(320, 480);
+    std::vector<int> times;
+    stage->addEventListener(platform::Event::ENTER_FRAME, EventListener::keyed(&times, [&] {
+                                times.push_back(static_cast<int>(loop.now()));
+                            }));
+    stage->setFrameRate(50);
+    loop.advance(100);
+    stage->setFrameRate(25);
+    loop.advance(100);
+    EXPECT_THAT(times, ElementsAre(20, 40, 60, 80, 100, 140, 180));
+}
+
+TEST_F(StageTest, ResizeIsAnnouncedOnlyWhenTheSizeChanges) {
+    auto stage = make<platform::Stage>(320, 480);
+    std::vector<std::string> sizes;
+    stage->addEventListener(platform::Event::RESIZE,
+                            EventListener::keyed(&sizes, [&](platform::Event& event) {
+                                auto* target = static_cast<platform::Stage*>(event.target());
+                                sizes.push_back(std::to_string(target->stageWidth()) + "x" +
+                                                std::to_string(target->stageHeight()));
+                            }));
+    stage->setSize(320, 480);
+    stage->setSize(640, 960);
+    EXPECT_THAT(sizes, ElementsAre("640x960"));
+    EXPECT_EQ(stage->stage3Ds().size(), 4u);
+}
+
+TEST_F(StageTest, NamedSettingsRefuseUnknownValues) {
+    auto stage = make<platform::Stage>();
+    stage->setScaleMode("noScale");
+    stage->setAlign("TL");
+    EXPECT_EQ(stage->scaleMode(), "noScale");
+    EXPECT_EQ(stage->align(), "TL");
+    EXPECT_THROW(stage->setScaleMode("stretch"), platform::ArgumentError);
+    EXPECT_THROW(stage->setAlign("top"), platform::ArgumentError);
+    EXPECT_EQ(stage->align(), "TL");
+
+    EXPECT_TRUE(platform::Mouse::supportsCursor());
+    EXPECT_THROW(platform::Mouse::setCursor("pointer"), platform::ArgumentError);
+    platform::Mouse::setCursor("button");
+    EXPECT_EQ(platform::Mouse::cursor(), "button");
+    platform::Mouse::setCursor("auto");
+
+    std::string mode = platform::Multitouch::inputMode();
+    platform::Multitouch::setInputMode("touchPoint");
+    EXPECT_EQ(platform::Multitouch::inputMode(), "touchPoint");
+    EXPECT_THROW(platform::Multitouch::setInputMode("touch"), platform::ArgumentError);
+    platform::Multitouch::setInputMode(mode);
+    EXPECT_EQ(platform::Multitouch::maxTouchPoints(), 0);
+    EXPECT_GT(platform::System::totalMemory(), 1024u * 1024u);
+}
+
+} // namespace
