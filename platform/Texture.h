@@ -17,8 +17,8 @@ public:
     // refused.
     void uploadFromBitmapData(const BitmapData& source, uint32_t miplevel = 0);
 
-    // Compressed texture data (the runtime's container with its mip levels), decoded here (see
-    // TextureDataDecoder for what can be). Its size must be the texture's. With async the
+    // Compressed texture data (the header and its mip levels, docs/COMPRESSED_TEXTURES.md),
+    // decoded here: this driver has no block formats. Its size must be the texture's. With async the
     // levels are uploaded at once all the same, and "textureReady" follows from the main loop.
     // Data that cannot be decoded is refused before anything changes.
     void uploadCompressedTextureFromByteArray(const ByteArray& data, uint32_t byteArrayOffset,

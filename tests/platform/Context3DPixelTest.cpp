@@ -1,5 +1,6 @@
 #include "GpuFixture.h"
 
+#include "platform/CompressedTextureData.h"
 #include "platform/Rectangle.h"
 #include "platform/RectangleTexture.h"
 #include "platform/Texture.h"
@@ -102,6 +103,45 @@ TEST_F(GpuTest, MipLevelFromAnOversizedBitmapTakesItsTopLeftCorner) {
         for (int x = 0; x < 4; ++x)
             EXPECT_TRUE(pixelNear(at(*picture, x, y), 0xff00ff00)) << x << "," << y;
     }
+}
+
+TEST_F(GpuTest, CompressedDataUploadsEveryLevelTopRowFirst) {
+    using Format = platform::CompressedTextureData::Format;
+    auto& c = context();
+    // An 8 x 8 texture whose top row is red, the rest blue; the smaller levels are all green.
+    std::vector<platform::Ref<BitmapData>> levels{make<BitmapData>(8, 8, true, 0xff0000ff)};
+    levels[0]->fillRect(Rectangle(0, 0, 8, 1), 0xffff0000);
+    for (int size = 4; size >= 1; size /= 2) levels.push_back(make<BitmapData>(size, size, true, 0xff00ff00));
+
+    for (const Format format : {Format::Bgra, Format::Dxt1}) {
+        SCOPED_TRACE(platform::CompressedTextureData::formatName(format));
+        const platform::ByteArray data = platform::CompressedTextureData::encode(levels, format);
+        auto texture = c.createTexture(8, 8, platform::CompressedTextureData::formatName(format), false);
+        texture->uploadCompressedTextureFromByteArray(data, 0);
+        auto p = program(kTextureVertex, "tex oc, v0, fs0 <2d, nearest, clamp, mipnearest>\n");
+        c.setTextureAt(0, texture.get());
+        c.clear(0, 0, 0, 1);
+        draw(quad(0, 0, 8, 8), p.get());
+        draw(quad(8, 0, 12, 4), p.get());
+        auto picture = readBack();
+        EXPECT_TRUE(pixelNear(at(*picture, 3, 0), 0xffff0000, 8));
+        EXPECT_TRUE(pixelNear(at(*picture, 3, 5), 0xff0000ff, 8));
+        EXPECT_TRUE(pixelNear(at(*picture, 9, 2), 0xff00ff00, 8));
+    }
+}
+
+TEST_F(GpuTest, AsyncCompressedUploadAnnouncesTextureReadyAfterTheCall) {
+    auto& c = context();
+    std::vector<platform::Ref<BitmapData>> levels{make<BitmapData>(2, 2, true, 0xffffffff),
+                                                  make<BitmapData>(1, 1, true, 0xffffffff)};
+    const auto data = platform::CompressedTextureData::encode(levels, platform::CompressedTextureData::Format::Bgra);
+    auto texture = c.createTexture(2, 2, "bgra", false);
+    int ready = 0;
+    texture->addEventListener("textureReady", platform::EventListener::keyed(&ready, [&ready] { ++ready; }));
+    texture->uploadCompressedTextureFromByteArray(data, 0, true);
+    EXPECT_EQ(ready, 0);
+    platform::MainLoop::instance().runPending();
+    EXPECT_EQ(ready, 1);
 }
 
 TEST_F(GpuTest, DrawToBitmapDataCopiesAsFarAsBothReach) {

@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                 c.createTexture(4, 4, "compressed", false)
                     ->uploadCompressedTextureFromByteArray(platform::ByteArray{'A', 'T', 'F'}, 0);
             },
-            "Texture.uploadCompressedTextureFromByteArray: the texture data is damaged: it ends early"}),
+            "Texture.uploadCompressedTextureFromByteArray: Invalid compressed texture data: the header takes 10 bytes, only 3 are there"}),
     [](const testing::TestParamInfo<MisuseCase>& row) { return std::string(row.param.name); });
 
 TEST_F(GpuTest, ARefusedUploadKeepsTheProgramThatWorked) {
