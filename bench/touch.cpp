@@ -79,13 +79,14 @@ struct Tree {
     }
 };
 
-template <class Body>
-void measure(benchmark::State& state, Body body) {
-    for (int i = 0; i < 16; ++i) body(); // warm the scratch lists and the reused event
+template <class Body> void measure(benchmark::State& state, Body body) {
+    for (int i = 0; i < 16; ++i)
+        body(); // warm the scratch lists and the reused event
     long before = bench::gAllocations.load();
-    for (auto _ : state) body();
-    state.counters["allocs"] = benchmark::Counter(double(bench::gAllocations.load() - before),
-                                                  benchmark::Counter::kAvgIterations);
+    for (auto _ : state)
+        body();
+    state.counters["allocs"] =
+        benchmark::Counter(double(bench::gAllocations.load() - before), benchmark::Counter::kAvgIterations);
 }
 
 // The pointer wanders over the tree: every pass hit-tests it and may leave one object for another.

@@ -74,7 +74,9 @@ Ref<Touch> Touch::clone() const {
     return copy;
 }
 
-const std::vector<Ref<EventDispatcher>>& Touch::bubbleChain(Internal) const noexcept { return mBubbleChain; }
+const std::vector<Ref<EventDispatcher>>& Touch::bubbleChain(Internal) const noexcept {
+    return mBubbleChain;
+}
 
 void Touch::updateBubbleChain() {
     // Cleared rather than rebuilt, so the chain's storage is reused.

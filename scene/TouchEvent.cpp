@@ -8,15 +8,18 @@
 
 namespace engine {
 
-TouchEvent::TouchEvent(std::string type, std::shared_ptr<const TouchList> touches, bool shiftKey, bool ctrlKey,
-                       bool bubbles)
-    : Event(std::move(type), bubbles), mTouches(touches ? std::move(touches) : std::make_shared<const TouchList>()),
-      mShiftKey(shiftKey), mCtrlKey(ctrlKey) {
+TouchEvent::TouchEvent(std::string type, std::shared_ptr<const TouchList> touches, bool shiftKey,
+                       bool ctrlKey, bool bubbles)
+    : Event(std::move(type), bubbles),
+      mTouches(touches ? std::move(touches) : std::make_shared<const TouchList>()), mShiftKey(shiftKey),
+      mCtrlKey(ctrlKey) {
     takeTimestamp();
+    fillData(Internal());
 }
 
 TouchEvent::TouchEvent(std::string type, TouchList touches, bool shiftKey, bool ctrlKey, bool bubbles)
-    : TouchEvent(std::move(type), std::make_shared<const TouchList>(std::move(touches)), shiftKey, ctrlKey, bubbles) {}
+    : TouchEvent(std::move(type), std::make_shared<const TouchList>(std::move(touches)), shiftKey, ctrlKey,
+                 bubbles) {}
 
 TouchEvent::~TouchEvent() = default;
 
@@ -27,12 +30,27 @@ void TouchEvent::takeTimestamp() {
         if (touch->timestamp() > mTimestamp) mTimestamp = touch->timestamp();
 }
 
+void TouchEvent::fillData(Internal key) {
+    // A list nobody else holds is refilled in place, so a reused event allocates nothing.
+    Value::List list = data().list();
+    if (!list || list.use_count() > 2)
+        list = std::make_shared<platform::ValueList>();
+    else
+        list->clear();
+    list->reserve(mTouches->size());
+    for (const Ref<Touch>& touch : *mTouches)
+        list->emplace_back(touch);
+    setData(Value(std::move(list)), key);
+}
+
 void TouchEvent::reset(bool shiftKey, bool ctrlKey, Internal key) {
-    Event::reset(TOUCH, true, Value(), key);
+    Value data = this->data();
+    Event::reset(TOUCH, true, std::move(data), key);
     mShiftKey = shiftKey;
     mCtrlKey = ctrlKey;
     mVisitedObjects.clear();
     takeTimestamp();
+    fillData(key);
 }
 
 TouchList TouchEvent::getTouches(const DisplayObject* target, std::string_view phase) const {
@@ -40,7 +58,8 @@ TouchList TouchEvent::getTouches(const DisplayObject* target, std::string_view p
     return getTouches(target, phase, result);
 }
 
-TouchList& TouchEvent::getTouches(const DisplayObject* target, std::string_view phase, TouchList& result) const {
+TouchList& TouchEvent::getTouches(const DisplayObject* target, std::string_view phase,
+                                  TouchList& result) const {
     for (const Ref<Touch>& touch : *mTouches)
         if (touch->isTouching(target) && (phase.empty() || touch->phase() == phase)) result.push_back(touch);
     return result;
@@ -70,7 +89,8 @@ void TouchEvent::dispatch(const std::vector<Ref<EventDispatcher>>& chain) {
     setTarget(first.get(), key);
     for (std::size_t i = 0; i < count && i < chain.size(); ++i) {
         Ref<EventDispatcher> element = chain[i];
-        if (std::find(mVisitedObjects.begin(), mVisitedObjects.end(), element) != mVisitedObjects.end()) continue;
+        if (std::find(mVisitedObjects.begin(), mVisitedObjects.end(), element) != mVisitedObjects.end())
+            continue;
         bool stopped = element->invokeEvent(this, key);
         mVisitedObjects.push_back(element);
         if (stopped) break;

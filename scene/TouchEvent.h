@@ -21,7 +21,9 @@ using TouchList = std::vector<Ref<Touch>>;
 // through it. Listeners ask it which touches concern them.
 //
 // The event shares the touch list it was made with (the processor's list of current touches),
-// so it reads the touches as they are now, not as they were when it was made.
+// so it reads the touches as they are now, not as they were when it was made. Its data holds the
+// same touches as a list of values, as they were when the pass began, for listeners that take
+// the event's data.
 class TouchEvent : public Event {
 public:
     static inline const std::string TOUCH = "touch";
@@ -59,6 +61,7 @@ public:
 
 private:
     void takeTimestamp();
+    void fillData(Internal);
 
     std::shared_ptr<const TouchList> mTouches;
     bool mShiftKey;

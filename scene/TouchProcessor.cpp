@@ -184,10 +184,14 @@ void TouchProcessor::enqueueMouseLeftStage() {
     double nearest = std::min(std::min(left, right), std::min(top, bottom));
 
     // On a tie the first edge in the order left, right, top, bottom wins.
-    if (left == nearest) x = -1;
-    else if (right == nearest) x = width + 1;
-    else if (top == nearest) y = -1;
-    else y = height + 1;
+    if (left == nearest)
+        x = -1;
+    else if (right == nearest)
+        x = width + 1;
+    else if (top == nearest)
+        y = -1;
+    else
+        y = height + 1;
 
     enqueue(0, TouchPhase::HOVER, x, y);
 }
@@ -286,7 +290,8 @@ void TouchProcessor::onKey(KeyboardEvent* event) {
         pushEntry(1, TouchPhase::ENDED, mock->globalX(), mock->globalY());
     } else if (mCtrlDown && mouse) {
         bool pressed = mouse->phase() != TouchPhase::HOVER && mouse->phase() != TouchPhase::ENDED;
-        pushEntry(1, pressed ? TouchPhase::BEGAN : TouchPhase::HOVER, mTouchMarker->mockX(), mTouchMarker->mockY());
+        pushEntry(1, pressed ? TouchPhase::BEGAN : TouchPhase::HOVER, mTouchMarker->mockX(),
+                  mTouchMarker->mockY());
     }
 }
 

@@ -46,7 +46,8 @@ protected:
         panel->addChild(a);
         panel->addChild(b);
         for (DisplayObject* object : std::vector<DisplayObject*>{stage.get(), panel.get(), a.get(), b.get()})
-            object->addEventListener(TouchEvent::TOUCH, Listener(this, [this](TouchEvent* event) { record(event); }));
+            object->addEventListener(TouchEvent::TOUCH,
+                                     Listener(this, [this](TouchEvent* event) { record(event); }));
         processor = make<TouchProcessor>(stage);
     }
     ~TouchProcessorTest() override {
@@ -98,13 +99,15 @@ TEST_F(TouchProcessorTest, TapsCountWhileNearInTimeAndPlace) {
         {"exactly the time limit still counts", {{0, 50, 50, 1}, {0.3, 50, 50, 2}}},
         {"25 points away counts", {{0, 50, 50, 1}, {0.1, 65, 70, 2}}},
         {"25.1 points away does not", {{0, 50, 50, 1}, {0.1, 50, 75.1, 1}}},
-        {"the repeat replaces its record", {{0, 50, 50, 1}, {0.1, 200, 50, 1}, {0.1, 200, 50, 2}, {0.1, 50, 50, 2}}},
+        {"the repeat replaces its record",
+         {{0, 50, 50, 1}, {0.1, 200, 50, 1}, {0.1, 200, 50, 2}, {0.1, 50, 50, 2}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // Old records expire before the next case.
         processor->advanceTime(1);
-        for (const Step& step : c.steps) EXPECT_EQ(tap(step.delay, step.x, step.y), step.count);
+        for (const Step& step : c.steps)
+            EXPECT_EQ(tap(step.delay, step.x, step.y), step.count);
     }
 }
 
@@ -112,7 +115,8 @@ TEST_F(TouchProcessorTest, AFramesQueueIsSplitIntoPassesOfOneEntryPerTouch) {
     processor->enqueue(0, TouchPhase::BEGAN, 10, 110);
     processor->enqueue(1, TouchPhase::BEGAN, 80, 170);
     processor->advanceTime(0.1);
-    EXPECT_EQ(take(), (Log{"a: 0 began 1, 1 began 1", "panel: 0 began 1, 1 began 1", "stage: 0 began 1, 1 began 1"}));
+    EXPECT_EQ(take(),
+              (Log{"a: 0 began 1, 1 began 1", "panel: 0 began 1, 1 began 1", "stage: 0 began 1, 1 began 1"}));
 
     // The second entry of touch 0 ends the first pass, though touch 1's entry lies behind it.
     processor->enqueue(0, TouchPhase::MOVED, 11, 110);
@@ -141,8 +145,9 @@ TEST_F(TouchProcessorTest, AClickWithinOneFrameBeginsEndsAndHoversAgain) {
     processor->enqueue(0, TouchPhase::ENDED, 50, 150);
     processor->enqueue(0, TouchPhase::HOVER, 50, 150);
     processor->advanceTime(0.1);
-    EXPECT_EQ(take(), (Log{"a: 0 began 1", "panel: 0 began 1", "stage: 0 began 1", "a: 0 ended 1", "panel: 0 ended 1",
-                           "stage: 0 ended 1", "a: 0 hover 0", "panel: 0 hover 0", "stage: 0 hover 0"}));
+    EXPECT_EQ(take(),
+              (Log{"a: 0 began 1", "panel: 0 began 1", "stage: 0 began 1", "a: 0 ended 1", "panel: 0 ended 1",
+                   "stage: 0 ended 1", "a: 0 hover 0", "panel: 0 hover 0", "stage: 0 hover 0"}));
     EXPECT_EQ(processor->numCurrentTouches(), 1);
 }
 
@@ -244,9 +249,9 @@ TEST_F(TouchProcessorTest, ControlWithoutSimulationOnlyChangesTheKeyState) {
     bool ctrl = false;
     bool shift = false;
     a->addEventListener(TouchEvent::TOUCH, Listener(&ctrl, [&](TouchEvent* event) {
-        ctrl = event->ctrlKey();
-        shift = event->shiftKey();
-    }));
+                            ctrl = event->ctrlKey();
+                            shift = event->shiftKey();
+                        }));
     key(KeyboardEvent::KEY_DOWN, 16);
     processor->enqueue(0, TouchPhase::HOVER, 51, 150);
     processor->advanceTime(0.1);
@@ -311,12 +316,12 @@ TEST_F(TouchProcessorTest, ControlSimulatesASecondTouchMirroredThroughTheStageCe
 TEST_F(TouchProcessorTest, AListenerThatAdvancesTheProcessorIsRefused) {
     std::string message;
     a->addEventListener(TouchEvent::TOUCH, Listener(&message, [&] {
-        try {
-            processor->advanceTime(0);
-        } catch (const platform::IllegalOperationError& error) {
-            message = error.what();
-        }
-    }));
+                            try {
+                                processor->advanceTime(0);
+                            } catch (const platform::IllegalOperationError& error) {
+                                message = error.what();
+                            }
+                        }));
     processor->enqueue(0, TouchPhase::BEGAN, 50, 150);
     processor->advanceTime(0.1);
     EXPECT_EQ(message, "Touch processing cannot nest: a touch listener advanced a touch processor");
@@ -333,7 +338,8 @@ TEST_F(TouchProcessorTest, AListenerThatAdvancesTheProcessorIsRefused) {
 
 TEST_F(TouchProcessorTest, AnEventAListenerKeepsIsNotMadeOverForTheNextPass) {
     std::vector<Ref<TouchEvent>> kept;
-    a->addEventListener(TouchEvent::TOUCH, Listener(&kept, [&](TouchEvent* event) { kept.emplace_back(event); }));
+    a->addEventListener(TouchEvent::TOUCH,
+                        Listener(&kept, [&](TouchEvent* event) { kept.emplace_back(event); }));
     processor->enqueue(0, TouchPhase::BEGAN, 50, 150);
     processor->advanceTime(0.5);
     processor->enqueue(0, TouchPhase::MOVED, 51, 150);
@@ -345,31 +351,55 @@ TEST_F(TouchProcessorTest, AnEventAListenerKeepsIsNotMadeOverForTheNextPass) {
     EXPECT_EQ(kept[1]->target(), nullptr);
 }
 
+TEST_F(TouchProcessorTest, TheEventsDataListsTheCurrentTouches) {
+    std::vector<platform::Value> data;
+    b->addEventListener(TouchEvent::TOUCH, Listener(&data, [&](TouchEvent*, const platform::Value& value) {
+                            data.push_back(value);
+                        }));
+    processor->enqueue(0, TouchPhase::BEGAN, 50, 150);
+    processor->enqueue(1, TouchPhase::BEGAN, 150, 150);
+    processor->advanceTime(0.1);
+    processor->enqueue(1, TouchPhase::ENDED, 150, 150);
+    processor->advanceTime(0.1);
+    ASSERT_EQ(data.size(), 2u);
+    // Each pass has its own list: the one kept from the first is not refilled by the second.
+    for (const platform::Value& value : data) {
+        ASSERT_TRUE(value.isList());
+        ASSERT_EQ(value.list()->size(), 2u);
+        EXPECT_EQ(value.list()->at(0).object().get(), processor->getCurrentTouch(0));
+    }
+    EXPECT_NE(data[0].list(), data[1].list());
+}
+
 // A press on a button, a drag out of it and back, a release: every object's view of it.
 TEST_F(TouchProcessorTest, DragOutAndBackIsDeliveredToTheButtonPressed) {
-    const struct {
+    struct Step {
         const char* phase;
         double x, y;
-    } script[] = {
-        {"hover", 50, 150}, {"began", 50, 150}, {"moved", 150, 150}, {"moved", 50, 300},
-        {"moved", 60, 160}, {"ended", 60, 160}, {"hover", 60, 160},
+        Log heard;
     };
-    for (const auto& step : script) {
-        processor->enqueue(0, step.phase, step.x, step.y);
+    const Step script[] = {
+        {"hover", 50, 150, {"a: 0 hover 0", "panel: 0 hover 0", "stage: 0 hover 0"}},
+        {"began", 50, 150, {"a: 0 began 1", "panel: 0 began 1", "stage: 0 began 1"}},
+        // Over b, then off the panel: still delivered to a, and b hears nothing.
+        {"moved", 150, 150, {"a: 0 moved 1", "panel: 0 moved 1", "stage: 0 moved 1"}},
+        {"moved", 50, 300, {"a: 0 moved 1", "panel: 0 moved 1", "stage: 0 moved 1"}},
+        {"moved", 60, 160, {"a: 0 moved 1", "panel: 0 moved 1", "stage: 0 moved 1"}},
+        // A frame without input.
+        {nullptr, 0, 0, {}},
+        {"ended", 60, 160, {"a: 0 ended 1", "panel: 0 ended 1", "stage: 0 ended 1"}},
+        {"hover", 60, 160, {"a: 0 hover 0", "panel: 0 hover 0", "stage: 0 hover 0"}},
+    };
+    for (const Step& step : script) {
+        SCOPED_TRACE(testing::Message()
+                     << (step.phase ? step.phase : "no input") << " " << step.x << ", " << step.y);
+        if (step.phase) processor->enqueue(0, step.phase, step.x, step.y);
         processor->advanceTime(1.0 / 60);
+        EXPECT_EQ(take(), step.heard);
     }
-    EXPECT_EQ(take(), (Log{
-                          "a: 0 hover 0", "panel: 0 hover 0", "stage: 0 hover 0",
-                          "a: 0 began 1", "panel: 0 began 1", "stage: 0 began 1",
-                          // Over b, and then off the panel: still delivered to a, b hears nothing.
-                          "a: 0 moved 1", "panel: 0 moved 1", "stage: 0 moved 1",
-                          "a: 0 moved 1", "panel: 0 moved 1", "stage: 0 moved 1",
-                          "a: 0 moved 1", "panel: 0 moved 1", "stage: 0 moved 1",
-                          "a: 0 ended 1", "panel: 0 ended 1", "stage: 0 ended 1",
-                          "a: 0 hover 0", "panel: 0 hover 0", "stage: 0 hover 0",
-                      }));
     Touch* mouse = processor->getCurrentTouch(0);
     EXPECT_EQ(mouse->target(), a.get());
+    EXPECT_EQ(mouse->getLocation(a.get()), platform::Point(60, 60));
     EXPECT_EQ(processor->numCurrentTouches(), 1);
 }
 

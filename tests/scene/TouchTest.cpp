@@ -46,7 +46,8 @@ struct Tree {
     }
 };
 
-Ref<Touch> touchAt(int id, double x, double y, const std::string& phase, DisplayObject* target, double time = 0) {
+Ref<Touch> touchAt(int id, double x, double y, const std::string& phase, DisplayObject* target,
+                   double time = 0) {
     Ref<Touch> touch = make<Touch>(id);
     touch->setGlobalX(x);
     touch->setGlobalY(y);
@@ -58,7 +59,8 @@ Ref<Touch> touchAt(int id, double x, double y, const std::string& phase, Display
 
 std::vector<std::string> names(const std::vector<Ref<EventDispatcher>>& chain) {
     std::vector<std::string> result;
-    for (const auto& element : chain) result.push_back(static_cast<DisplayObject*>(element.get())->name());
+    for (const auto& element : chain)
+        result.push_back(static_cast<DisplayObject*>(element.get())->name());
     return result;
 }
 
@@ -68,8 +70,8 @@ TEST(Touch, FirstPositionShowsNoMovementAndLaterOnesAreMeasuredInTheSpace) {
     Ref<Sprite> world = make<Sprite>();
     world->addChild(tree.panel);
     Ref<Touch> touch = make<Touch>(3);
-    for (double value : {touch->globalX(), touch->globalY(), touch->previousGlobalX(), touch->previousGlobalY(),
-                         touch->timestamp()})
+    for (double value : {touch->globalX(), touch->globalY(), touch->previousGlobalX(),
+                         touch->previousGlobalY(), touch->timestamp()})
         EXPECT_TRUE(std::isnan(value));
     EXPECT_EQ(touch->phase(), "hover");
     EXPECT_EQ(touch->tapCount(), 0);
@@ -143,15 +145,16 @@ TEST(Touch, CloneCopiesFieldsAndBuildsItsOwnChain) {
     touch->setTarget(tree.other.get());
     EXPECT_EQ(names(copy->bubbleChain()), (std::vector<std::string>{"icon", "button", "panel"}));
 
-    EXPECT_EQ(touchAt(0, 10, 20, "began", nullptr)->toString(), "Touch 0: globalX=10, globalY=20, phase=began");
+    EXPECT_EQ(touchAt(0, 10, 20, "began", nullptr)->toString(),
+              "Touch 0: globalX=10, globalY=20, phase=began");
     EXPECT_EQ(make<Touch>(1)->toString(), "Touch 1: globalX=NaN, globalY=NaN, phase=hover");
 }
 
 TEST(TouchEvent, QueriesSelectTouchesByObjectPhaseAndId) {
     Tree tree;
     TouchEvent event(TouchEvent::TOUCH, TouchList{touchAt(2, 0, 0, "began", tree.icon.get()),
-                                                 touchAt(4, 0, 0, "ended", tree.other.get()),
-                                                 touchAt(5, 0, 0, "hover", tree.button.get())});
+                                                  touchAt(4, 0, 0, "ended", tree.other.get()),
+                                                  touchAt(5, 0, 0, "hover", tree.button.get())});
     EXPECT_EQ(event.getTouch(tree.panel.get())->id(), 2);
     EXPECT_EQ(event.getTouch(tree.button.get(), "hover")->id(), 5);
     EXPECT_EQ(event.getTouch(tree.button.get(), "began", 3), nullptr);
@@ -179,7 +182,8 @@ TEST(TouchEvent, TimestampIsTheLatestAboveMinusOne) {
     for (const Case& c : {Case{{}, -1.0}, Case{{kNaN, kNaN}, -1.0}, Case{{-3, kNaN}, -1.0},
                           Case{{0.5, kNaN, 2.0, 1.0}, 2.0}}) {
         TouchList touches;
-        for (double time : c.times) touches.push_back(touchAt(0, 0, 0, "began", nullptr, time));
+        for (double time : c.times)
+            touches.push_back(touchAt(0, 0, 0, "began", nullptr, time));
         TouchEvent event(TouchEvent::TOUCH, touches);
         EXPECT_EQ(event.timestamp(), c.expected);
     }
@@ -192,26 +196,30 @@ struct Recorder {
 
     void listen(DisplayObject* object) {
         object->addEventListener(TouchEvent::TOUCH, Listener(this, [this](TouchEvent* event) {
-            auto* current = static_cast<DisplayObject*>(event->currentTarget());
-            log.push_back(current->name() + " " + static_cast<DisplayObject*>(event->target())->name());
-            if (stopAtButton && current->name() == "button") event->stopPropagation();
-        }));
+                                     auto* current = static_cast<DisplayObject*>(event->currentTarget());
+                                     log.push_back(current->name() + " " +
+                                                   static_cast<DisplayObject*>(event->target())->name());
+                                     if (stopAtButton && current->name() == "button")
+                                         event->stopPropagation();
+                                 }));
     }
 };
 
 TEST(TouchEvent, EachObjectHearsAPassOnceAlongTheChainsInOrder) {
     Tree tree;
     Recorder recorder;
-    for (DisplayObject* object : std::vector<DisplayObject*>{tree.panel.get(), tree.button.get(), tree.icon.get(),
-                                                             tree.other.get()})
+    for (DisplayObject* object :
+         std::vector<DisplayObject*>{tree.panel.get(), tree.button.get(), tree.icon.get(), tree.other.get()})
         recorder.listen(object);
 
     Ref<Touch> onIcon = touchAt(0, 0, 0, "began", tree.icon.get());
     Ref<Touch> alsoOnIcon = touchAt(1, 0, 0, "began", tree.icon.get());
     Ref<Touch> onOther = touchAt(2, 0, 0, "began", tree.other.get());
     Ref<TouchEvent> event = make<TouchEvent>(TouchEvent::TOUCH, TouchList{onIcon, alsoOnIcon, onOther});
-    for (const Ref<Touch>& touch : {onIcon, alsoOnIcon, onOther}) touch->dispatchEvent(event.get());
-    EXPECT_EQ(recorder.log, (std::vector<std::string>{"icon icon", "button icon", "panel icon", "other other"}));
+    for (const Ref<Touch>& touch : {onIcon, alsoOnIcon, onOther})
+        touch->dispatchEvent(event.get());
+    EXPECT_EQ(recorder.log,
+              (std::vector<std::string>{"icon icon", "button icon", "panel icon", "other other"}));
     EXPECT_EQ(event->target(), nullptr);
 
     // A touch without target delivers nothing.
@@ -220,7 +228,8 @@ TEST(TouchEvent, EachObjectHearsAPassOnceAlongTheChainsInOrder) {
     EXPECT_TRUE(recorder.log.empty());
 
     // Without bubbling, only each chain's first object.
-    Ref<TouchEvent> flat = make<TouchEvent>(TouchEvent::TOUCH, TouchList{onIcon, onOther}, false, false, false);
+    Ref<TouchEvent> flat =
+        make<TouchEvent>(TouchEvent::TOUCH, TouchList{onIcon, onOther}, false, false, false);
     onIcon->dispatchEvent(flat.get());
     onOther->dispatchEvent(flat.get());
     EXPECT_EQ(recorder.log, (std::vector<std::string>{"icon icon", "other other"}));
