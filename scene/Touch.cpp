@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Error.h"
 #include "scene/DisplayObject.h"
 #include "scene/DisplayObjectContainer.h"
 #include "scene/Internal.h"
@@ -12,6 +13,14 @@
 namespace engine {
 
 using platform::Point;
+
+namespace {
+
+void checkSpace(const DisplayObject* space) {
+    if (!space) throw platform::ArgumentError("A touch location needs a target space");
+}
+
+} // namespace
 
 Touch::Touch(std::int32_t id) : mID(id) {}
 
@@ -23,6 +32,7 @@ Point Touch::getLocation(DisplayObject* space) const {
 }
 
 Point& Touch::getLocation(DisplayObject* space, Point& resultPoint) const {
+    checkSpace(space);
     return space->globalToLocal(Point(mGlobalX, mGlobalY), resultPoint);
 }
 
@@ -32,6 +42,7 @@ Point Touch::getPreviousLocation(DisplayObject* space) const {
 }
 
 Point& Touch::getPreviousLocation(DisplayObject* space, Point& resultPoint) const {
+    checkSpace(space);
     return space->globalToLocal(Point(mPreviousGlobalX, mPreviousGlobalY), resultPoint);
 }
 

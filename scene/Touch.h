@@ -26,7 +26,7 @@ public:
     explicit Touch(std::int32_t id);
     ~Touch() override;
 
-    // The position in the local coordinates of `space`.
+    // The position in the local coordinates of `space`; none raises an ArgumentError.
     platform::Point getLocation(DisplayObject* space) const;
     platform::Point& getLocation(DisplayObject* space, platform::Point& resultPoint) const;
     platform::Point getPreviousLocation(DisplayObject* space) const;

@@ -237,6 +237,19 @@ TEST_F(TouchProcessorTest, WithoutAnApplicationObjectTheProcessorCarriesOn) {
     NativeApplication::setAvailable(true);
 }
 
+TEST_F(TouchProcessorTest, TheApplicationDoesNotKeepAProcessorAlive) {
+    struct Observed : TouchProcessor {
+        bool* gone;
+        Observed(Ref<Stage> stage, bool* flag) : TouchProcessor(std::move(stage)), gone(flag) {}
+        ~Observed() override { *gone = true; }
+    };
+    bool gone = false;
+    Ref<Observed> observed = make<Observed>(stage, &gone);
+    observed = nullptr;
+    platform::EventDispatcher::collectWeakListeners();
+    EXPECT_TRUE(gone);
+}
+
 TEST_F(TouchProcessorTest, ControlWithoutSimulationOnlyChangesTheKeyState) {
     processor->enqueue(0, TouchPhase::HOVER, 50, 150);
     processor->advanceTime(0.1);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Error.h"
 #include "scene/Sprite.h"
 #include "scene/TouchEvent.h"
 #include "scene/TouchPhase.h"
@@ -90,6 +91,7 @@ TEST(Touch, FirstPositionShowsNoMovementAndLaterOnesAreMeasuredInTheSpace) {
     Point& movement = touch->getMovement(tree.panel.get(), result);
     EXPECT_EQ(&movement, &result);
     EXPECT_EQ(result, Point(5, 2));
+    EXPECT_THROW(touch->getMovement(nullptr), platform::ArgumentError);
 }
 
 TEST(Touch, TheChainIsTakenWhenTheTargetChanges) {
