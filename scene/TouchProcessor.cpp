@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "platform/Error.h"
 #include "platform/EventListener.h"
@@ -37,6 +38,18 @@ private:
     bool& mFlag;
 };
 
+// Runs a clean-up when the scope is left, also through an exception from a listener.
+template <class F> class ScopeExit {
+public:
+    explicit ScopeExit(F function) : mFunction(std::move(function)) {}
+    ~ScopeExit() { mFunction(); }
+    ScopeExit(const ScopeExit&) = delete;
+    ScopeExit& operator=(const ScopeExit&) = delete;
+
+private:
+    F mFunction;
+};
+
 } // namespace
 
 TouchList TouchProcessor::sUpdatedTouches;
@@ -68,6 +81,8 @@ void TouchProcessor::dispose() {
 
 void TouchProcessor::advanceTime(double passedTime) {
     PassGuard guard(sInPass);
+    // The scratch list holds no touch between frames.
+    ScopeExit release([] { sUpdatedTouches.clear(); });
     mElapsedTime += passedTime;
     sUpdatedTouches.clear();
 
@@ -109,8 +124,13 @@ Ref<TouchEvent> TouchProcessor::eventForPass(bool shiftDown, bool ctrlDown) {
 
 void TouchProcessor::processTouches(const TouchList& touches, bool shiftDown, bool ctrlDown) {
     Internal key;
-    sHoverCount = 0;
+    releaseHoverRecords();
     Ref<TouchEvent> event = eventForPass(shiftDown, ctrlDown);
+    // Nothing of this pass stays alive through the scratch objects.
+    ScopeExit release([&event, key] {
+        releaseHoverRecords();
+        event->setCurrentTarget(nullptr, key);
+    });
 
     // Indices rather than iterators: nothing a listener does may invalidate the walk.
     for (std::size_t i = 0; i < touches.size(); ++i) {
@@ -139,8 +159,9 @@ void TouchProcessor::processTouches(const TouchList& touches, bool shiftDown, bo
         Ref<Touch> touch = touches[i];
         touch->dispatchEvent(event.get());
     }
+}
 
-    // Nothing of this pass stays alive through the scratch objects.
+void TouchProcessor::releaseHoverRecords() {
     for (std::size_t i = 0; i < sHoverCount && i < sHoveringTouchData.size(); ++i) {
         HoverRecord& record = sHoveringTouchData[i];
         record.touch = nullptr;
@@ -148,7 +169,6 @@ void TouchProcessor::processTouches(const TouchList& touches, bool shiftDown, bo
         record.chain.clear();
     }
     sHoverCount = 0;
-    event->setCurrentTarget(nullptr, key);
 }
 
 // Input ------------------------------------------------------------------------------------

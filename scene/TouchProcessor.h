@@ -105,6 +105,7 @@ private:
                    double width = 1.0, double height = 1.0);
     Ref<TouchEvent> eventForPass(bool shiftDown, bool ctrlDown);
     void endInterruptedTouches();
+    static void releaseHoverRecords();
 
     Ref<Stage> mStage;
     Ref<DisplayObject> mRoot;
