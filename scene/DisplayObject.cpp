@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/Error.h"
+#include "platform/Mouse.h"
 #include "render/Engine.h"
 #include "render/FragmentFilter.h"
 #include "scene/DisplayObjectContainer.h"
@@ -10,6 +11,7 @@
 #include "scene/MathUtil.h"
 #include "scene/MatrixUtil.h"
 #include "scene/Stage.h"
+#include "scene/TouchEvent.h"
 
 namespace engine {
 
@@ -115,9 +117,8 @@ void DisplayObject::setUseHandCursor(bool value) {
         removeEventListener(kTouch, Listener::bind<&DisplayObject::onTouch>(this));
 }
 
-void DisplayObject::onTouch(Event*) {
-    // The cursor follows touch events once touch processing reports which touches interact
-    // with the node.
+void DisplayObject::onTouch(TouchEvent* event) {
+    platform::Mouse::setCursor(event->interactsWith(this) ? "button" : "auto");
 }
 
 // Lifetime ----------------------------------------------------------------------------------

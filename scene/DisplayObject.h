@@ -18,6 +18,7 @@ class DisplayObjectContainer;
 class FragmentFilter;
 class RenderSupport;
 class Stage;
+class TouchEvent;
 
 // The abstract node of the scene graph: position, pivot, scale, skew, rotation, opacity,
 // visibility, touchability, blend mode, name, an optional filter and the parent. The
@@ -172,7 +173,7 @@ protected:
 
     // The "touch" listener while `useHandCursor` is set: shows the hand cursor while a touch
     // interacts with the node.
-    virtual void onTouch(Event* event);
+    virtual void onTouch(TouchEvent* event);
 
 private:
     void rebuildMatrix();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Error.h"
+#include "platform/Mouse.h"
 #include "platform/NativeApplication.h"
 #include "scene/KeyboardEvent.h"
 #include "scene/Sprite.h"
@@ -414,6 +415,28 @@ TEST_F(TouchProcessorTest, DragOutAndBackIsDeliveredToTheButtonPressed) {
     EXPECT_EQ(mouse->target(), a.get());
     EXPECT_EQ(mouse->getLocation(a.get()), platform::Point(60, 60));
     EXPECT_EQ(processor->numCurrentTouches(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The hand cursor shows while a touch is over (or pressing) an object that asks for it, and
+// goes back to the plain pointer when the touch leaves; turning the wish off stops following.
+TEST_F(TouchProcessorTest, TheHandCursorFollowsTouchesOverAnObjectThatAsksForIt) {
+    a->setUseHandCursor(true);
+    platform::Mouse::setCursor("auto");
+    processor->enqueue(0, TouchPhase::HOVER, 50, 150);
+    processor->advanceTime(0.1);
+    EXPECT_EQ(platform::Mouse::cursor(), "button");
+    processor->enqueue(0, TouchPhase::HOVER, 150, 150);
+    processor->advanceTime(0.1);
+    EXPECT_EQ(platform::Mouse::cursor(), "auto");
+
+    a->setUseHandCursor(false);
+    processor->enqueue(0, TouchPhase::HOVER, 50, 150);
+    processor->advanceTime(0.1);
+    EXPECT_EQ(platform::Mouse::cursor(), "auto");
 }
 
 } // namespace
