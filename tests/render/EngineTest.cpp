@@ -287,7 +287,7 @@ TEST_F(EngineFixture, StaticSettingsAreRefusedWhileAnInstanceIsCurrent) {
 
 TEST_F(EngineFixture, SharedContextInitialisesOnATimerAndNeedsARealProfile) {
     Engine& first = makeEngine();
-    (void)first;
+    first.registerProgramFromSource("p", "m44 op, va0, vc0\n", "mov oc, fc0\n");
     try {
         make<Engine>(Engine::rootClass<engine::Sprite>(), nativeStage, std::nullopt, nullptr, "auto", "auto");
         FAIL() << "no error";
@@ -301,8 +301,9 @@ TEST_F(EngineFixture, SharedContextInitialisesOnATimerAndNeedsARealProfile) {
     EXPECT_EQ(shared->root(), nullptr);
     platform::MainLoop::instance().advance(1);
     EXPECT_NE(shared->root(), nullptr);
-    // A second engine on the layer starts a new program registry.
+    // A second engine on the layer starts a new program registry, for both.
     EXPECT_TRUE(shared->programs().empty());
+    EXPECT_FALSE(first.hasProgram("p"));
 }
 
 TEST_F(EngineFixture, FrameAdvancesTheStageBeforeTheJuggler) {

@@ -124,6 +124,15 @@ TEST_F(GoldenImageTest, QuadsMatchTheGoldenImageAlsoAfterADeviceLoss) {
     EXPECT_TRUE(matches(*restored, *golden));
 }
 
+TEST_F(GoldenImageTest, DrawingIntoAGivenBitmapOnATransparentClear) {
+    engine::Engine& e = *engines.back();
+    auto destination = make<platform::BitmapData>(40, 30, true, 0xff00ff00);
+    Ref<platform::BitmapData> picture = e.stage()->drawToBitmapData(destination, true);
+    EXPECT_EQ(picture, destination);
+    EXPECT_EQ(picture->getPixel32(6, 6), 0xffff0000u);
+    EXPECT_EQ(picture->getPixel32(1, 1), 0x00000000u);
+}
+
 TEST_F(GoldenImageTest, FrameOfStateSharingQuadsIsOneDraw) {
     engine::Engine& e = *engines.back();
     e.start();
