@@ -73,7 +73,8 @@ public:
         mRoot->removeChildren(0, -1, true);
         mBunnies.clear();
         for (int i = 0; i < count; ++i) {
-            auto quad = make<engine::Quad>(26, 37, 0x808080 + static_cast<std::uint32_t>(unit(random) * 0x7f7f7f));
+            auto quad =
+                make<engine::Quad>(26, 37, 0x808080 + static_cast<std::uint32_t>(unit(random) * 0x7f7f7f));
             quad->setX(unit(random) * kWidth);
             quad->setY(unit(random) * kHeight * 0.5);
             mRoot->addChild(quad);
@@ -113,7 +114,8 @@ public:
         context.setDepthTest(false, "always");
         context.setCulling("none");
         support.setRenderTarget(nullptr);
-        support.setProjectionMatrix(0, 0, kWidth, kHeight, kWidth, kHeight, &mEngine->stage()->cameraPosition());
+        support.setProjectionMatrix(0, 0, kWidth, kHeight, kWidth, kHeight,
+                                    &mEngine->stage()->cameraPosition());
         engine::RenderSupport::clearContext(mEngine->stage()->color(), 1.0);
         mEngine->stage()->render(support, 1.0);
     }

@@ -50,7 +50,9 @@ std::unordered_map<const platform::Stage3D*, Engine::ContextData>& contextDataMa
     return map;
 }
 
-double timerSeconds() { return platform::getTimer() / 1000.0; }
+double timerSeconds() {
+    return platform::getTimer() / 1000.0;
+}
 
 } // namespace
 
@@ -157,7 +159,8 @@ void Engine::abandon() {
 }
 
 void Engine::setUp(RootClass rootClass, Ref<platform::Stage> stage, const platform::Rectangle& viewPort,
-                   Ref<platform::Stage3D> stage3D, const std::string& renderMode, const platform::Value& profile) {
+                   Ref<platform::Stage3D> stage3D, const std::string& renderMode,
+                   const platform::Value& profile) {
 
     mRootClass = std::move(rootClass);
     mViewPort = viewPort;
@@ -181,24 +184,26 @@ void Engine::setUp(RootClass rootClass, Ref<platform::Stage> stage, const platfo
 
     for (const std::string& type : touchEventTypes())
         mNativeStage->addEventListener(type, EventListener::bind<&Engine::onTouch>(this), 0, true);
-    mNativeStage->addEventListener(platform::Event::ENTER_FRAME, EventListener::bind<&Engine::onEnterFrame>(this), 0,
-                                   true);
-    mNativeStage->addEventListener(platform::KeyboardEvent::KEY_DOWN, EventListener::bind<&Engine::onKey>(this), 0,
-                                   true);
-    mNativeStage->addEventListener(platform::KeyboardEvent::KEY_UP, EventListener::bind<&Engine::onKey>(this), 0,
-                                   true);
-    mNativeStage->addEventListener(platform::Event::RESIZE, EventListener::bind<&Engine::onResize>(this), 0, true);
-    mNativeStage->addEventListener(platform::Event::MOUSE_LEAVE, EventListener::bind<&Engine::onMouseLeave>(this),
+    mNativeStage->addEventListener(platform::Event::ENTER_FRAME,
+                                   EventListener::bind<&Engine::onEnterFrame>(this), 0, true);
+    mNativeStage->addEventListener(platform::KeyboardEvent::KEY_DOWN,
+                                   EventListener::bind<&Engine::onKey>(this), 0, true);
+    mNativeStage->addEventListener(platform::KeyboardEvent::KEY_UP, EventListener::bind<&Engine::onKey>(this),
                                    0, true);
+    mNativeStage->addEventListener(platform::Event::RESIZE, EventListener::bind<&Engine::onResize>(this), 0,
+                                   true);
+    mNativeStage->addEventListener(platform::Event::MOUSE_LEAVE,
+                                   EventListener::bind<&Engine::onMouseLeave>(this), 0, true);
     mStage3D->addEventListener(platform::Event::CONTEXT3D_CREATE,
                                EventListener::bind<&Engine::onContextCreated>(this), 10, true);
-    mStage3D->addEventListener(platform::ErrorEvent::ERROR, EventListener::bind<&Engine::onStage3DError>(this), 10,
-                               true);
+    mStage3D->addEventListener(platform::ErrorEvent::ERROR,
+                               EventListener::bind<&Engine::onStage3DError>(this), 10, true);
 
     Context3D* shared = mStage3D->context3D();
     if (shared && shared->driverInfo() != "Disposed") {
         if (profile.isList() || profile.toString() == "auto") {
-            throw platform::ArgumentError("When sharing the context3D, the actual profile has to be supplied");
+            throw platform::ArgumentError(
+                "When sharing the context3D, the actual profile has to be supplied");
         }
         mProfile = shared->profile().empty() ? profile.toString() : shared->profile();
         mShareContext = true;
@@ -240,13 +245,15 @@ void Engine::requestContext3D(const std::string& renderMode, const platform::Val
     } else {
         throw platform::ArgumentError("Profile must be of type 'String' or 'Array'");
     }
-    if (request->profiles.empty()) throw platform::ArgumentError("Profile must be of type 'String' or 'Array'");
+    if (request->profiles.empty())
+        throw platform::ArgumentError("Profile must be of type 'String' or 'Array'");
     mRequest = request;
 
     ContextRequest* raw = request.get();
     request->createdListener =
         EventListener::keyed(raw, [raw](platform::Event& event) { raw->onCreated(event); });
-    request->errorListener = EventListener::keyed(raw + 1, [raw](platform::Event& event) { raw->onError(event); });
+    request->errorListener =
+        EventListener::keyed(raw + 1, [raw](platform::Event& event) { raw->onError(event); });
     mStage3D->addEventListener(platform::Event::CONTEXT3D_CREATE, request->createdListener, 100);
     mStage3D->addEventListener(platform::ErrorEvent::ERROR, request->errorListener, 100);
     try {
@@ -265,15 +272,20 @@ void Engine::dispose() {
 
 void Engine::removeNativeListeners() {
     if (!mNativeStage) return;
-    mNativeStage->removeEventListener(platform::Event::ENTER_FRAME, EventListener::bind<&Engine::onEnterFrame>(this));
-    mNativeStage->removeEventListener(platform::KeyboardEvent::KEY_DOWN, EventListener::bind<&Engine::onKey>(this));
-    mNativeStage->removeEventListener(platform::KeyboardEvent::KEY_UP, EventListener::bind<&Engine::onKey>(this));
+    mNativeStage->removeEventListener(platform::Event::ENTER_FRAME,
+                                      EventListener::bind<&Engine::onEnterFrame>(this));
+    mNativeStage->removeEventListener(platform::KeyboardEvent::KEY_DOWN,
+                                      EventListener::bind<&Engine::onKey>(this));
+    mNativeStage->removeEventListener(platform::KeyboardEvent::KEY_UP,
+                                      EventListener::bind<&Engine::onKey>(this));
     mNativeStage->removeEventListener(platform::Event::RESIZE, EventListener::bind<&Engine::onResize>(this));
-    mNativeStage->removeEventListener(platform::Event::MOUSE_LEAVE, EventListener::bind<&Engine::onMouseLeave>(this));
+    mNativeStage->removeEventListener(platform::Event::MOUSE_LEAVE,
+                                      EventListener::bind<&Engine::onMouseLeave>(this));
     if (mNativeOverlay && mNativeOverlay->parent()) mNativeStage->removeChild(mNativeOverlay.get());
     mStage3D->removeEventListener(platform::Event::CONTEXT3D_CREATE,
                                   EventListener::bind<&Engine::onContextCreated>(this));
-    mStage3D->removeEventListener(platform::ErrorEvent::ERROR, EventListener::bind<&Engine::onStage3DError>(this));
+    mStage3D->removeEventListener(platform::ErrorEvent::ERROR,
+                                  EventListener::bind<&Engine::onStage3DError>(this));
     // Every type that may have been listened to, whatever the input mode is now.
     for (const char* type : {platform::TouchEvent::TOUCH_BEGIN, platform::TouchEvent::TOUCH_MOVE,
                              platform::TouchEvent::TOUCH_END, platform::MouseEvent::MOUSE_DOWN,
@@ -322,7 +334,8 @@ void Engine::onStage3DError(platform::Event& event) {
     auto* error = dynamic_cast<platform::ErrorEvent*>(&event);
     if (error && error->errorID() == platform::Stage3D::kContextUnavailable) {
         std::string mode = platform::Capabilities::playerType() == "Desktop" ? "renderMode" : "wmode";
-        stopWithFatalError("Context3D not available! Possible reasons: wrong " + mode + " or missing device support.");
+        stopWithFatalError("Context3D not available! Possible reasons: wrong " + mode +
+                           " or missing device support.");
     } else {
         stopWithFatalError("Stage3D error: " + (error ? error->text() : std::string()));
     }
@@ -367,9 +380,13 @@ void Engine::stop(bool suspendRendering) {
     mRendering = !suspendRendering;
 }
 
-bool Engine::contextValid() const { return mContext && mContext->driverInfo() != "Disposed"; }
+bool Engine::contextValid() const {
+    return mContext && mContext->driverInfo() != "Disposed";
+}
 
-Engine::ContextData& Engine::contextData() const { return contextDataMap()[mStage3D.get()]; }
+Engine::ContextData& Engine::contextData() const {
+    return contextDataMap()[mStage3D.get()];
+}
 
 std::unordered_map<std::string, Ref<platform::Program3D>>& Engine::programs() const {
     platform::Value& entry = contextData()[PROGRAM_DATA_NAME];
@@ -381,9 +398,15 @@ std::unordered_map<std::string, Ref<platform::Program3D>>& Engine::programs() co
     return registry->programs;
 }
 
-int Engine::backBufferWidth() const { return platform::toInt32(mClippedViewPort.width); }
-int Engine::backBufferHeight() const { return platform::toInt32(mClippedViewPort.height); }
-int Engine::backBufferPixelsPerPoint() const { return platform::toInt32(mNativeStageContentScaleFactor); }
+int Engine::backBufferWidth() const {
+    return platform::toInt32(mClippedViewPort.width);
+}
+int Engine::backBufferHeight() const {
+    return platform::toInt32(mClippedViewPort.height);
+}
+int Engine::backBufferPixelsPerPoint() const {
+    return platform::toInt32(mNativeStageContentScaleFactor);
+}
 
 double Engine::contentScaleFactor() const {
     return mViewPort.width * mNativeStageContentScaleFactor / mStage->stageWidth();
@@ -417,19 +440,23 @@ void Engine::setTouchProcessor(Ref<TouchProcessor> value) {
     mTouchProcessor = std::move(value);
 }
 
-bool Engine::multitouchEnabled() { return platform::Multitouch::inputMode() == platform::Multitouch::TOUCH_POINT; }
+bool Engine::multitouchEnabled() {
+    return platform::Multitouch::inputMode() == platform::Multitouch::TOUCH_POINT;
+}
 
 void Engine::setMultitouchEnabled(bool value) {
     if (sCurrent) {
         throw platform::IllegalOperationError(
             "'multitouchEnabled' must be set before Engine instance is created");
     }
-    platform::Multitouch::setInputMode(value ? platform::Multitouch::TOUCH_POINT : platform::Multitouch::NONE);
+    platform::Multitouch::setInputMode(value ? platform::Multitouch::TOUCH_POINT
+                                             : platform::Multitouch::NONE);
 }
 
 void Engine::setHandleLostContext(bool value) {
     if (sCurrent) {
-        throw platform::IllegalOperationError("'handleLostContext' must be set before Engine instance is created");
+        throw platform::IllegalOperationError(
+            "'handleLostContext' must be set before Engine instance is created");
     }
     sHandleLostContext = value;
 }
@@ -489,9 +516,9 @@ void Engine::render() {
     mContext->setCulling("none");
     mSupport->setRenderTarget(nullptr);
     mSupport->setProjectionMatrix(mViewPort.x < 0 ? -mViewPort.x / scaleX : 0.0,
-                                  mViewPort.y < 0 ? -mViewPort.y / scaleY : 0.0, mClippedViewPort.width / scaleX,
-                                  mClippedViewPort.height / scaleY, mStage->stageWidth(), mStage->stageHeight(),
-                                  &mStage->cameraPosition());
+                                  mViewPort.y < 0 ? -mViewPort.y / scaleY : 0.0,
+                                  mClippedViewPort.width / scaleX, mClippedViewPort.height / scaleY,
+                                  mStage->stageWidth(), mStage->stageHeight(), &mStage->cameraPosition());
     if (!mShareContext) RenderSupport::clearContext(mStage->color(), 1.0);
     mStage->render(*mSupport, 1.0);
     mSupport->finishQuadBatch();
@@ -538,11 +565,12 @@ void Engine::updateNativeOverlay() {
 std::vector<std::string> Engine::touchEventTypes() {
     std::vector<std::string> types;
     if (multitouchEnabled()) {
-        types = {platform::TouchEvent::TOUCH_BEGIN, platform::TouchEvent::TOUCH_MOVE, platform::TouchEvent::TOUCH_END};
+        types = {platform::TouchEvent::TOUCH_BEGIN, platform::TouchEvent::TOUCH_MOVE,
+                 platform::TouchEvent::TOUCH_END};
     }
     if (!multitouchEnabled() || platform::Mouse::supportsCursor()) {
-        for (const char* type :
-             {platform::MouseEvent::MOUSE_DOWN, platform::MouseEvent::MOUSE_MOVE, platform::MouseEvent::MOUSE_UP})
+        for (const char* type : {platform::MouseEvent::MOUSE_DOWN, platform::MouseEvent::MOUSE_MOVE,
+                                 platform::MouseEvent::MOUSE_UP})
             types.emplace_back(type);
     }
     return types;
@@ -602,7 +630,9 @@ void Engine::dispatchPendingResize() {
     mStage->dispatchEvent(resize.get());
 }
 
-void Engine::onMouseLeave() { mTouchProcessor->enqueueMouseLeftStage(); }
+void Engine::onMouseLeave() {
+    mTouchProcessor->enqueueMouseLeftStage();
+}
 
 void Engine::onKey(platform::Event& event) {
     if (!mStarted) return;
@@ -650,7 +680,8 @@ platform::Program3D* Engine::registerProgram(const std::string& name, const plat
     return program.get();
 }
 
-platform::Program3D* Engine::registerProgramFromSource(const std::string& name, const std::string& vertexShader,
+platform::Program3D* Engine::registerProgramFromSource(const std::string& name,
+                                                       const std::string& vertexShader,
                                                        const std::string& fragmentShader) {
     deleteProgram(name);
     Ref<platform::Program3D> program = RenderSupport::assembleAgal(vertexShader, fragmentShader);
@@ -672,6 +703,8 @@ platform::Program3D* Engine::getProgram(const std::string& name) const {
     return found == registry.end() ? nullptr : found->second.get();
 }
 
-bool Engine::hasProgram(const std::string& name) const { return programs().count(name) != 0; }
+bool Engine::hasProgram(const std::string& name) const {
+    return programs().count(name) != 0;
+}
 
 } // namespace engine

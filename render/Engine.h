@@ -51,8 +51,7 @@ public:
         std::function<Ref<DisplayObject>()> create;
         explicit operator bool() const noexcept { return static_cast<bool>(create); }
     };
-    template <class T>
-    static RootClass rootClass(std::string name = "root") {
+    template <class T> static RootClass rootClass(std::string name = "root") {
         return {std::move(name), [] { return Ref<DisplayObject>(platform::make<T>()); }};
     }
 
@@ -66,8 +65,9 @@ public:
 
     // `profile` is a text, or a list of texts that is consumed as the profiles are tried.
     Engine(RootClass rootClass, Ref<platform::Stage> stage,
-           std::optional<platform::Rectangle> viewPort = std::nullopt, Ref<platform::Stage3D> stage3D = nullptr,
-           std::string renderMode = "auto", platform::Value profile = "baselineConstrained");
+           std::optional<platform::Rectangle> viewPort = std::nullopt,
+           Ref<platform::Stage3D> stage3D = nullptr, std::string renderMode = "auto",
+           platform::Value profile = "baselineConstrained");
     // Framework-internal: an engine around a given stage without native stage or context, for
     // tests of the display tree.
     Engine(Ref<Stage> stage, Internal);

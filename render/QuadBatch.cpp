@@ -26,7 +26,8 @@ std::unordered_map<std::uint32_t, std::string>& programNameCache() {
 }
 
 // The sampler options of a texture program's source, filled in per texture.
-const std::string kLookupPlaceholder = "<??" "?>";
+const std::string kLookupPlaceholder = "<??"
+                                       "?>";
 
 void replaceFirst(std::string& text, const std::string& what, const std::string& with) {
     std::size_t at = text.find(what);
@@ -40,7 +41,8 @@ QuadBatch::QuadBatch() {
     mStage3D = engine ? engine->stage3D() : nullptr;
     if (mStage3D) {
         mStage3D->addEventListener(platform::Event::CONTEXT3D_CREATE,
-                                   platform::EventListener::bind<&QuadBatch::onContextCreated>(this), 0, true);
+                                   platform::EventListener::bind<&QuadBatch::onContextCreated>(this), 0,
+                                   true);
     }
 }
 
@@ -65,7 +67,9 @@ void QuadBatch::dispose() {
     DisplayObject::dispose();
 }
 
-void QuadBatch::onContextCreated() { createBuffers(); }
+void QuadBatch::onContextCreated() {
+    createBuffers();
+}
 
 Ref<QuadBatch> QuadBatch::clone() const {
     auto copy = platform::make<QuadBatch>();
@@ -140,11 +144,13 @@ void QuadBatch::syncBuffers() {
         createBuffers();
         return;
     }
-    mVertexBuffer->uploadFromVector(std::span<const double>(mVertexData.rawData()), 0, mVertexData.numVertices());
+    mVertexBuffer->uploadFromVector(std::span<const double>(mVertexData.rawData()), 0,
+                                    mVertexData.numVertices());
     mSyncRequired = false;
 }
 
-void QuadBatch::renderCustom(const platform::Matrix3D& mvpMatrix, double parentAlpha, const std::string* blendMode) {
+void QuadBatch::renderCustom(const platform::Matrix3D& mvpMatrix, double parentAlpha,
+                             const std::string* blendMode) {
     if (mNumQuads == 0) return;
     if (mSyncRequired) syncBuffers();
     bool pma = mVertexData.premultipliedAlpha();
@@ -202,8 +208,8 @@ void QuadBatch::addQuad(Quad* quad, double parentAlpha, Texture* texture, const 
     ++mNumQuads;
 }
 
-void QuadBatch::addQuadBatch(QuadBatch* quadBatch, double parentAlpha, const platform::Matrix* modelViewMatrix,
-                             const std::string& blendMode) {
+void QuadBatch::addQuadBatch(QuadBatch* quadBatch, double parentAlpha,
+                             const platform::Matrix* modelViewMatrix, const std::string& blendMode) {
     if (!modelViewMatrix) modelViewMatrix = &quadBatch->transformationMatrix();
     bool tinted = quadBatch->mTinted || parentAlpha != 1.0;
     double alpha = parentAlpha * quadBatch->alpha();
@@ -256,14 +262,18 @@ void QuadBatch::setVertexColor(int quadID, int vertexID, std::uint32_t color) {
     mSyncRequired = true;
 }
 
-double QuadBatch::getVertexAlpha(int quadID, int vertexID) const { return mVertexData.getAlpha(quadID * 4 + vertexID); }
+double QuadBatch::getVertexAlpha(int quadID, int vertexID) const {
+    return mVertexData.getAlpha(quadID * 4 + vertexID);
+}
 
 void QuadBatch::setVertexAlpha(int quadID, int vertexID, double alpha) {
     mVertexData.setAlpha(quadID * 4 + vertexID, alpha);
     mSyncRequired = true;
 }
 
-std::uint32_t QuadBatch::getQuadColor(int quadID) const { return mVertexData.getColor(quadID * 4); }
+std::uint32_t QuadBatch::getQuadColor(int quadID) const {
+    return mVertexData.getColor(quadID * 4);
+}
 
 void QuadBatch::setQuadColor(int quadID, std::uint32_t color) {
     for (int i = 0; i < 4; ++i)
@@ -271,7 +281,9 @@ void QuadBatch::setQuadColor(int quadID, std::uint32_t color) {
     mSyncRequired = true;
 }
 
-double QuadBatch::getQuadAlpha(int quadID) const { return mVertexData.getAlpha(quadID * 4); }
+double QuadBatch::getQuadAlpha(int quadID) const {
+    return mVertexData.getAlpha(quadID * 4);
+}
 
 void QuadBatch::setQuadAlpha(int quadID, double alpha) {
     for (int i = 0; i < 4; ++i)
@@ -312,8 +324,8 @@ platform::Program3D* QuadBatch::getProgram(bool tinted) {
     Engine* engine = Engine::current();
     if (!engine) throw MissingContextError();
     std::string name = mTexture ? getImageProgramName(tinted, TextureInfo::mipMapping(mTexture),
-                                                      TextureInfo::repeat(mTexture), TextureInfo::format(mTexture),
-                                                      mSmoothing)
+                                                      TextureInfo::repeat(mTexture),
+                                                      TextureInfo::format(mTexture), mSmoothing)
                                 : QUAD_PROGRAM_NAME;
     if (platform::Program3D* program = engine->getProgram(name)) return program;
 
@@ -324,10 +336,12 @@ platform::Program3D* QuadBatch::getProgram(bool tinted) {
         fragmentShader = "mov oc, v0       \n";
     } else if (tinted) {
         vertexShader = "m44 op, va0, vc1 \nmul v0, va1, vc0 \nmov v1, va2      \n";
-        fragmentShader = "tex ft1,  v1, fs0 <??" "?> \nmul  oc, ft1,  v0       \n";
+        fragmentShader = "tex ft1,  v1, fs0 <??"
+                         "?> \nmul  oc, ft1,  v0       \n";
     } else {
         vertexShader = "m44 op, va0, vc1 \nmov v1, va2      \n";
-        fragmentShader = "tex  oc,  v1, fs0 <??" "?> \n";
+        fragmentShader = "tex  oc,  v1, fs0 <??"
+                         "?> \n";
     }
     if (mTexture) {
         replaceFirst(fragmentShader, kLookupPlaceholder,

@@ -49,8 +49,9 @@ public:
     void reset();
 
     // Raises Error "Exceeded maximum number of quads!" when the batch is full.
-    void addQuad(Quad* quad, double parentAlpha = 1.0, Texture* texture = nullptr, const std::string& smoothing = {},
-                 const platform::Matrix* modelViewMatrix = nullptr, const std::string& blendMode = {});
+    void addQuad(Quad* quad, double parentAlpha = 1.0, Texture* texture = nullptr,
+                 const std::string& smoothing = {}, const platform::Matrix* modelViewMatrix = nullptr,
+                 const std::string& blendMode = {});
     // Raises Error "Exceeded maximum number of quads!" when the sum would not fit.
     void addQuadBatch(QuadBatch* quadBatch, double parentAlpha = 1.0,
                       const platform::Matrix* modelViewMatrix = nullptr, const std::string& blendMode = {});
@@ -68,7 +69,8 @@ public:
     double getQuadAlpha(int quadID) const;
     void setQuadAlpha(int quadID, double alpha);
     void setQuad(double quadID, Quad* quad);
-    platform::Rectangle getQuadBounds(int quadID, const platform::Matrix* transformationMatrix = nullptr) const;
+    platform::Rectangle getQuadBounds(int quadID,
+                                      const platform::Matrix* transformationMatrix = nullptr) const;
 
     int numQuads() const noexcept { return mNumQuads; }
     bool tinted() const noexcept { return mTinted; }

@@ -50,7 +50,8 @@ void RenderSupport::setOrthographicProjection(double x, double y, double width, 
         setProjectionMatrix(x, y, width, height, width, height, nullptr);
         return;
     }
-    setProjectionMatrix(x, y, width, height, stage->stageWidth(), stage->stageHeight(), &stage->cameraPosition());
+    setProjectionMatrix(x, y, width, height, stage->stageWidth(), stage->stageHeight(),
+                        &stage->cameraPosition());
 }
 
 void RenderSupport::setProjectionMatrix(double x, double y, double width, double height, double stageWidth,
@@ -63,7 +64,8 @@ void RenderSupport::setProjectionMatrix(double x, double y, double width, double
     else
         camera = platform::Vector3D(stageWidth / 2, stageHeight / 2, stageWidth / std::tan(0.5) * 0.5);
 
-    mProjectionMatrix.setTo(2.0 / width, 0, 0, -2.0 / height, -(2 * x + width) / width, (2 * y + height) / height);
+    mProjectionMatrix.setTo(2.0 / width, 0, 0, -2.0 / height, -(2 * x + width) / width,
+                            (2 * y + height) / height);
 
     double focalLength = std::fabs(camera.z);
     double offsetX = camera.x - stageWidth / 2;
@@ -83,7 +85,8 @@ void RenderSupport::setProjectionMatrix(double x, double y, double width, double
     data[8] = scaleX - 1 - 2 * scaleX * (x - offsetX) / stageWidth;
     data[9] = 1 - scaleY + 2 * scaleY * (y - offsetY) / stageHeight;
     mProjectionMatrix3D.setRawData(data);
-    mProjectionMatrix3D.prependTranslation(-stageWidth / 2 - offsetX, -stageHeight / 2 - offsetY, focalLength);
+    mProjectionMatrix3D.prependTranslation(-stageWidth / 2 - offsetX, -stageHeight / 2 - offsetY,
+                                           focalLength);
 
     applyClipRect();
 }
@@ -98,9 +101,15 @@ void RenderSupport::loadIdentity() {
     mModelViewMatrix3D.identity();
 }
 
-void RenderSupport::translateMatrix(double dx, double dy) { MatrixUtil::prependTranslation(mModelViewMatrix, dx, dy); }
-void RenderSupport::rotateMatrix(double angle) { MatrixUtil::prependRotation(mModelViewMatrix, angle); }
-void RenderSupport::scaleMatrix(double sx, double sy) { MatrixUtil::prependScale(mModelViewMatrix, sx, sy); }
+void RenderSupport::translateMatrix(double dx, double dy) {
+    MatrixUtil::prependTranslation(mModelViewMatrix, dx, dy);
+}
+void RenderSupport::rotateMatrix(double angle) {
+    MatrixUtil::prependRotation(mModelViewMatrix, angle);
+}
+void RenderSupport::scaleMatrix(double sx, double sy) {
+    MatrixUtil::prependScale(mModelViewMatrix, sx, sy);
+}
 void RenderSupport::prependMatrix(const platform::Matrix& matrix) {
     MatrixUtil::prependMatrix(mModelViewMatrix, matrix);
 }
@@ -161,7 +170,9 @@ const platform::Matrix3D& RenderSupport::mvpMatrix3D() {
     return mMvpMatrix3D;
 }
 
-void RenderSupport::applyBlendMode(bool premultipliedAlpha) { setBlendFactors(premultipliedAlpha, mBlendMode); }
+void RenderSupport::applyBlendMode(bool premultipliedAlpha) {
+    setBlendFactors(premultipliedAlpha, mBlendMode);
+}
 
 void RenderSupport::setBlendMode(const std::string& value) {
     if (value != "auto") mBlendMode = value;
@@ -229,7 +240,8 @@ void RenderSupport::applyClipRect() {
     context->setScissorRectangle(scissorRect);
 }
 
-void RenderSupport::batchQuad(Quad* quad, double parentAlpha, Texture* texture, const std::string& smoothing) {
+void RenderSupport::batchQuad(Quad* quad, double parentAlpha, Texture* texture,
+                              const std::string& smoothing) {
     QuadBatch* current = mQuadBatches[static_cast<std::size_t>(mCurrentQuadBatchID)].get();
     if (current->isStateChange(quad->tinted(), parentAlpha, texture, smoothing, mBlendMode, 1,
                                quad->premultipliedAlpha()))
@@ -287,7 +299,9 @@ void RenderSupport::transformMatrixForObject(platform::Matrix& matrix, DisplayOb
     MatrixUtil::prependMatrix(matrix, object->transformationMatrix());
 }
 
-void RenderSupport::setDefaultBlendFactors(bool premultipliedAlpha) { setBlendFactors(premultipliedAlpha, "normal"); }
+void RenderSupport::setDefaultBlendFactors(bool premultipliedAlpha) {
+    setBlendFactors(premultipliedAlpha, "normal");
+}
 
 void RenderSupport::setBlendFactors(bool premultipliedAlpha, const std::string& blendMode) {
     const BlendMode::Factors& factors = BlendMode::getBlendFactors(blendMode, premultipliedAlpha);
@@ -299,11 +313,12 @@ void RenderSupport::setBlendFactors(bool premultipliedAlpha, const std::string& 
 void RenderSupport::clearContext(std::uint32_t rgb, double alpha) {
     platform::Context3D* context = Engine::currentContext();
     if (!context) throw MissingContextError();
-    context->clear(((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0, alpha, 1.0, 0,
-                   0xffffffff);
+    context->clear(((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0, alpha,
+                   1.0, 0, 0xffffffff);
 }
 
-Ref<platform::Program3D> RenderSupport::assembleAgal(const std::string& vertexShader, const std::string& fragmentShader,
+Ref<platform::Program3D> RenderSupport::assembleAgal(const std::string& vertexShader,
+                                                     const std::string& fragmentShader,
                                                      Ref<platform::Program3D> resultProgram) {
     if (!resultProgram) {
         platform::Context3D* context = Engine::currentContext();

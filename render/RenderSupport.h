@@ -29,8 +29,7 @@ class Texture;
 // the frame. Construction needs a current engine with a stage.
 class RenderSupport : public platform::Object {
 public:
-    template <class T>
-    using Ref = platform::Ref<T>;
+    template <class T> using Ref = platform::Ref<T>;
 
     RenderSupport();
     ~RenderSupport() override;
@@ -100,7 +99,8 @@ public:
     // Assembles both sources and uploads them; a source the assembler refuses raises Error
     // with the assembler's message. Without a program one is made on the current context
     // (MissingContextError without one).
-    static Ref<platform::Program3D> assembleAgal(const std::string& vertexShader, const std::string& fragmentShader,
+    static Ref<platform::Program3D> assembleAgal(const std::string& vertexShader,
+                                                 const std::string& fragmentShader,
                                                  Ref<platform::Program3D> resultProgram = nullptr);
     static std::string getTextureLookupFlags(const std::string& format, bool mipMapping, bool repeat = false,
                                              const std::string& smoothing = "bilinear");

@@ -19,8 +19,7 @@ namespace engine {
 namespace {
 
 // Accepts a raw pointer or a counted reference.
-template <class P>
-auto* raw(const P& pointer) {
+template <class P> auto* raw(const P& pointer) {
     if constexpr (std::is_pointer_v<P>)
         return pointer;
     else
@@ -29,11 +28,21 @@ auto* raw(const P& pointer) {
 
 } // namespace
 
-platform::TextureBase* TextureInfo::base(Texture* texture) { return texture ? raw(texture->base()) : nullptr; }
-bool TextureInfo::repeat(Texture* texture) { return texture && texture->repeat(); }
-bool TextureInfo::mipMapping(Texture* texture) { return texture && texture->mipMapping(); }
-std::string TextureInfo::format(Texture* texture) { return texture ? std::string(texture->format()) : "bgra"; }
-bool TextureInfo::premultipliedAlpha(Texture* texture) { return !texture || texture->premultipliedAlpha(); }
+platform::TextureBase* TextureInfo::base(Texture* texture) {
+    return texture ? raw(texture->base()) : nullptr;
+}
+bool TextureInfo::repeat(Texture* texture) {
+    return texture && texture->repeat();
+}
+bool TextureInfo::mipMapping(Texture* texture) {
+    return texture && texture->mipMapping();
+}
+std::string TextureInfo::format(Texture* texture) {
+    return texture ? std::string(texture->format()) : "bgra";
+}
+bool TextureInfo::premultipliedAlpha(Texture* texture) {
+    return !texture || texture->premultipliedAlpha();
+}
 int TextureInfo::nativeWidth(Texture* texture) {
     return texture ? platform::toInt32(raw(texture->root())->nativeWidth()) : 0;
 }
@@ -41,13 +50,27 @@ int TextureInfo::nativeHeight(Texture* texture) {
     return texture ? platform::toInt32(raw(texture->root())->nativeHeight()) : 0;
 }
 #else
-platform::TextureBase* TextureInfo::base(Texture*) { return nullptr; }
-bool TextureInfo::repeat(Texture*) { return false; }
-bool TextureInfo::mipMapping(Texture*) { return false; }
-std::string TextureInfo::format(Texture*) { return "bgra"; }
-bool TextureInfo::premultipliedAlpha(Texture*) { return true; }
-int TextureInfo::nativeWidth(Texture*) { return 0; }
-int TextureInfo::nativeHeight(Texture*) { return 0; }
+platform::TextureBase* TextureInfo::base(Texture*) {
+    return nullptr;
+}
+bool TextureInfo::repeat(Texture*) {
+    return false;
+}
+bool TextureInfo::mipMapping(Texture*) {
+    return false;
+}
+std::string TextureInfo::format(Texture*) {
+    return "bgra";
+}
+bool TextureInfo::premultipliedAlpha(Texture*) {
+    return true;
+}
+int TextureInfo::nativeWidth(Texture*) {
+    return 0;
+}
+int TextureInfo::nativeHeight(Texture*) {
+    return 0;
+}
 #endif
 
 } // namespace engine

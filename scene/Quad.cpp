@@ -8,7 +8,8 @@ namespace engine {
 
 Quad::Quad(double width, double height, std::uint32_t color, bool premultipliedAlpha)
     : mTinted(color != 0xffffff), mVertexData(4, premultipliedAlpha) {
-    if (width == 0.0 || height == 0.0) throw platform::ArgumentError("Invalid size: width and height must not be zero");
+    if (width == 0.0 || height == 0.0)
+        throw platform::ArgumentError("Invalid size: width and height must not be zero");
     mVertexData.setPosition(0, 0.0, 0.0);
     mVertexData.setPosition(1, width, 0.0);
     mVertexData.setPosition(2, 0.0, height);
@@ -19,7 +20,9 @@ Quad::Quad(double width, double height, std::uint32_t color, bool premultipliedA
 
 Quad::~Quad() = default;
 
-bool Quad::tintedAfterVertexChange() const { return alpha() < 1.0 || mVertexData.tinted(); }
+bool Quad::tintedAfterVertexChange() const {
+    return alpha() < 1.0 || mVertexData.tinted();
+}
 
 void Quad::setVertexColor(int vertexID, std::uint32_t color) {
     mVertexData.setColor(vertexID, color);
@@ -48,11 +51,14 @@ void Quad::copyVertexDataTo(VertexData& targetData, int targetVertexID) {
     mVertexData.copyTo(targetData, targetVertexID, 0, -1);
 }
 
-void Quad::copyVertexDataTransformedTo(VertexData& targetData, int targetVertexID, const platform::Matrix* matrix) {
+void Quad::copyVertexDataTransformedTo(VertexData& targetData, int targetVertexID,
+                                       const platform::Matrix* matrix) {
     mVertexData.copyTransformedTo(targetData, targetVertexID, matrix, 0, 4);
 }
 
-void Quad::render(RenderSupport& support, double parentAlpha) { support.batchQuad(this, parentAlpha, nullptr, {}); }
+void Quad::render(RenderSupport& support, double parentAlpha) {
+    support.batchQuad(this, parentAlpha, nullptr, {});
+}
 
 platform::Rectangle& Quad::getBounds(DisplayObject* targetSpace, platform::Rectangle& resultRect) {
     platform::Point corner = mVertexData.getPosition(3);

@@ -16,12 +16,12 @@
 #include "render/ShaderAssembler.h"
 #include "scene/EnterFrameEvent.h"
 #include "scene/Juggler.h"
-#include "scene/Quad.h"
-#include "scene/Touch.h"
-#include "scene/TouchEvent.h"
 #include "scene/KeyboardEvent.h"
+#include "scene/Quad.h"
 #include "scene/ResizeEvent.h"
 #include "scene/Stage.h"
+#include "scene/Touch.h"
+#include "scene/TouchEvent.h"
 #include "scene/TouchProcessor.h"
 #include "tests/support/EngineFixture.h"
 
@@ -51,13 +51,14 @@ class QueueRecorder : public engine::TouchProcessor {
 public:
     using TouchProcessor::TouchProcessor;
     std::vector<std::string> queued;
-    void enqueue(std::int32_t touchID, const std::string& phase, double globalX, double globalY, double pressure,
-                 double width, double height) override {
+    void enqueue(std::int32_t touchID, const std::string& phase, double globalX, double globalY,
+                 double pressure, double width, double height) override {
         (void)pressure;
         (void)width;
         (void)height;
-        queued.push_back(std::to_string(touchID) + " " + phase + " " + platform::Context3D::argumentText(globalX) +
-                         "," + platform::Context3D::argumentText(globalY));
+        queued.push_back(std::to_string(touchID) + " " + phase + " " +
+                         platform::Context3D::argumentText(globalX) + "," +
+                         platform::Context3D::argumentText(globalY));
     }
 };
 
@@ -116,7 +117,8 @@ TEST_F(EngineFixture, RootIsCreatedOnceAfterTheContextAndAfterTheConstructorRetu
 }
 
 TEST_F(EngineFixture, FactoryReturningNothingIsAnInvalidRootClass) {
-    auto e = make<Engine>(Engine::RootClass{"Nothing", [] { return Ref<engine::DisplayObject>(); }}, nativeStage);
+    auto e =
+        make<Engine>(Engine::RootClass{"Nothing", [] { return Ref<engine::DisplayObject>(); }}, nativeStage);
     engines.push_back(e);
     platform::MainLoop::instance().runPending();
     EXPECT_EQ(e->root(), nullptr);
@@ -137,7 +139,8 @@ TEST_F(EngineFixture, AutoProfileRefusesASoftwareDriverWhileOthersRemain) {
         platform::MainLoop::instance().advance(1);
     bool software = e.context()->driverInfo().find("Software") != std::string::npos;
     if (software) {
-        EXPECT_EQ(tried, (std::vector<std::string>{"standard", "baselineExtended", "baseline", "baselineConstrained"}));
+        EXPECT_EQ(tried, (std::vector<std::string>{"standard", "baselineExtended", "baseline",
+                                                   "baselineConstrained"}));
         EXPECT_EQ(e.profile(), "baselineConstrained");
     } else {
         EXPECT_EQ(tried, (std::vector<std::string>{"standard"}));
@@ -176,9 +179,8 @@ TEST_F(EngineFixture, ProfileOfAnotherKindIsRefused) {
 }
 
 TEST_F(EngineFixture, NoContextEndsInTheFatalOverlay) {
-    platform::Stage3D::setRequestHook([](const std::string&, const std::string&) {
-        return platform::Stage3D::kContextUnavailable;
-    });
+    platform::Stage3D::setRequestHook(
+        [](const std::string&, const std::string&) { return platform::Stage3D::kContextUnavailable; });
     auto e = make<Engine>(Engine::rootClass<engine::Sprite>(), nativeStage);
     engines.push_back(e);
     EventLog events;
@@ -240,7 +242,8 @@ TEST_F(EngineFixture, LostContextWithoutHandlingIsFatal) {
     e.stage3D()->simulateDeviceLoss();
     EXPECT_FALSE(e.contextValid());
     frame();
-    EXPECT_EQ(events.lines, (std::vector<std::string>{"fatalError The application lost the device context!"}));
+    EXPECT_EQ(events.lines,
+              (std::vector<std::string>{"fatalError The application lost the device context!"}));
     EXPECT_EQ(log.lines().back(), "[Engine] Enable 'Engine.handleLostContext' to avoid this error.");
     EXPECT_FALSE(e.isStarted());
 }
@@ -312,7 +315,7 @@ TEST_F(EngineFixture, FrameAdvancesTheStageBeforeTheJuggler) {
     e.root()->addEventListener("enterFrame", engine::Listener(&order, [&] { order.push_back("root"); }));
     e.juggler()->delayCall(platform::Callable([&] { order.push_back("juggler"); }), 0.001);
     frame();
-    EXPECT_TRUE(order.empty());  // not started
+    EXPECT_TRUE(order.empty()); // not started
     e.start();
     frame();
     EXPECT_EQ(order, (std::vector<std::string>{"root", "juggler"}));
@@ -347,8 +350,9 @@ TEST_F(EngineFixture, MouseReleasedWhilePausedDoesNotLeaveTheButtonDown) {
     nativeStage->dispatchEvent(make<platform::MouseEvent>("mouseMove", 50, 60));
     nativeStage->dispatchEvent(make<platform::MouseEvent>("mouseDown", 50, 60));
     nativeStage->dispatchEvent(make<platform::MouseEvent>("mouseUp", 320, 480));
-    EXPECT_EQ(recorder->queued, (std::vector<std::string>{"0 began 10,20", "0 moved 30,40", "0 hover 50,60",
-                                                          "0 began 50,60", "0 ended 320,480", "0 hover 320,480"}));
+    EXPECT_EQ(recorder->queued,
+              (std::vector<std::string>{"0 began 10,20", "0 moved 30,40", "0 hover 50,60", "0 began 50,60",
+                                        "0 ended 320,480", "0 hover 320,480"}));
 }
 
 TEST_F(EngineFixture, TouchesMapThroughTheViewPort) {
@@ -492,21 +496,22 @@ TEST_F(EngineFixture, CallTraceOfAFrame) {
     for (const std::string& call : context().recordedCalls())
         names.push_back(call.substr(0, call.find('(')));
     // The batch re-uploads its vertices, draws the three quads at once, unbinds, presents.
-    EXPECT_EQ(names, (std::vector<std::string>{"setDepthTest", "setCulling", "setScissorRectangle",
-                                               "setRenderToBackBuffer", "setScissorRectangle", "clear",
-                                               "VertexBuffer3D.uploadFromVector", "setBlendFactors", "setProgram",
-                                               "setProgramConstantsFromVector", "setProgramConstantsFromMatrix",
-                                               "setVertexBufferAt", "setVertexBufferAt", "drawTriangles",
-                                               "setVertexBufferAt", "setVertexBufferAt", "present"}));
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "setDepthTest", "setCulling", "setScissorRectangle", "setRenderToBackBuffer",
+                         "setScissorRectangle", "clear", "VertexBuffer3D.uploadFromVector", "setBlendFactors",
+                         "setProgram", "setProgramConstantsFromVector", "setProgramConstantsFromMatrix",
+                         "setVertexBufferAt", "setVertexBufferAt", "drawTriangles", "setVertexBufferAt",
+                         "setVertexBufferAt", "present"}));
     EXPECT_NE(context().recordedCalls("drawTriangles").at(0).find(", 0, 6)"), std::string::npos);
-    EXPECT_EQ(context().recordedCalls("clear").at(0), "clear(1, 1, 1, 1, 1, 0, 4294967295)");  // the native stage's white
+    EXPECT_EQ(context().recordedCalls("clear").at(0),
+              "clear(1, 1, 1, 1, 1, 0, 4294967295)"); // the native stage's white
     EXPECT_EQ(e.support()->drawCount(), 1);
 }
 
 TEST_F(EngineFixture, PrimaryTouchPointArrivesAsMouseEventsOnly) {
     Engine::setMultitouchEnabled(true);
-    EXPECT_EQ(Engine::touchEventTypes(), (std::vector<std::string>{"touchBegin", "touchMove", "touchEnd", "mouseDown",
-                                                                   "mouseMove", "mouseUp"}));
+    EXPECT_EQ(Engine::touchEventTypes(), (std::vector<std::string>{"touchBegin", "touchMove", "touchEnd",
+                                                                   "mouseDown", "mouseMove", "mouseUp"}));
     Engine& e = makeEngine();
     auto recorder = make<QueueRecorder>(Ref<engine::Stage>(e.stage()));
     e.setTouchProcessor(recorder);
@@ -519,8 +524,8 @@ TEST_F(EngineFixture, PrimaryTouchPointArrivesAsMouseEventsOnly) {
 TEST_F(EngineFixture, DisposeLetsGoOfTheNativeStage) {
     Engine& e = makeEngine();
     e.dispose();
-    for (const char* type : {"enterFrame", "keyDown", "keyUp", "resize", "mouseLeave", "mouseDown", "mouseMove",
-                             "mouseUp"})
+    for (const char* type :
+         {"enterFrame", "keyDown", "keyUp", "resize", "mouseLeave", "mouseDown", "mouseMove", "mouseUp"})
         EXPECT_FALSE(nativeStage->hasEventListener(type)) << type;
     EXPECT_EQ(nativeStage->numChildren(), 0);
     EXPECT_FALSE(e.stage3D()->hasEventListener("context3DCreate"));

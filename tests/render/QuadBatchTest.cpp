@@ -33,7 +33,8 @@ TEST_F(QuadBatchTest, GrowsGeometricallyAndWritesTwoTrianglesPerQuad) {
     std::vector<int> capacities;
     for (int i = 0; i < 17; ++i) {
         batch->addQuad(quad.get());
-        if (capacities.empty() || capacities.back() != batch->capacity()) capacities.push_back(batch->capacity());
+        if (capacities.empty() || capacities.back() != batch->capacity())
+            capacities.push_back(batch->capacity());
     }
     EXPECT_EQ(capacities, (std::vector<int>{16, 32}));
     ASSERT_EQ(batch->indexData().size(), 192u);
@@ -113,7 +114,8 @@ TEST_F(QuadBatchTest, StateChanges) {
              Case{"blend mode", false, 1.0, "add", true, true},
              Case{"premultiplied mode", true, 0.5, "normal", false, true},
          }) {
-        EXPECT_EQ(batch->isStateChange(c.tinted, c.alpha, nullptr, {}, c.blendMode, 1, c.premultiplied), c.change)
+        EXPECT_EQ(batch->isStateChange(c.tinted, c.alpha, nullptr, {}, c.blendMode, 1, c.premultiplied),
+                  c.change)
             << c.name;
     }
     auto empty = make<QuadBatch>();
@@ -132,7 +134,8 @@ TEST_F(QuadBatchTest, ProgramNames) {
                           Case{false, false, false, "bgra", "bilinear", "QB_i.0"},
                           Case{false, true, false, "bgra", "bilinear", "QB_i.2"},
                           Case{true, true, false, "compressed", "bilinear", "QB_i.23"}}) {
-        EXPECT_EQ(QuadBatch::getImageProgramName(c.tinted, c.mipMap, c.repeat, c.format, c.smoothing), c.name);
+        EXPECT_EQ(QuadBatch::getImageProgramName(c.tinted, c.mipMap, c.repeat, c.format, c.smoothing),
+                  c.name);
     }
 }
 
@@ -145,18 +148,21 @@ TEST_F(QuadBatchTest, DrawCallTrace) {
     std::vector<std::string> names;
     for (const std::string& call : calls)
         names.push_back(call.substr(0, call.find('(')));
-    EXPECT_EQ(names, (std::vector<std::string>{"createVertexBuffer", "VertexBuffer3D.uploadFromVector",
-                                               "createIndexBuffer", "IndexBuffer3D.uploadFromVector",
-                                               "setBlendFactors", "createProgram", "Program3D.upload",
-                                               "setProgram", "setProgramConstantsFromVector",
-                                               "setProgramConstantsFromMatrix", "setVertexBufferAt",
-                                               "setVertexBufferAt", "drawTriangles", "setVertexBufferAt",
-                                               "setVertexBufferAt"}));
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "createVertexBuffer", "VertexBuffer3D.uploadFromVector", "createIndexBuffer",
+                         "IndexBuffer3D.uploadFromVector", "setBlendFactors", "createProgram",
+                         "Program3D.upload", "setProgram", "setProgramConstantsFromVector",
+                         "setProgramConstantsFromMatrix", "setVertexBufferAt", "setVertexBufferAt",
+                         "drawTriangles", "setVertexBufferAt", "setVertexBufferAt"}));
     EXPECT_EQ(context().recordedCalls("setProgramConstantsFromVector").at(0),
               "setProgramConstantsFromVector(vertex, 0, [0.5, 0.5, 0.5, 0.5], 1)");
-    EXPECT_EQ(context().recordedCalls("setVertexBufferAt").at(1).find("setVertexBufferAt(1, VertexBuffer3D#"), 0u);
+    EXPECT_EQ(context().recordedCalls("setVertexBufferAt").at(1).find("setVertexBufferAt(1, VertexBuffer3D#"),
+              0u);
     EXPECT_NE(context().recordedCalls("setVertexBufferAt").at(1).find(", 2, float4)"), std::string::npos);
-    EXPECT_EQ(context().recordedCalls("drawTriangles").at(0).substr(context().recordedCalls("drawTriangles")[0].find(',')),
+    EXPECT_EQ(context()
+                  .recordedCalls("drawTriangles")
+                  .at(0)
+                  .substr(context().recordedCalls("drawTriangles")[0].find(',')),
               ", 0, 4)");
     EXPECT_TRUE(engines.back()->hasProgram("QB_q"));
 
@@ -178,7 +184,8 @@ TEST_F(QuadBatchTest, NonPremultipliedColourMultiplierKeepsColour) {
     batch->renderCustom(platform::Matrix3D(), 0.5);
     EXPECT_EQ(context().recordedCalls("setProgramConstantsFromVector").at(0),
               "setProgramConstantsFromVector(vertex, 0, [1, 1, 1, 0.5], 1)");
-    EXPECT_EQ(context().recordedCalls("setBlendFactors").at(0), "setBlendFactors(sourceAlpha, oneMinusSourceAlpha)");
+    EXPECT_EQ(context().recordedCalls("setBlendFactors").at(0),
+              "setBlendFactors(sourceAlpha, oneMinusSourceAlpha)");
 }
 
 TEST_F(QuadBatchTest, EmptyBatchIssuesNoCall) {

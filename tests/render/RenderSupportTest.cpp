@@ -63,11 +63,11 @@ TEST_F(RenderSupportTest, ClipRectanglesIntersectAndBecomeScissorPixels) {
         }
         line = rounded;
     }
-    EXPECT_EQ(scissors,
-              (std::vector<std::string>{"setScissorRectangle(0, 0, 200, 200)", "setScissorRectangle(100, 100, 100, 100)",
-                                        "setScissorRectangle(0, 0, 200, 200)", "setScissorRectangle(null)",
-                                        "setScissorRectangle(0, 0, 320, 480)", "setScissorRectangle(0, 0, 1, 1)",
-                                        "setScissorRectangle(0, 0, 320, 480)", "setScissorRectangle(null)"}));
+    EXPECT_EQ(scissors, (std::vector<std::string>{
+                            "setScissorRectangle(0, 0, 200, 200)", "setScissorRectangle(100, 100, 100, 100)",
+                            "setScissorRectangle(0, 0, 200, 200)", "setScissorRectangle(null)",
+                            "setScissorRectangle(0, 0, 320, 480)", "setScissorRectangle(0, 0, 1, 1)",
+                            "setScissorRectangle(0, 0, 320, 480)", "setScissorRectangle(null)"}));
 }
 
 TEST_F(RenderSupportTest, PoppingEmptyStacksIsRefused) {
@@ -161,11 +161,13 @@ TEST_F(RenderSupportTest, TextureLookupFlags) {
         const char* smoothing;
         const char* flags;
     };
-    for (const Case& c : {Case{"bgra", false, false, "bilinear", "<2d,clamp,linear,mipnone>"},
-                          Case{"compressed", true, true, "none", "<2d,repeat,dxt1,nearest,mipnearest>"},
-                          Case{"bgra", true, false, "trilinear", "<2d,clamp,linear,miplinear>"},
-                          Case{"compressedAlpha", false, false, "trilinear", "<2d,clamp,dxt5,linear,mipnone>"}}) {
-        EXPECT_EQ(RenderSupport::getTextureLookupFlags(c.format, c.mipMapping, c.repeat, c.smoothing), c.flags);
+    for (const Case& c :
+         {Case{"bgra", false, false, "bilinear", "<2d,clamp,linear,mipnone>"},
+          Case{"compressed", true, true, "none", "<2d,repeat,dxt1,nearest,mipnearest>"},
+          Case{"bgra", true, false, "trilinear", "<2d,clamp,linear,miplinear>"},
+          Case{"compressedAlpha", false, false, "trilinear", "<2d,clamp,dxt5,linear,mipnone>"}}) {
+        EXPECT_EQ(RenderSupport::getTextureLookupFlags(c.format, c.mipMapping, c.repeat, c.smoothing),
+                  c.flags);
     }
 }
 
@@ -204,7 +206,8 @@ TEST_F(RenderSupportTest, ProjectionMapsTheStageToClipSpace) {
     EXPECT_DOUBLE_EQ(bottomRight.x, 1);
     EXPECT_DOUBLE_EQ(bottomRight.y, -1);
     // The 3D projection agrees with the 2D one on the plane z = 0.
-    platform::Vector3D corner = support->projectionMatrix3D().transformVector(platform::Vector3D(110, 220, 0));
+    platform::Vector3D corner =
+        support->projectionMatrix3D().transformVector(platform::Vector3D(110, 220, 0));
     EXPECT_NEAR(corner.x / corner.w, 1, 1e-9);
     EXPECT_NEAR(corner.y / corner.w, -1, 1e-9);
 }

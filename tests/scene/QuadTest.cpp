@@ -40,16 +40,51 @@ TEST(Quad, TintFollowsColoursAndAlpha) {
     };
     const Case cases[] = {
         {"coloured", [](Quad& q) { q.setColor(0xff0000); }, true},
-        {"white again", [](Quad& q) { q.setColor(0xff0000); q.setColor(0xffffff); }, false},
+        {"white again",
+         [](Quad& q) {
+             q.setColor(0xff0000);
+             q.setColor(0xffffff);
+         },
+         false},
         {"half alpha", [](Quad& q) { q.setAlpha(0.5); }, true},
-        {"alpha back to 1", [](Quad& q) { q.setAlpha(0.5); q.setAlpha(1.0); }, false},
+        {"alpha back to 1",
+         [](Quad& q) {
+             q.setAlpha(0.5);
+             q.setAlpha(1.0);
+         },
+         false},
         {"vertex alpha", [](Quad& q) { q.setVertexAlpha(2, 0.5); }, true},
-        {"vertex alpha back", [](Quad& q) { q.setVertexAlpha(2, 0.5); q.setVertexAlpha(2, 1.0); }, false},
-        {"vertex colour back", [](Quad& q) { q.setVertexColor(1, 0x00ff00); q.setVertexColor(1, 0xffffff); }, false},
+        {"vertex alpha back",
+         [](Quad& q) {
+             q.setVertexAlpha(2, 0.5);
+             q.setVertexAlpha(2, 1.0);
+         },
+         false},
+        {"vertex colour back",
+         [](Quad& q) {
+             q.setVertexColor(1, 0x00ff00);
+             q.setVertexColor(1, 0xffffff);
+         },
+         false},
         // A translucent quad stays tinted whatever its vertices become, or it would draw opaque.
-        {"white vertex while translucent", [](Quad& q) { q.setAlpha(0.5); q.setVertexColor(1, 0xffffff); }, true},
-        {"opaque vertex while translucent", [](Quad& q) { q.setAlpha(0.5); q.setVertexAlpha(1, 1.0); }, true},
-        {"white colour while translucent", [](Quad& q) { q.setAlpha(0.5); q.setColor(0xffffff); }, true},
+        {"white vertex while translucent",
+         [](Quad& q) {
+             q.setAlpha(0.5);
+             q.setVertexColor(1, 0xffffff);
+         },
+         true},
+        {"opaque vertex while translucent",
+         [](Quad& q) {
+             q.setAlpha(0.5);
+             q.setVertexAlpha(1, 1.0);
+         },
+         true},
+        {"white colour while translucent",
+         [](Quad& q) {
+             q.setAlpha(0.5);
+             q.setColor(0xffffff);
+         },
+         true},
     };
     for (const Case& c : cases) {
         auto quad = make<Quad>(10, 10);

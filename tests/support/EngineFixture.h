@@ -37,9 +37,11 @@ protected:
     }
 
     // An engine with a Sprite root, its context granted (the main loop has run once).
-    engine::Engine& makeEngine(platform::Value profile = "baselineConstrained", std::string renderMode = "auto") {
+    engine::Engine& makeEngine(platform::Value profile = "baselineConstrained",
+                               std::string renderMode = "auto") {
         engines.push_back(platform::make<engine::Engine>(engine::Engine::rootClass<engine::Sprite>("Sprite"),
-                                                         nativeStage, std::nullopt, nullptr, renderMode, profile));
+                                                         nativeStage, std::nullopt, nullptr, renderMode,
+                                                         profile));
         engines.back()->setEnableErrorChecking(true);
         platform::MainLoop::instance().runPending();
         return *engines.back();

@@ -116,7 +116,8 @@ class Run : public platform::Object {
 public:
     Run(Options options, Ref<platform::Stage> stage, Ref<engine::Engine> engine)
         : mOptions(std::move(options)), mStage(std::move(stage)), mEngine(std::move(engine)) {
-        mStage->addEventListener(platform::Event::ENTER_FRAME, platform::EventListener::bind<&Run::onFrame>(this));
+        mStage->addEventListener(platform::Event::ENTER_FRAME,
+                                 platform::EventListener::bind<&Run::onFrame>(this));
         mEngine->addEventListener("fatalError", engine::Listener::bind<&Run::onFatalError>(this));
     }
 
@@ -196,8 +197,9 @@ int main(int argc, char** argv) {
             if (options.frames < 0) options.frames = 60;
         }
         engine::Engine::setHandleLostContext(true);
-        auto engineObject = make<engine::Engine>(engine::Engine::rootClass<DemoRoot>("DemoRoot"), stage,
-                                                 platform::Rectangle(0, 0, stage->stageWidth(), stage->stageHeight()));
+        auto engineObject =
+            make<engine::Engine>(engine::Engine::rootClass<DemoRoot>("DemoRoot"), stage,
+                                 platform::Rectangle(0, 0, stage->stageWidth(), stage->stageHeight()));
         // The scene is laid out in points; the back buffer has the window's pixels.
         engineObject->stage()->setStageWidth(kWidth);
         engineObject->stage()->setStageHeight(kHeight);
