@@ -161,7 +161,6 @@ void Engine::abandon() {
 void Engine::setUp(RootClass rootClass, Ref<platform::Stage> stage, const platform::Rectangle& viewPort,
                    Ref<platform::Stage3D> stage3D, const std::string& renderMode,
                    const platform::Value& profile) {
-
     mRootClass = std::move(rootClass);
     mViewPort = viewPort;
     mStage3D = stage3D;
