@@ -117,7 +117,7 @@ public:
     Run(Options options, Ref<platform::Stage> stage, Ref<engine::Engine> engine)
         : mOptions(std::move(options)), mStage(std::move(stage)), mEngine(std::move(engine)) {
         mStage->addEventListener(platform::Event::ENTER_FRAME,
-                                 platform::EventListener::bind<&Run::onFrame>(this));
+                                 platform::EventListener::bind<&Run::onFrame>(this), 0, true);
         mEngine->addEventListener("fatalError", engine::Listener::bind<&Run::onFatalError>(this));
     }
 
