@@ -573,3 +573,28 @@ TEST_F(EngineFixture, BatchOfItsOwnDrawsOrJoinsTheCurrentBatch) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EngineFixture, NativeOverlayFollowsTheViewPort) {
+    Engine& e = makeEngine();
+    e.setViewPort(platform::Rectangle(20, 30, 160, 240));
+    auto box = make<platform::Shape>();
+    box->graphics().beginFill(0x0000ff);
+    box->graphics().drawRect(0, 0, 20, 20);
+    box->graphics().endFill();
+    // In stage points: the view port shows the 320 × 480 stage at half size.
+    box->setX(40);
+    e.nativeOverlay()->addChild(box);
+    e.start();
+    frame();
+    frame();
+    auto picture = make<platform::BitmapData>(160, 240, true, 0);
+    context().drawToBitmapData(*picture);
+    // Stage point (40, 0) is back-buffer pixel (20, 0); the box is 10 pixels wide there.
+    EXPECT_EQ(picture->getPixel32(25, 5), 0xff0000ffu);
+    EXPECT_NE(picture->getPixel32(35, 5), 0xff0000ffu);
+    EXPECT_NE(picture->getPixel32(15, 5), 0xff0000ffu);
+}
+
+} // namespace
