@@ -1,6 +1,8 @@
 #include "platform/Stage.h"
 
+#include "platform/Context3D.h"
 #include "platform/Error.h"
+#include "platform/TextField.h"
 #include "platform/Window.h"
 
 #include <SDL2/SDL.h>
@@ -75,6 +77,62 @@ void Stage::openWindow(const std::string& title) {
 
 void Stage::enterFrame() {
     deliverEvent(make<Event>(Event::ENTER_FRAME));
+    updateOverlay();
+}
+
+namespace {
+
+// What the stage can see of a native list: objects, placement, opacity, visibility and text.
+void appendSignature(const DisplayObject& object, std::vector<double>& out) {
+    out.push_back(static_cast<double>(reinterpret_cast<std::uintptr_t>(&object)));
+    out.insert(out.end(), {object.x(), object.y(), object.scaleX(), object.scaleY(), object.alpha(),
+                           object.visible() ? 1.0 : 0.0});
+    if (auto* text = dynamic_cast<const TextField*>(&object)) {
+        out.push_back(static_cast<double>(std::hash<std::string>()(text->text())));
+        out.push_back(text->width());
+        out.push_back(text->height());
+    }
+    if (auto* container = dynamic_cast<const DisplayObjectContainer*>(&object)) {
+        out.push_back(container->numChildren());
+        for (int i = 0; i < container->numChildren(); ++i)
+            appendSignature(*container->getChildAt(i), out);
+    }
+}
+
+} // namespace
+
+void Stage::updateOverlay() {
+    Ref<BitmapData> previous = mOverlay;
+    if (numChildren() == 0) {
+        mOverlay = nullptr;
+        mOverlaySignature.clear();
+        mOverlayValid = false;
+    } else {
+        mSignatureScratch.clear();
+        mSignatureScratch.push_back(mWidth);
+        mSignatureScratch.push_back(mHeight);
+        for (int i = 0; i < numChildren(); ++i)
+            appendSignature(*getChildAt(i), mSignatureScratch);
+        if (!mOverlayValid || !mOverlay || mSignatureScratch != mOverlaySignature) {
+            mOverlaySignature.swap(mSignatureScratch);
+            if (!mOverlay || mOverlay->width() != std::max(mWidth, 1) || mOverlay->height() != std::max(mHeight, 1))
+                mOverlay = make<BitmapData>(std::max(mWidth, 1), std::max(mHeight, 1), true, 0);
+            else
+                mOverlay->fillRect(mOverlay->rect(), 0);
+            for (int i = 0; i < numChildren(); ++i)
+                getChildAt(i)->renderInto(*mOverlay);
+            mOverlayValid = true;
+            ++mOverlayVersion;
+        }
+    }
+    // The bitmap is read at each present; the layers only need to know which one and where.
+    for (const Ref<Stage3D>& layer : mStage3Ds) {
+        Context3D* context = layer->context3D();
+        if (!context || context->isDisposed()) continue;
+        int x = -static_cast<int>(layer->x());
+        int y = -static_cast<int>(layer->y());
+        if (mOverlay || previous) context->setOverlay(mOverlay, x, y);
+    }
 }
 
 } // namespace platform

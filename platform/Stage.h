@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/EventDispatcher.h"
+#include "platform/BitmapData.h"
+#include "platform/DisplayObjectContainer.h"
 #include "platform/MainLoop.h"
 #include "platform/Stage3D.h"
 
@@ -19,7 +20,13 @@ namespace platform {
 //
 // A stage lives without a window (tests make as many as they like); `openWindow` shows it in
 // the native window.
-class Stage : public EventDispatcher, public MainLoop::FrameClient {
+//
+// The stage is also the root of the native display list, which the runtime shows above the GPU
+// picture: while it has children, it is drawn into a stage-sized bitmap that every context of
+// the stage's GPU layers composites over its back buffer when it presents. The bitmap is drawn
+// again after each frame's listeners only when the list looks different (its objects, their
+// placement, alpha, visibility or text) or after `invalidateOverlay`.
+class Stage : public DisplayObjectContainer, public MainLoop::FrameClient {
 public:
     static constexpr int kStage3DCount = 4;
 
@@ -55,6 +62,15 @@ public:
     // Shows the stage in the native window with its size (see Window).
     void openWindow(const std::string& title);
 
+    // Redraws the native display list at the end of the next frame (for changes the stage cannot
+    // see, such as a shape's new drawing), or now with `updateOverlay`.
+    void invalidateOverlay() noexcept { mOverlayValid = false; }
+    void updateOverlay();
+    // The bitmap last drawn, or null while the list is empty.
+    const Ref<BitmapData>& overlayBitmap() const noexcept { return mOverlay; }
+    // Counts the drawings of the overlay.
+    uint64_t overlayVersion() const noexcept { return mOverlayVersion; }
+
     // MainLoop::FrameClient.
     double frameInterval() const override { return 1000.0 / mFrameRate; }
     void enterFrame() override;
@@ -68,6 +84,11 @@ private:
     std::string mAlign;
     double mFrameRate = 60.0;
     std::vector<Ref<Stage3D>> mStage3Ds;
+    Ref<BitmapData> mOverlay;
+    bool mOverlayValid = false;
+    uint64_t mOverlayVersion = 0;
+    std::vector<double> mOverlaySignature;
+    std::vector<double> mSignatureScratch;
 };
 
 } // namespace platform

@@ -1,28 +1,129 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "platform/Matrix.h"
+#include "platform/Matrix3D.h"
 #include "platform/Object.h"
+#include "platform/Rectangle.h"
+#include "platform/Vector3D.h"
+
+namespace platform {
+class Program3D;
+}
 
 namespace engine {
 
 class DisplayObject;
+class Quad;
+class QuadBatch;
+class Texture;
 
 // The render state handed to every `render(support, parentAlpha)` of the display tree: the
-// model-view matrix with its stack and the current blend mode. This declares only what the
-// display tree calls; the renderer supplies the state itself (projection, clipping, quad
-// batching and drawing), and tests record the calls through a subclass.
+// model-view matrix with its stack (and a 3D one for 3D containers), the projections, the blend
+// mode, the render target, a stack of clip rectangles applied as the GPU scissor, and a list of
+// quad batches reused from frame to frame into which quads are collected. A batch is drawn when
+// the next quad cannot join it, when clipping, projection or target change, and at the end of
+// the frame. Construction needs a current engine with a stage.
 class RenderSupport : public platform::Object {
 public:
-    // Saves a copy of the model-view matrix; `popMatrix` restores the copy saved last.
-    virtual void pushMatrix() = 0;
-    virtual void popMatrix() = 0;
-    // Prepends the object's transformation matrix, so what follows is drawn in its space.
-    virtual void transformMatrix(DisplayObject* object) = 0;
+    template <class T>
+    using Ref = platform::Ref<T>;
 
-    virtual const std::string& blendMode() const = 0;
+    RenderSupport();
+    ~RenderSupport() override;
+
+    virtual void dispose();
+
+    // The rectangle (x, y, width, height) of the stage, in points, that fills the render target.
+    void setProjectionMatrix(double x, double y, double width, double height, double stageWidth = 0,
+                             double stageHeight = 0, const platform::Vector3D* cameraPos = nullptr);
+    void setOrthographicProjection(double x, double y, double width, double height);
+
+    void loadIdentity();
+    void translateMatrix(double dx, double dy);
+    void rotateMatrix(double angle);
+    void scaleMatrix(double sx, double sy);
+    void prependMatrix(const platform::Matrix& matrix);
+    // Prepends the object's transformation matrix, so what follows is drawn in its space.
+    virtual void transformMatrix(DisplayObject* object);
+    // Saves a copy of the model-view matrix; `popMatrix` restores the copy saved last. Popping
+    // an empty stack raises IllegalOperationError.
+    virtual void pushMatrix();
+    virtual void popMatrix();
+    void resetMatrix();
+    const platform::Matrix& mvpMatrix();
+    platform::Matrix& modelViewMatrix() noexcept { return mModelViewMatrix; }
+    const platform::Matrix& projectionMatrix() const noexcept { return mProjectionMatrix; }
+    void setProjectionMatrix(const platform::Matrix& matrix);
+
+    void transformMatrix3D(DisplayObject* object);
+    void pushMatrix3D();
+    void popMatrix3D();
+    const platform::Matrix3D& mvpMatrix3D();
+    const platform::Matrix3D& projectionMatrix3D() const noexcept { return mProjectionMatrix3D; }
+    void setProjectionMatrix3D(const platform::Matrix3D& matrix) { mProjectionMatrix3D.copyFrom(matrix); }
+
+    void applyBlendMode(bool premultipliedAlpha);
+    virtual const std::string& blendMode() const { return mBlendMode; }
     // "auto" leaves the current mode as it is.
-    virtual void setBlendMode(const std::string& value) = 0;
+    virtual void setBlendMode(const std::string& value);
+
+    Texture* renderTarget() const noexcept { return mRenderTarget; }
+    void setRenderTarget(Texture* target, int antiAliasing = 0);
+
+    // Pushes the intersection with the rectangles below; returns that effective rectangle.
+    // Popping an empty stack raises IllegalOperationError.
+    platform::Rectangle& pushClipRect(const platform::Rectangle& rectangle);
+    void popClipRect();
+    void applyClipRect();
+    int clipRectStackSize() const noexcept { return mClipRectStackSize; }
+
+    virtual void batchQuad(Quad* quad, double parentAlpha, Texture* texture = nullptr,
+                           const std::string& smoothing = {});
+    virtual void batchQuadBatch(QuadBatch* quadBatch, double parentAlpha);
+    void finishQuadBatch();
+    void nextFrame();
+    void trimQuadBatches();
+    int numQuadBatches() const noexcept { return static_cast<int>(mQuadBatches.size()); }
+
+    void clear(std::uint32_t rgb = 0, double alpha = 0.0) { clearContext(rgb, alpha); }
+    void raiseDrawCount(std::uint32_t value = 1) noexcept { mDrawCount += static_cast<int>(value); }
+    int drawCount() const noexcept { return mDrawCount; }
+
+    static void transformMatrixForObject(platform::Matrix& matrix, DisplayObject* object);
+    static void setDefaultBlendFactors(bool premultipliedAlpha);
+    static void setBlendFactors(bool premultipliedAlpha, const std::string& blendMode = "normal");
+    static void clearContext(std::uint32_t rgb = 0, double alpha = 0.0);
+    // Assembles both sources and uploads them; a source the assembler refuses raises Error
+    // with the assembler's message. Without a program one is made on the current context
+    // (MissingContextError without one).
+    static Ref<platform::Program3D> assembleAgal(const std::string& vertexShader, const std::string& fragmentShader,
+                                                 Ref<platform::Program3D> resultProgram = nullptr);
+    static std::string getTextureLookupFlags(const std::string& format, bool mipMapping, bool repeat = false,
+                                             const std::string& smoothing = "bilinear");
+
+private:
+    platform::Matrix mProjectionMatrix;
+    platform::Matrix mModelViewMatrix;
+    platform::Matrix mMvpMatrix;
+    std::vector<platform::Matrix> mMatrixStack;
+    int mMatrixStackSize = 0;
+    platform::Matrix3D mProjectionMatrix3D;
+    platform::Matrix3D mModelViewMatrix3D;
+    platform::Matrix3D mMvpMatrix3D;
+    std::vector<platform::Matrix3D> mMatrixStack3D;
+    int mMatrixStack3DSize = 0;
+    int mDrawCount = 0;
+    std::string mBlendMode = "normal";
+    // Pointed at while drawing into it; the caller keeps it alive.
+    Texture* mRenderTarget = nullptr;
+    std::vector<platform::Rectangle> mClipRectStack;
+    int mClipRectStackSize = 0;
+    std::vector<Ref<QuadBatch>> mQuadBatches;
+    int mCurrentQuadBatchID = 0;
 };
 
 } // namespace engine

@@ -1,5 +1,10 @@
 #include "scene/Stage.h"
 
+#include "platform/Context3D.h"
+#include "render/Engine.h"
+#include "render/RenderSupport.h"
+#include "scene/MissingContextError.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -85,6 +90,31 @@ void Stage::getChildEventListeners(DisplayObject* object, const std::string& eve
     } else {
         DisplayObjectContainer::getChildEventListeners(object, eventType, listeners);
     }
+}
+
+Ref<platform::BitmapData> Stage::drawToBitmapData(Ref<platform::BitmapData> destination, bool transparent) {
+    Engine* engine = Engine::current();
+    platform::Context3D* context = engine ? engine->context() : nullptr;
+    if (!context || context->driverInfo() == "Disposed") throw MissingContextError();
+    auto support = platform::make<RenderSupport>();
+    if (!destination) {
+        int pixelsPerPoint = engine->backBufferPixelsPerPoint();
+        destination = platform::make<platform::BitmapData>(engine->backBufferWidth() * pixelsPerPoint,
+                                                           engine->backBufferHeight() * pixelsPerPoint, transparent,
+                                                           0xFFFFFFFF);
+    }
+    support->setRenderTarget(nullptr);
+    support->setProjectionMatrix(0, 0, mWidth, mHeight, mWidth, mHeight, &cameraPosition());
+    if (transparent)
+        support->clear(0, 0);
+    else
+        support->clear(mColor, 1);
+    render(*support, 1.0);
+    support->finishQuadBatch();
+    support->dispose();
+    context->drawToBitmapData(*destination);
+    context->present();
+    return destination;
 }
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/BitmapData.h"
 #include "platform/Point.h"
 #include "platform/Vector3D.h"
 #include "scene/DisplayObjectContainer.h"
@@ -44,6 +45,12 @@ public:
     // The camera position in `space` (none: the stage's own coordinates).
     platform::Vector3D getCameraPosition(DisplayObject* space = nullptr);
     virtual platform::Vector3D& getCameraPosition(DisplayObject* space, platform::Vector3D& result);
+
+    // Draws the stage through the current engine's context and copies the back buffer into
+    // `destination` (none: a new bitmap of the back buffer's pixel size, opaque white before the
+    // copy). Transparent: cleared to transparent black first, else to the stage colour.
+    Ref<platform::BitmapData> drawToBitmapData(Ref<platform::BitmapData> destination = nullptr,
+                                               bool transparent = true);
 
     // The enter-frame list holds a node once per registration.
     virtual void addEnterFrameListener(DisplayObject* listener);

@@ -1,0 +1,362 @@
+#include "render/QuadBatch.h"
+
+#include <cstdio>
+#include <unordered_map>
+
+#include "platform/Context3D.h"
+#include "platform/Error.h"
+#include "platform/EventListener.h"
+#include "platform/IndexBuffer3D.h"
+#include "platform/Program3D.h"
+#include "platform/Stage3D.h"
+#include "platform/VertexBuffer3D.h"
+#include "render/Engine.h"
+#include "render/RenderSupport.h"
+#include "render/TextureInfo.h"
+#include "scene/MissingContextError.h"
+#include "scene/Quad.h"
+
+namespace engine {
+
+namespace {
+
+std::unordered_map<std::uint32_t, std::string>& programNameCache() {
+    static std::unordered_map<std::uint32_t, std::string> cache;
+    return cache;
+}
+
+// The sampler options of a texture program's source, filled in per texture.
+const std::string kLookupPlaceholder = "<??" "?>";
+
+void replaceFirst(std::string& text, const std::string& what, const std::string& with) {
+    std::size_t at = text.find(what);
+    if (at != std::string::npos) text.replace(at, what.size(), with);
+}
+
+} // namespace
+
+QuadBatch::QuadBatch() {
+    Engine* engine = Engine::current();
+    mStage3D = engine ? engine->stage3D() : nullptr;
+    if (mStage3D) {
+        mStage3D->addEventListener(platform::Event::CONTEXT3D_CREATE,
+                                   platform::EventListener::bind<&QuadBatch::onContextCreated>(this), 0, true);
+    }
+}
+
+QuadBatch::~QuadBatch() {
+    if (mStage3D) {
+        mStage3D->removeEventListener(platform::Event::CONTEXT3D_CREATE,
+                                      platform::EventListener::bind<&QuadBatch::onContextCreated>(this));
+    }
+}
+
+void QuadBatch::dispose() {
+    if (mStage3D) {
+        mStage3D->removeEventListener(platform::Event::CONTEXT3D_CREATE,
+                                      platform::EventListener::bind<&QuadBatch::onContextCreated>(this));
+        mStage3D = nullptr;
+    }
+    destroyBuffers();
+    mVertexData.setNumVertices(0);
+    mIndexData.clear();
+    mNumQuads = 0;
+    mTexture = nullptr;
+    DisplayObject::dispose();
+}
+
+void QuadBatch::onContextCreated() { createBuffers(); }
+
+Ref<QuadBatch> QuadBatch::clone() const {
+    auto copy = platform::make<QuadBatch>();
+    copy->mVertexData = mVertexData.clone(0, mNumQuads * 4);
+    copy->mIndexData.assign(mIndexData.begin(), mIndexData.begin() + mNumQuads * 6);
+    copy->mNumQuads = mNumQuads;
+    copy->mTinted = mTinted;
+    copy->mTexture = mTexture;
+    copy->mSmoothing = mSmoothing;
+    copy->mSyncRequired = true;
+    copy->setBlendMode(blendMode());
+    copy->setAlpha(alpha());
+    return copy;
+}
+
+void QuadBatch::setCapacity(int value) {
+    int oldCapacity = capacity();
+    if (value == oldCapacity) return;
+    if (value < 1) throw platform::Error("Capacity must be > 0");
+    if (value > MAX_NUM_QUADS) value = MAX_NUM_QUADS;
+    if (mNumQuads > value) mNumQuads = value;
+    mVertexData.setNumVertices(value * 4);
+    mIndexData.resize(static_cast<std::size_t>(value) * 6);
+    for (int q = oldCapacity; q < value; ++q) {
+        auto at = static_cast<std::size_t>(q) * 6;
+        auto first = static_cast<std::uint16_t>(q * 4);
+        mIndexData[at] = first;
+        mIndexData[at + 1] = static_cast<std::uint16_t>(first + 1);
+        mIndexData[at + 2] = static_cast<std::uint16_t>(first + 2);
+        mIndexData[at + 3] = static_cast<std::uint16_t>(first + 1);
+        mIndexData[at + 4] = static_cast<std::uint16_t>(first + 3);
+        mIndexData[at + 5] = static_cast<std::uint16_t>(first + 2);
+    }
+    destroyBuffers();
+    mSyncRequired = true;
+}
+
+void QuadBatch::expand() {
+    int oldCapacity = capacity();
+    if (oldCapacity >= MAX_NUM_QUADS) throw platform::Error("Exceeded maximum number of quads!");
+    setCapacity(oldCapacity < 8 ? 16 : oldCapacity * 2);
+}
+
+void QuadBatch::createBuffers() {
+    destroyBuffers();
+    int numVertices = mVertexData.numVertices();
+    if (numVertices == 0) return;
+    platform::Context3D* context = Engine::currentContext();
+    if (!context) throw MissingContextError();
+    mVertexBuffer = context->createVertexBuffer(numVertices, VertexData::ELEMENTS_PER_VERTEX, "staticDraw");
+    mVertexBuffer->uploadFromVector(std::span<const double>(mVertexData.rawData()), 0, numVertices);
+    auto numIndices = static_cast<int>(mIndexData.size());
+    mIndexBuffer = context->createIndexBuffer(numIndices, "staticDraw");
+    mIndexBuffer->uploadFromVector(std::span<const std::uint16_t>(mIndexData), 0, numIndices);
+    mSyncRequired = false;
+}
+
+void QuadBatch::destroyBuffers() {
+    if (mVertexBuffer) {
+        mVertexBuffer->dispose();
+        mVertexBuffer = nullptr;
+    }
+    if (mIndexBuffer) {
+        mIndexBuffer->dispose();
+        mIndexBuffer = nullptr;
+    }
+}
+
+void QuadBatch::syncBuffers() {
+    // Buffers of a context that was lost since are dead: make new ones.
+    if (!mVertexBuffer || mVertexBuffer->context() == nullptr) {
+        createBuffers();
+        return;
+    }
+    mVertexBuffer->uploadFromVector(std::span<const double>(mVertexData.rawData()), 0, mVertexData.numVertices());
+    mSyncRequired = false;
+}
+
+void QuadBatch::renderCustom(const platform::Matrix3D& mvpMatrix, double parentAlpha, const std::string* blendMode) {
+    if (mNumQuads == 0) return;
+    if (mSyncRequired) syncBuffers();
+    bool pma = mVertexData.premultipliedAlpha();
+    platform::Context3D* context = Engine::currentContext();
+    if (!context) throw MissingContextError();
+    bool tinted = mTinted || parentAlpha != 1.0;
+    double k = pma ? parentAlpha : 1.0;
+    std::array<double, 4> renderAlpha{k, k, k, parentAlpha};
+
+    RenderSupport::setBlendFactors(pma, blendMode ? *blendMode : this->blendMode());
+    context->setProgram(getProgram(tinted));
+    context->setProgramConstantsFromVector("vertex", 0, renderAlpha, 1);
+    context->setProgramConstantsFromMatrix("vertex", 1, mvpMatrix, true);
+    context->setVertexBufferAt(0, mVertexBuffer.get(), VertexData::POSITION_OFFSET, "float2");
+    if (!mTexture || tinted)
+        context->setVertexBufferAt(1, mVertexBuffer.get(), VertexData::COLOR_OFFSET, "float4");
+    if (mTexture) {
+        context->setTextureAt(0, TextureInfo::base(mTexture));
+        context->setVertexBufferAt(2, mVertexBuffer.get(), VertexData::TEXCOORD_OFFSET, "float2");
+    }
+    context->drawTriangles(mIndexBuffer.get(), 0, mNumQuads * 2);
+    if (mTexture) {
+        context->setTextureAt(0, nullptr);
+        context->setVertexBufferAt(2, nullptr);
+    }
+    context->setVertexBufferAt(1, nullptr);
+    context->setVertexBufferAt(0, nullptr);
+}
+
+void QuadBatch::reset() {
+    mNumQuads = 0;
+    mTexture = nullptr;
+    mSmoothing.clear();
+    mSyncRequired = true;
+}
+
+void QuadBatch::addQuad(Quad* quad, double parentAlpha, Texture* texture, const std::string& smoothing,
+                        const platform::Matrix* modelViewMatrix, const std::string& blendMode) {
+    if (!modelViewMatrix) modelViewMatrix = &quad->transformationMatrix();
+    double alpha = parentAlpha * quad->alpha();
+    int vertexID = mNumQuads * 4;
+    if (mNumQuads + 1 > capacity()) expand();
+    if (mNumQuads == 0) {
+        setBlendMode(blendMode.empty() ? quad->blendMode() : blendMode);
+        mTexture = texture;
+        mTinted = texture ? (quad->tinted() || parentAlpha != 1.0) : false;
+        mSmoothing = smoothing;
+        mVertexData.setPremultipliedAlpha(quad->premultipliedAlpha(), true);
+    }
+    quad->copyVertexDataTransformedTo(mVertexData, vertexID, modelViewMatrix);
+    if (alpha != 1.0) mVertexData.scaleAlpha(vertexID, alpha, 4);
+    mSyncRequired = true;
+    ++mNumQuads;
+}
+
+void QuadBatch::addQuadBatch(QuadBatch* quadBatch, double parentAlpha, const platform::Matrix* modelViewMatrix,
+                             const std::string& blendMode) {
+    if (!modelViewMatrix) modelViewMatrix = &quadBatch->transformationMatrix();
+    bool tinted = quadBatch->mTinted || parentAlpha != 1.0;
+    double alpha = parentAlpha * quadBatch->alpha();
+    int vertexID = mNumQuads * 4;
+    int numQuads = quadBatch->numQuads();
+    // The vertex list holds no more than the maximum: refuse instead of writing past it.
+    if (mNumQuads + numQuads > MAX_NUM_QUADS) throw platform::Error("Exceeded maximum number of quads!");
+    if (numQuads == 0) return;
+    if (mNumQuads + numQuads > capacity()) setCapacity(mNumQuads + numQuads);
+    if (mNumQuads == 0) {
+        setBlendMode(blendMode.empty() ? quadBatch->blendMode() : blendMode);
+        mTexture = quadBatch->mTexture;
+        mSmoothing = quadBatch->mSmoothing;
+        mTinted = tinted;
+        mVertexData.setPremultipliedAlpha(quadBatch->mVertexData.premultipliedAlpha(), false);
+    }
+    quadBatch->mVertexData.copyTransformedTo(mVertexData, vertexID, modelViewMatrix, 0, numQuads * 4);
+    if (alpha != 1.0) mVertexData.scaleAlpha(vertexID, alpha, numQuads * 4);
+    mSyncRequired = true;
+    mNumQuads += numQuads;
+}
+
+bool QuadBatch::isStateChange(bool tinted, double parentAlpha, Texture* texture, const std::string& smoothing,
+                              const std::string& blendMode, int numQuads, bool premultipliedAlpha) const {
+    if (mNumQuads == 0) return false;
+    if (mNumQuads + numQuads > MAX_NUM_QUADS) return true;
+    // Colours stored the other way cannot share one draw: the colour multiplier and the blend
+    // factors both depend on the mode.
+    if (premultipliedAlpha != mVertexData.premultipliedAlpha()) return true;
+    if (!mTexture && !texture) return this->blendMode() != blendMode;
+    if (!mTexture || !texture) return true;
+    if (TextureInfo::base(mTexture) != TextureInfo::base(texture)) return true;
+    if (TextureInfo::repeat(mTexture) != TextureInfo::repeat(texture)) return true;
+    if (mSmoothing != smoothing) return true;
+    if (mTinted != (tinted || parentAlpha != 1.0)) return true;
+    return this->blendMode() != blendMode;
+}
+
+void QuadBatch::transformQuad(int quadID, const platform::Matrix& matrix) {
+    mVertexData.transformVertex(quadID * 4, matrix, 4);
+    mSyncRequired = true;
+}
+
+std::uint32_t QuadBatch::getVertexColor(int quadID, int vertexID) const {
+    return mVertexData.getColor(quadID * 4 + vertexID);
+}
+
+void QuadBatch::setVertexColor(int quadID, int vertexID, std::uint32_t color) {
+    mVertexData.setColor(quadID * 4 + vertexID, color);
+    mSyncRequired = true;
+}
+
+double QuadBatch::getVertexAlpha(int quadID, int vertexID) const { return mVertexData.getAlpha(quadID * 4 + vertexID); }
+
+void QuadBatch::setVertexAlpha(int quadID, int vertexID, double alpha) {
+    mVertexData.setAlpha(quadID * 4 + vertexID, alpha);
+    mSyncRequired = true;
+}
+
+std::uint32_t QuadBatch::getQuadColor(int quadID) const { return mVertexData.getColor(quadID * 4); }
+
+void QuadBatch::setQuadColor(int quadID, std::uint32_t color) {
+    for (int i = 0; i < 4; ++i)
+        mVertexData.setColor(quadID * 4 + i, color);
+    mSyncRequired = true;
+}
+
+double QuadBatch::getQuadAlpha(int quadID) const { return mVertexData.getAlpha(quadID * 4); }
+
+void QuadBatch::setQuadAlpha(int quadID, double alpha) {
+    for (int i = 0; i < 4; ++i)
+        mVertexData.setAlpha(quadID * 4 + i, alpha);
+    mSyncRequired = true;
+}
+
+void QuadBatch::setQuad(double quadID, Quad* quad) {
+    int vertexID = static_cast<int>(quadID * 4);
+    quad->copyVertexDataTransformedTo(mVertexData, vertexID, &quad->transformationMatrix());
+    if (quad->alpha() != 1.0) mVertexData.scaleAlpha(vertexID, quad->alpha(), 4);
+    mSyncRequired = true;
+}
+
+platform::Rectangle QuadBatch::getQuadBounds(int quadID, const platform::Matrix* transformationMatrix) const {
+    return mVertexData.getBounds(transformationMatrix, quadID * 4, 4);
+}
+
+platform::Rectangle& QuadBatch::getBounds(DisplayObject* targetSpace, platform::Rectangle& resultRect) {
+    if (targetSpace == this) return mVertexData.getBounds(nullptr, 0, mNumQuads * 4, resultRect);
+    platform::Matrix matrix;
+    getTransformationMatrix(targetSpace, matrix);
+    return mVertexData.getBounds(&matrix, 0, mNumQuads * 4, resultRect);
+}
+
+void QuadBatch::render(RenderSupport& support, double parentAlpha) {
+    if (mNumQuads == 0) return;
+    if (mBatchable) {
+        support.batchQuadBatch(this, parentAlpha);
+    } else {
+        support.finishQuadBatch();
+        support.raiseDrawCount(1);
+        renderCustom(support.mvpMatrix3D(), alpha() * parentAlpha, &support.blendMode());
+    }
+}
+
+platform::Program3D* QuadBatch::getProgram(bool tinted) {
+    Engine* engine = Engine::current();
+    if (!engine) throw MissingContextError();
+    std::string name = mTexture ? getImageProgramName(tinted, TextureInfo::mipMapping(mTexture),
+                                                      TextureInfo::repeat(mTexture), TextureInfo::format(mTexture),
+                                                      mSmoothing)
+                                : QUAD_PROGRAM_NAME;
+    if (platform::Program3D* program = engine->getProgram(name)) return program;
+
+    std::string vertexShader;
+    std::string fragmentShader;
+    if (!mTexture) {
+        vertexShader = "m44 op, va0, vc1 \nmul v0, va1, vc0 \n";
+        fragmentShader = "mov oc, v0       \n";
+    } else if (tinted) {
+        vertexShader = "m44 op, va0, vc1 \nmul v0, va1, vc0 \nmov v1, va2      \n";
+        fragmentShader = "tex ft1,  v1, fs0 <??" "?> \nmul  oc, ft1,  v0       \n";
+    } else {
+        vertexShader = "m44 op, va0, vc1 \nmov v1, va2      \n";
+        fragmentShader = "tex  oc,  v1, fs0 <??" "?> \n";
+    }
+    if (mTexture) {
+        replaceFirst(fragmentShader, kLookupPlaceholder,
+                     RenderSupport::getTextureLookupFlags(TextureInfo::format(mTexture),
+                                                          TextureInfo::mipMapping(mTexture),
+                                                          TextureInfo::repeat(mTexture), mSmoothing));
+    }
+    return engine->registerProgramFromSource(name, vertexShader, fragmentShader);
+}
+
+std::string QuadBatch::getImageProgramName(bool tinted, bool mipMap, bool repeat, const std::string& format,
+                                           const std::string& smoothing) {
+    std::uint32_t bits = 0;
+    if (tinted) bits |= 1;
+    if (mipMap) bits |= 1 << 1;
+    if (repeat) bits |= 1 << 2;
+    if (smoothing == "none")
+        bits |= 1 << 3;
+    else if (smoothing == "trilinear")
+        bits |= 1 << 4;
+    if (format == "compressed")
+        bits |= 1 << 5;
+    else if (format == "compressedAlpha")
+        bits |= 1 << 6;
+
+    auto& cache = programNameCache();
+    auto found = cache.find(bits);
+    if (found != cache.end()) return found->second;
+    char text[16];
+    std::snprintf(text, sizeof text, "QB_i.%x", bits);
+    return cache.emplace(bits, text).first->second;
+}
+
+} // namespace engine

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "render/VertexData.h"
+#include "scene/DisplayObject.h"
+
+namespace platform {
+class Event;
+class IndexBuffer3D;
+class Program3D;
+class Stage3D;
+class VertexBuffer3D;
+} // namespace platform
+
+namespace engine {
+
+class Quad;
+class Texture;
+
+// Up to 16,383 quads that share one texture (or none), smoothing, tint state, premultiplied
+// mode and blend mode, drawn with one GPU draw call. The render support feeds quads into a list
+// of these; containers that flatten their content and text keep their own.
+//
+// The GPU buffers always cover the whole capacity; they are made at the first draw and remade
+// whenever the layer announces a new context.
+class QuadBatch : public DisplayObject {
+public:
+    static constexpr int MAX_NUM_QUADS = 16383;
+    static inline const std::string QUAD_PROGRAM_NAME = "QB_q";
+
+    // Needs a current engine.
+    QuadBatch();
+    ~QuadBatch() override;
+
+    void dispose() override;
+    using DisplayObject::getBounds;
+    platform::Rectangle& getBounds(DisplayObject* targetSpace, platform::Rectangle& resultRect) override;
+    void render(RenderSupport& support, double parentAlpha) override;
+
+    Ref<QuadBatch> clone() const;
+    void onVertexDataChanged() noexcept { mSyncRequired = true; }
+
+    void renderCustom(const platform::Matrix3D& mvpMatrix, double parentAlpha = 1.0,
+                      const std::string* blendMode = nullptr);
+    void reset();
+
+    // Raises Error "Exceeded maximum number of quads!" when the batch is full.
+    void addQuad(Quad* quad, double parentAlpha = 1.0, Texture* texture = nullptr, const std::string& smoothing = {},
+                 const platform::Matrix* modelViewMatrix = nullptr, const std::string& blendMode = {});
+    // Raises Error "Exceeded maximum number of quads!" when the sum would not fit.
+    void addQuadBatch(QuadBatch* quadBatch, double parentAlpha = 1.0,
+                      const platform::Matrix* modelViewMatrix = nullptr, const std::string& blendMode = {});
+    // True when content of this state must go into a new batch; never for an empty batch.
+    bool isStateChange(bool tinted, double parentAlpha, Texture* texture, const std::string& smoothing,
+                       const std::string& blendMode, int numQuads = 1, bool premultipliedAlpha = true) const;
+
+    void transformQuad(int quadID, const platform::Matrix& matrix);
+    std::uint32_t getVertexColor(int quadID, int vertexID) const;
+    void setVertexColor(int quadID, int vertexID, std::uint32_t color);
+    double getVertexAlpha(int quadID, int vertexID) const;
+    void setVertexAlpha(int quadID, int vertexID, double alpha);
+    std::uint32_t getQuadColor(int quadID) const;
+    void setQuadColor(int quadID, std::uint32_t color);
+    double getQuadAlpha(int quadID) const;
+    void setQuadAlpha(int quadID, double alpha);
+    void setQuad(double quadID, Quad* quad);
+    platform::Rectangle getQuadBounds(int quadID, const platform::Matrix* transformationMatrix = nullptr) const;
+
+    int numQuads() const noexcept { return mNumQuads; }
+    bool tinted() const noexcept { return mTinted; }
+    Texture* texture() const noexcept { return mTexture; }
+    const std::string& smoothing() const noexcept { return mSmoothing; }
+    bool premultipliedAlpha() const noexcept { return mVertexData.premultipliedAlpha(); }
+    bool batchable() const noexcept { return mBatchable; }
+    void setBatchable(bool value) noexcept { mBatchable = value; }
+    int capacity() const noexcept { return mVertexData.numVertices() / 4; }
+    // Below 1 raises Error "Capacity must be > 0"; above the maximum becomes the maximum.
+    void setCapacity(int value);
+    const VertexData& vertexData() const noexcept { return mVertexData; }
+    const std::vector<std::uint16_t>& indexData() const noexcept { return mIndexData; }
+    bool hasBuffers() const noexcept { return mVertexBuffer != nullptr; }
+
+    platform::Program3D* getProgram(bool tinted);
+    static std::string getImageProgramName(bool tinted, bool mipMap = true, bool repeat = false,
+                                           const std::string& format = "bgra",
+                                           const std::string& smoothing = "bilinear");
+
+private:
+    void onContextCreated();
+    void expand();
+    void createBuffers();
+    void destroyBuffers();
+    void syncBuffers();
+
+    int mNumQuads = 0;
+    bool mSyncRequired = false;
+    bool mBatchable = false;
+    bool mTinted = false;
+    // The quads' owners keep it alive while it is batched; a reset forgets it.
+    Texture* mTexture = nullptr;
+    std::string mSmoothing;
+    Ref<platform::VertexBuffer3D> mVertexBuffer;
+    // Indices fit 16 bits: 16,383 quads use vertices up to 65,531.
+    std::vector<std::uint16_t> mIndexData;
+    Ref<platform::IndexBuffer3D> mIndexBuffer;
+    VertexData mVertexData{0, true};
+    // The layer listened to for new contexts.
+    Ref<platform::Stage3D> mStage3D;
+};
+
+} // namespace engine
