@@ -1,6 +1,25 @@
 #include "render/Texture.h"
 
+#include <cmath>
+
+#include "platform/Bitmap.h"
+#include "platform/BitmapData.h"
+#include "platform/ByteArray.h"
+#include "platform/Context3D.h"
+#include "platform/Error.h"
+#include "platform/RectangleTexture.h"
+#include "platform/Texture.h"
+#include "render/AtfData.h"
+#include "render/ConcreteTexture.h"
+#include "render/Engine.h"
+#include "render/SubTexture.h"
+#include "scene/Color.h"
+#include "scene/MissingContextError.h"
+#include "scene/Utils.h"
+
 namespace engine {
+
+using platform::make;
 
 void Texture::adjustVertexData(VertexData&, int, int) const {}
 
@@ -9,6 +28,91 @@ void Texture::adjustTexCoords(std::span<double>, int, int, int) const {}
 const std::string& Texture::format() const {
     static const std::string bgra = "bgra";
     return bgra;
+}
+
+Ref<Texture> Texture::empty(double width, double height, bool premultipliedAlpha, bool mipMapping,
+                            bool optimizeForRenderToTexture, double scale, const std::string& format, bool repeat) {
+    if (!(scale > 0)) scale = Engine::currentContentScaleFactor();
+    platform::Context3D* context = Engine::currentContext();
+    if (!context) throw MissingContextError();
+
+    const double origWidth = width * scale;
+    const double origHeight = height * scale;
+    if (!(origWidth > 0) || !(origHeight > 0)) {
+        throw platform::ArgumentError("Invalid texture size: " + std::to_string(origWidth) + " x " +
+                                      std::to_string(origHeight) + " pixels");
+    }
+    const bool useRectangleTexture = !mipMapping && !repeat && Engine::current()->profile() != "baselineConstrained" &&
+                                     format.find("compressed") == std::string::npos;
+
+    int actualWidth = 0;
+    int actualHeight = 0;
+    Ref<platform::TextureBase> native;
+    if (useRectangleTexture) {
+        // A size a hair above a whole number is that number, not the next one.
+        actualWidth = static_cast<int>(std::ceil(origWidth - 0.000000001));
+        actualHeight = static_cast<int>(std::ceil(origHeight - 0.000000001));
+        native = context->createRectangleTexture(actualWidth, actualHeight, format, optimizeForRenderToTexture);
+    } else {
+        actualWidth = getNextPowerOfTwo(origWidth);
+        actualHeight = getNextPowerOfTwo(origHeight);
+        native = context->createTexture(actualWidth, actualHeight, format, optimizeForRenderToTexture, 0);
+    }
+
+    auto concrete = make<ConcreteTexture>(std::move(native), format, actualWidth, actualHeight, mipMapping,
+                                          premultipliedAlpha, optimizeForRenderToTexture, scale, repeat);
+    ConcreteTexture* raw = concrete.get();
+    concrete->setOnRestore([raw] { raw->clear(); });
+
+    if (actualWidth - origWidth < 0.001 && actualHeight - origHeight < 0.001) return concrete;
+    return make<SubTexture>(concrete, platform::Rectangle(0, 0, width, height), true);
+}
+
+Ref<Texture> Texture::fromColor(double width, double height, std::uint32_t color, bool optimizeForRenderToTexture,
+                                double scale, const std::string& format) {
+    Ref<Texture> texture = empty(width, height, true, false, optimizeForRenderToTexture, scale, format, false);
+    ConcreteTexture* root = texture->root();
+    const double alpha = Color::getAlpha(color) / 255.0;
+    root->clear(color, alpha);
+    root->setOnRestore([root, color, alpha] { root->clear(color, alpha); });
+    return texture;
+}
+
+Ref<Texture> Texture::fromBitmapData(Ref<platform::BitmapData> data, bool generateMipMaps,
+                                     bool optimizeForRenderToTexture, double scale, const std::string& format,
+                                     bool repeat) {
+    if (!data) throw platform::ArgumentError("Bitmap data cannot be null");
+    if (!(scale > 0)) throw platform::ArgumentError("Invalid scale: " + std::to_string(scale));
+    Ref<Texture> texture = empty(data->width() / scale, data->height() / scale, true, generateMipMaps,
+                                 optimizeForRenderToTexture, scale, format, repeat);
+    ConcreteTexture* root = texture->root();
+    root->uploadBitmapData(*data);
+    root->setOnRestore([root, data] { root->uploadBitmapData(*data); });
+    return texture;
+}
+
+Ref<Texture> Texture::fromBitmap(const platform::Bitmap& bitmap, bool generateMipMaps, bool optimizeForRenderToTexture,
+                                 double scale, const std::string& format, bool repeat) {
+    return fromBitmapData(bitmap.bitmapData(), generateMipMaps, optimizeForRenderToTexture, scale, format, repeat);
+}
+
+Ref<Texture> Texture::fromAtfData(std::shared_ptr<platform::ByteArray> data, double scale, bool useMipMaps,
+                                  platform::Callable async, bool repeat) {
+    platform::Context3D* context = Engine::currentContext();
+    if (!context) throw MissingContextError();
+    const AtfData atf(data);
+    auto concrete = make<ConcreteTexture>(context->createTexture(atf.width(), atf.height(), atf.format(), false, 0),
+                                          atf.format(), atf.width(), atf.height(),
+                                          useMipMaps && atf.numTextures() > 1, false, false, scale, repeat);
+    concrete->uploadAtfData(*data, 0, async ? platform::Value(async) : platform::Value());
+    ConcreteTexture* raw = concrete.get();
+    concrete->setOnRestore([raw, data] { raw->uploadAtfData(*data, 0); });
+    return concrete;
+}
+
+Ref<Texture> Texture::fromTexture(Ref<Texture> texture, std::optional<platform::Rectangle> region,
+                                  std::optional<platform::Rectangle> frame, bool rotated) {
+    return make<SubTexture>(std::move(texture), region, false, frame, rotated);
 }
 
 } // namespace engine

@@ -1,14 +1,21 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "platform/Object.h"
 #include "platform/Rectangle.h"
+#include "platform/Value.h"
 
 namespace platform {
+class Bitmap;
+class BitmapData;
+class ByteArray;
 class TextureBase;
-}
+} // namespace platform
 
 namespace engine {
 
@@ -50,6 +57,39 @@ public:
     virtual const std::string& format() const;
     virtual bool mipMapping() const { return false; }
     virtual bool premultipliedAlpha() const { return false; }
+
+    // The factories. Sizes are in points, `scale` in pixels per point; a scale of 0 or below
+    // (the default of `empty` and `fromColor`) means the engine's content scale factor. All but
+    // `fromTexture` need a GPU context (else MissingContextError) and arm restoration after a
+    // lost context.
+
+    // A texture with undefined contents (cleared to transparent black after a lost context). A
+    // rectangle texture of the rounded-up size when the profile allows one and neither mip maps,
+    // repeat nor a compressed format ask for a power of two; otherwise the next power-of-two
+    // sizes, shown through a sub-texture of the asked-for size when they are larger.
+    static Ref<Texture> empty(double width, double height, bool premultipliedAlpha = true, bool mipMapping = true,
+                              bool optimizeForRenderToTexture = false, double scale = -1,
+                              const std::string& format = "bgra", bool repeat = false);
+    // One colour, 0xAARRGGBB.
+    static Ref<Texture> fromColor(double width, double height, std::uint32_t color = 0xFFFFFFFF,
+                                  bool optimizeForRenderToTexture = false, double scale = -1,
+                                  const std::string& format = "bgra");
+    // The bitmap's pixels (its size divided by `scale`, which must be positive). The bitmap is
+    // kept for a restore.
+    static Ref<Texture> fromBitmapData(Ref<platform::BitmapData> data, bool generateMipMaps = true,
+                                       bool optimizeForRenderToTexture = false, double scale = 1,
+                                       const std::string& format = "bgra", bool repeat = false);
+    static Ref<Texture> fromBitmap(const platform::Bitmap& bitmap, bool generateMipMaps = true,
+                                   bool optimizeForRenderToTexture = false, double scale = 1,
+                                   const std::string& format = "bgra", bool repeat = false);
+    // Compressed texture data, at the size its header gives; the array is kept for a restore.
+    // `async` as for `ConcreteTexture::uploadAtfData`.
+    static Ref<Texture> fromAtfData(std::shared_ptr<platform::ByteArray> data, double scale = 1,
+                                    bool useMipMaps = true, platform::Callable async = {},
+                                    bool repeat = false);
+    // A part of another texture (a new sub-texture that does not own it).
+    static Ref<Texture> fromTexture(Ref<Texture> texture, std::optional<platform::Rectangle> region = std::nullopt,
+                                    std::optional<platform::Rectangle> frame = std::nullopt, bool rotated = false);
 
 protected:
     // Only the concrete kinds are made.

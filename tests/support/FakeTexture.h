@@ -8,7 +8,8 @@ namespace testing_support {
 // coordinate mapping of sub-textures and atlases, which never touches the GPU.
 class FakeTexture : public engine::Texture {
 public:
-    FakeTexture(double width, double height, double scale = 1.0) : mWidth(width), mHeight(height), mScale(scale) {}
+    FakeTexture(double width, double height, double scale = 1.0, bool premultipliedAlpha = false)
+        : mWidth(width), mHeight(height), mScale(scale), mPremultipliedAlpha(premultipliedAlpha) {}
 
     void dispose() override { ++disposeCount; }
     double width() const override { return mWidth; }
@@ -16,6 +17,7 @@ public:
     double nativeWidth() const override { return mWidth * mScale; }
     double nativeHeight() const override { return mHeight * mScale; }
     double scale() const override { return mScale; }
+    bool premultipliedAlpha() const override { return mPremultipliedAlpha; }
 
     int disposeCount = 0;
 
@@ -23,6 +25,7 @@ private:
     double mWidth;
     double mHeight;
     double mScale;
+    bool mPremultipliedAlpha;
 };
 
 } // namespace testing_support
