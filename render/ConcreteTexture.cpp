@@ -13,6 +13,7 @@
 #include "render/Engine.h"
 #include "render/RenderSupport.h"
 #include "scene/Color.h"
+#include "scene/Event.h"
 #include "scene/Internal.h"
 #include "scene/MissingContextError.h"
 
@@ -24,6 +25,12 @@ using platform::make;
 namespace {
 
 const std::string kContextCreate = "context3DCreate";
+
+// Runs after every texture's restore listener: the engine announces that all textures are
+// back. It is kept last by moving it behind each texture listener as that is added.
+void announceTexturesRestored(Event* event) {
+    if (EventDispatcher* engine = event->currentTarget()) engine->dispatchEventWith(Event::TEXTURES_RESTORED);
+}
 
 bool isAlive(const Engine* engine) {
     const auto& all = Engine::all();
@@ -60,6 +67,8 @@ void ConcreteTexture::setOnRestore(RestoreFunction value) {
     if (Engine::handleLostContext() && value && engine) {
         mOnRestore = std::move(value);
         engine->addEventListener(kContextCreate, Listener::bind<&ConcreteTexture::onContextCreated>(this));
+        engine->removeEventListener(kContextCreate, Listener(&announceTexturesRestored));
+        engine->addEventListener(kContextCreate, Listener(&announceTexturesRestored));
         mRestoreEngine = engine;
     } else {
         mOnRestore = nullptr;

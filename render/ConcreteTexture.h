@@ -28,7 +28,8 @@ struct Internal;
 // After a lost GPU context, a texture with a restore function gets a new native texture of the
 // same kind, size and format and calls the function to upload its contents again; when the
 // function uploads nothing the texture is cleared to transparent black. Restore functions only
-// arm while `Engine::handleLostContext()` is on, and run in the order they were last assigned.
+// arm while `Engine::handleLostContext()` is on, and run in the order they were last assigned;
+// when all have run the engine dispatches "texturesRestored".
 class ConcreteTexture : public Texture {
 public:
     using RestoreFunction = std::function<void()>;

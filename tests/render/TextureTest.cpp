@@ -155,9 +155,10 @@ TEST_F(TextureTest, RestoredAfterDeviceLossInTheOrderRestoreFunctionsWereSet) {
     // Assigning again moves a texture to the end.
     a->root()->setOnRestore(trace("a", a->root()));
     platform::TextureBase* oldBase = a->base();
+    engineObject->addEventListener("texturesRestored", engine::Listener(&order, [&order] { order.push_back("done"); }));
 
     loseDevice();
-    EXPECT_EQ(order, (std::vector<std::string>{"b", "c", "a"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"b", "c", "a", "done"}));
     EXPECT_NE(a->base(), oldBase);
     EXPECT_TRUE(isPowerOfTwoTexture(*a));
     // "a" uploaded nothing and is cleared to transparent black instead.
@@ -168,7 +169,7 @@ TEST_F(TextureTest, RestoredAfterDeviceLossInTheOrderRestoreFunctionsWereSet) {
     EXPECT_FALSE(c->root()->onRestore());
     order.clear();
     loseDevice();
-    EXPECT_EQ(order, (std::vector<std::string>{"b", "a"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"b", "a", "done"}));
     for (auto& t : {a, b, c}) t->dispose();
 }
 
