@@ -13,6 +13,7 @@
 #include "render/ConcreteTexture.h"
 #include "render/Engine.h"
 #include "render/SubTexture.h"
+#include "render/TextureOptions.h"
 #include "scene/Color.h"
 #include "scene/MissingContextError.h"
 #include "scene/Utils.h"
@@ -108,6 +109,60 @@ Ref<Texture> Texture::fromAtfData(std::shared_ptr<platform::ByteArray> data, dou
     ConcreteTexture* raw = concrete.get();
     concrete->setOnRestore([raw, data] { raw->uploadAtfData(*data, 0); });
     return concrete;
+}
+
+namespace {
+
+platform::Bitmap& bitmapAsset(const Ref<platform::Object>& asset) {
+    auto* bitmap = dynamic_cast<platform::Bitmap*>(asset.get());
+    if (!bitmap) throw platform::ArgumentError("Invalid asset type: " + (asset ? platform::className(*asset) : "null"));
+    return *bitmap;
+}
+
+} // namespace
+
+Ref<Texture> Texture::fromEmbeddedAsset(const BitmapAssetClass& assetClass, bool mipMapping,
+                                        bool optimizeForRenderToTexture, double scale, const std::string& format,
+                                        bool repeat) {
+    Ref<Texture> texture = fromBitmap(bitmapAsset(assetClass()), mipMapping, optimizeForRenderToTexture, scale,
+                                      format, repeat);
+    ConcreteTexture* root = texture->root();
+    root->setOnRestore([root, assetClass] { root->uploadBitmap(bitmapAsset(assetClass())); });
+    return texture;
+}
+
+Ref<Texture> Texture::fromEmbeddedAsset(const DataAssetClass& assetClass, bool mipMapping, bool, double scale,
+                                        const std::string&, bool repeat) {
+    Ref<Texture> texture = fromAtfData(assetClass(), scale, mipMapping, {}, repeat);
+    ConcreteTexture* root = texture->root();
+    root->setOnRestore([root, assetClass] {
+        const std::shared_ptr<platform::ByteArray> data = assetClass();
+        if (!data) throw platform::ArgumentError("Invalid ATF data");
+        root->uploadAtfData(*data, 0);
+    });
+    return texture;
+}
+
+Ref<Texture> Texture::fromData(const Ref<platform::Object>& data, const TextureOptions* options) {
+    const TextureOptions defaults;
+    const TextureOptions& o = options ? *options : defaults;
+    Ref<platform::BitmapData> bitmapData;
+    if (auto* bitmap = dynamic_cast<platform::Bitmap*>(data.get())) {
+        bitmapData = bitmap->bitmapData();
+    } else {
+        bitmapData = platform::dynamic_ref_cast<platform::BitmapData>(data);
+    }
+    if (!bitmapData) {
+        throw platform::ArgumentError("Unsupported 'data' type: " + (data ? platform::className(*data) : "null"));
+    }
+    return fromBitmapData(bitmapData, o.mipMapping(), o.optimizeForRenderToTexture(), o.scale(), o.format(),
+                          o.repeat());
+}
+
+Ref<Texture> Texture::fromData(std::shared_ptr<platform::ByteArray> data, const TextureOptions* options) {
+    const TextureOptions defaults;
+    const TextureOptions& o = options ? *options : defaults;
+    return fromAtfData(std::move(data), o.scale(), o.mipMapping(), o.onReady(), o.repeat());
 }
 
 Ref<Texture> Texture::fromTexture(Ref<Texture> texture, std::optional<platform::Rectangle> region,

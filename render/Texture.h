@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -22,6 +23,7 @@ namespace engine {
 using platform::Ref;
 
 class ConcreteTexture;
+class TextureOptions;
 class VertexData;
 
 // What every texture offers: a size in points, the native texture behind it and the means to
@@ -87,6 +89,22 @@ public:
     static Ref<Texture> fromAtfData(std::shared_ptr<platform::ByteArray> data, double scale = 1,
                                     bool useMipMaps = true, platform::Callable async = {},
                                     bool repeat = false);
+    // An embedded asset, made by calling `assetClass`: a bitmap, or compressed data. A restore
+    // makes the asset again instead of keeping it. Any other object raises ArgumentError
+    // "Invalid asset type: " followed by its class name.
+    using BitmapAssetClass = std::function<Ref<platform::Object>()>;
+    using DataAssetClass = std::function<std::shared_ptr<platform::ByteArray>()>;
+    static Ref<Texture> fromEmbeddedAsset(const BitmapAssetClass& assetClass, bool mipMapping = true,
+                                          bool optimizeForRenderToTexture = false, double scale = 1,
+                                          const std::string& format = "bgra", bool repeat = false);
+    static Ref<Texture> fromEmbeddedAsset(const DataAssetClass& assetClass, bool mipMapping = true,
+                                          bool optimizeForRenderToTexture = false, double scale = 1,
+                                          const std::string& format = "bgra", bool repeat = false);
+    // A bitmap, bitmap data or compressed data with the options' settings (the defaults of
+    // `TextureOptions` when none are given). Any other object raises ArgumentError
+    // "Unsupported 'data' type: " followed by its class name.
+    static Ref<Texture> fromData(const Ref<platform::Object>& data, const TextureOptions* options = nullptr);
+    static Ref<Texture> fromData(std::shared_ptr<platform::ByteArray> data, const TextureOptions* options = nullptr);
     // A part of another texture (a new sub-texture that does not own it).
     static Ref<Texture> fromTexture(Ref<Texture> texture, std::optional<platform::Rectangle> region = std::nullopt,
                                     std::optional<platform::Rectangle> frame = std::nullopt, bool rotated = false);

@@ -14,6 +14,8 @@
 #include "platform/Texture.h"
 #include "render/ConcreteTexture.h"
 #include "render/SubTexture.h"
+#include "render/TextureOptions.h"
+#include "platform/Bitmap.h"
 #include "scene/MissingContextError.h"
 #include "tests/render/TextureFixture.h"
 
@@ -235,6 +237,56 @@ TEST_F(TextureTest, AsynchronousCompressedUploadCallsBackOnce) {
     EXPECT_EQ(calls[0].object().get(), texture.get());
     EXPECT_FALSE(texture->base()->hasEventListener(platform::Texture::TEXTURE_READY));
     texture->dispose();
+}
+
+TEST_F(TextureTest, FromDataForwardsByKindWithItsOptions) {
+    engine::TextureOptions options(2.0, true);
+    EXPECT_EQ(options.clone().scale(), 2.0);
+    Ref<Texture> fromBitmap = Texture::fromData(make<platform::Bitmap>(make<BitmapData>(8, 8)), &options);
+    EXPECT_EQ(fromBitmap->width(), 4.0);
+    EXPECT_TRUE(fromBitmap->mipMapping());
+    Ref<Texture> fromBytes = Texture::fromData(compressed(4, 4, 1));
+    EXPECT_EQ(fromBytes->width(), 4.0);
+    try {
+        Texture::fromData(make<engine::Sprite>());
+        FAIL() << "a sprite was taken for texture data";
+    } catch (const platform::ArgumentError& e) {
+        EXPECT_STREQ(e.what(), "Unsupported 'data' type: Sprite");
+    }
+    // The constructor stores a scale as given; the setter replaces one that is not positive.
+    EXPECT_EQ(engine::TextureOptions(0).scale(), 0.0);
+    options.setScale(0);
+    EXPECT_EQ(options.scale(), engineObject->contentScaleFactor());
+    fromBitmap->dispose();
+    fromBytes->dispose();
+}
+
+TEST_F(TextureTest, EmbeddedAssetsAreMadeAgainForARestore) {
+    int made = 0;
+    Ref<Texture> texture = Texture::fromEmbeddedAsset([&made]() -> Ref<platform::Object> {
+        ++made;
+        return make<platform::Bitmap>(make<BitmapData>(16, 16, true, 0xFF0000FFu));
+    });
+    int madeData = 0;
+    Ref<Texture> compressedTexture = Texture::fromEmbeddedAsset([&madeData] {
+        ++madeData;
+        return compressed(8, 8, 4);
+    });
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(compressedTexture->mipMapping());
+    loseDevice();
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(madeData, 2);
+    EXPECT_TRUE(texture->base()->hasData());
+    EXPECT_TRUE(compressedTexture->base()->hasData());
+    try {
+        Texture::fromEmbeddedAsset([]() -> Ref<platform::Object> { return make<engine::Sprite>(); });
+        FAIL() << "a sprite was taken for an asset";
+    } catch (const platform::ArgumentError& e) {
+        EXPECT_STREQ(e.what(), "Invalid asset type: Sprite");
+    }
+    texture->dispose();
+    compressedTexture->dispose();
 }
 
 class ConstrainedProfileTest : public TextureFixture {
