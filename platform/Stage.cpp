@@ -99,11 +99,20 @@ void appendSignature(const DisplayObject& object, std::vector<double>& out) {
     }
 }
 
+// Empty containers (the layers an application keeps ready) show nothing.
+bool hasContent(const DisplayObject& object) {
+    auto* container = dynamic_cast<const DisplayObjectContainer*>(&object);
+    if (!container) return true;
+    for (int i = 0; i < container->numChildren(); ++i)
+        if (hasContent(*container->getChildAt(i))) return true;
+    return false;
+}
+
 } // namespace
 
 void Stage::updateOverlay() {
     Ref<BitmapData> previous = mOverlay;
-    if (numChildren() == 0) {
+    if (!hasContent(*this)) {
         mOverlay = nullptr;
         mOverlaySignature.clear();
         mOverlayValid = false;

@@ -22,7 +22,7 @@ namespace platform {
 // the native window.
 //
 // The stage is also the root of the native display list, which the runtime shows above the GPU
-// picture: while it has children, it is drawn into a stage-sized bitmap that every context of
+// picture: while it has content, it is drawn into a stage-sized bitmap that every context of
 // the stage's GPU layers composites over its back buffer when it presents. The bitmap is drawn
 // again after each frame's listeners only when the list looks different (its objects, their
 // placement, alpha, visibility or text) or after `invalidateOverlay`.

@@ -134,9 +134,33 @@ Engine::Engine(RootClass rootClass, Ref<platform::Stage> stage, std::optional<pl
     SystemUtil::initialize();
     sAll.push_back(this);
     makeCurrent();
+    try {
+        setUp(std::move(rootClass), std::move(stage), *viewPort, std::move(stage3D), renderMode, profile);
+    } catch (...) {
+        // A constructor that fails leaves nothing behind that points at the lost instance.
+        abandon();
+        throw;
+    }
+}
+
+void Engine::abandon() {
+    removeNativeListeners();
+    if (mRequest) mRequest->cancel();
+    mRequest.reset();
+    if (mSharedInitTimer) platform::clearTimeout(mSharedInitTimer);
+    mSharedInitTimer = 0;
+    if (mStage) mStage->dispose();
+    if (mSupport) mSupport->dispose();
+    if (mTouchProcessor) mTouchProcessor->dispose();
+    if (sCurrent == this) sCurrent = nullptr;
+    std::erase(sAll, this);
+}
+
+void Engine::setUp(RootClass rootClass, Ref<platform::Stage> stage, const platform::Rectangle& viewPort,
+                   Ref<platform::Stage3D> stage3D, const std::string& renderMode, const platform::Value& profile) {
 
     mRootClass = std::move(rootClass);
-    mViewPort = *viewPort;
+    mViewPort = viewPort;
     mStage3D = stage3D;
     mStage = platform::make<Stage>(platform::toInt32(mViewPort.width), platform::toInt32(mViewPort.height),
                                    stage->color());
@@ -194,7 +218,7 @@ Engine::Engine(RootClass rootClass, Ref<platform::Stage> stage, std::optional<pl
 Engine::Engine(Ref<Stage> stage, Internal) : mStage(std::move(stage)) {}
 
 Engine::~Engine() {
-    if (mNativeStage) dispose();
+    if (std::find(sAll.begin(), sAll.end(), this) != sAll.end()) dispose();
     if (sCurrent == this) sCurrent = nullptr;
     std::erase(sAll, this);
 }
@@ -235,19 +259,8 @@ void Engine::requestContext3D(const std::string& renderMode, const platform::Val
 
 void Engine::dispose() {
     stop(true);
-    removeNativeListeners();
-    if (mRequest) {
-        mRequest->cancel();
-        mRequest.reset();
-    }
-    if (mSharedInitTimer) platform::clearTimeout(mSharedInitTimer);
-    mSharedInitTimer = 0;
-    if (mStage) mStage->dispose();
-    if (mSupport) mSupport->dispose();
-    if (mTouchProcessor) mTouchProcessor->dispose();
-    if (sCurrent == this) sCurrent = nullptr;
+    abandon();
     if (mContext && !mShareContext) mContext->dispose(false);
-    std::erase(sAll, this);
 }
 
 void Engine::removeNativeListeners() {

@@ -142,6 +142,9 @@ public:
 private:
     struct ContextRequest;
 
+    void setUp(RootClass rootClass, Ref<platform::Stage> stage, const platform::Rectangle& viewPort,
+               Ref<platform::Stage3D> stage3D, const std::string& renderMode, const platform::Value& profile);
+    void abandon();
     void requestContext3D(const std::string& renderMode, const platform::Value& profile);
     void initialize();
     void initializeGraphicsAPI();

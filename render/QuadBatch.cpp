@@ -154,7 +154,9 @@ void QuadBatch::renderCustom(const platform::Matrix3D& mvpMatrix, double parentA
     double k = pma ? parentAlpha : 1.0;
     std::array<double, 4> renderAlpha{k, k, k, parentAlpha};
 
-    RenderSupport::setBlendFactors(pma, blendMode ? *blendMode : this->blendMode());
+    // A batch drawn on its own without a mode of its own draws normally.
+    const std::string& mode = blendMode ? *blendMode : this->blendMode();
+    RenderSupport::setBlendFactors(pma, mode == "auto" ? std::string("normal") : mode);
     context->setProgram(getProgram(tinted));
     context->setProgramConstantsFromVector("vertex", 0, renderAlpha, 1);
     context->setProgramConstantsFromMatrix("vertex", 1, mvpMatrix, true);

@@ -63,11 +63,12 @@ platform::Rectangle& Quad::getBounds(DisplayObject* targetSpace, platform::Recta
         double sx = scaleX();
         double sy = scaleY();
         resultRect.setTo(x() - pivotX() * sx, y() - pivotY() * sy, corner.x * sx, corner.y * sy);
-        if (sx < 0) {
+        // A negative scale or a negative size turns the box over; both together do not.
+        if (resultRect.width < 0) {
             resultRect.width *= -1;
             resultRect.x -= resultRect.width;
         }
-        if (sy < 0) {
+        if (resultRect.height < 0) {
             resultRect.height *= -1;
             resultRect.y -= resultRect.height;
         }
