@@ -61,13 +61,13 @@ void TextureAtlas::parseAtlasXml(const pugi::xml_node& atlasXml) {
     }
 }
 
-const SubTexture* TextureAtlas::find(std::string_view name) const {
+SubTexture* TextureAtlas::find(std::string_view name) const {
     auto it = mSubTextures.find(name);
     return it == mSubTextures.end() ? nullptr : it->second.get();
 }
 
 Ref<Texture> TextureAtlas::getTexture(std::string_view name) const {
-    return Ref<Texture>(const_cast<SubTexture*>(find(name)));
+    return Ref<Texture>(find(name));
 }
 
 const std::vector<std::string>& TextureAtlas::sortedNames() const {

@@ -66,7 +66,7 @@ public:
     static bool parseBool(std::string_view value);
 
 private:
-    const SubTexture* find(std::string_view name) const;
+    SubTexture* find(std::string_view name) const;
     // The sorted names of all regions, built again after every change of the set.
     const std::vector<std::string>& sortedNames() const;
 

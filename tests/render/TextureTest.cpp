@@ -14,6 +14,8 @@
 #include "platform/Texture.h"
 #include "render/ConcreteTexture.h"
 #include "render/SubTexture.h"
+#include "scene/Image.h"
+#include "scene/Stage.h"
 #include "render/TextureOptions.h"
 #include "platform/Bitmap.h"
 #include "scene/MissingContextError.h"
@@ -287,6 +289,25 @@ TEST_F(TextureTest, EmbeddedAssetsAreMadeAgainForARestore) {
     }
     texture->dispose();
     compressedTexture->dispose();
+}
+
+TEST_F(TextureTest, BitmapsOfOtherSizesArePaddedWithTransparentPixels) {
+    // 40 × 20 becomes a 64 × 32 texture; drawn whole, only the bitmap's part shows.
+    Ref<Texture> texture = Texture::fromBitmapData(make<BitmapData>(40, 20, true, 0xFFFF0000u), true);
+    auto whole = make<engine::Image>(Texture::fromTexture(texture->root()));
+    whole->setSmoothing("none");
+    EXPECT_EQ(whole->width(), 64.0);
+    engineObject->stage()->addChild(whole);
+    engineObject->render();
+    auto shot = make<BitmapData>(64, 64, true, 0u);
+    context().drawToBitmapData(*shot);
+    const std::uint32_t background = shot->getPixel32(10, 40);
+    EXPECT_EQ(shot->getPixel32(10, 10), 0xFFFF0000u);
+    EXPECT_EQ(shot->getPixel32(39, 19), 0xFFFF0000u);
+    EXPECT_EQ(shot->getPixel32(40, 10), background);
+    EXPECT_EQ(shot->getPixel32(10, 20), background);
+    EXPECT_EQ(shot->getPixel32(63, 31), background);
+    texture->dispose();
 }
 
 class ConstrainedProfileTest : public TextureFixture {
