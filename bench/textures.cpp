@@ -1,8 +1,11 @@
 // Textures through the framework on this machine's driver: uploading a 2048 x 2048 atlas with
 // all its mip levels (drawn on the CPU, level by level), and a frame of 5,000 images of atlas
 // regions moving over a 640 x 1136 stage (the framework batches them into one draw). Each frame
-// ends by reading one pixel back, so the driver's work is inside the time.
+// ends by reading one pixel back, so the driver's work is inside the time. The "allocs" counter
+// is heap allocations per frame of images; the steady state should make none.
 #include <benchmark/benchmark.h>
+
+#include "AllocationCounter.h"
 
 #include "platform/BitmapData.h"
 #include "platform/Context3D.h"
@@ -15,9 +18,20 @@
 #include "scene/Sprite.h"
 #include "scene/Stage.h"
 
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
+
+// The driver allocates with the no-throw forms: they must pair with the counter's delete too.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    bench::gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    bench::gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
 
 namespace {
 
@@ -94,6 +108,9 @@ void BM_FrameOfAtlasImages(benchmark::State& state) {
         velocities.emplace_back(speed(random), speed(random));
     }
     auto probe = make<platform::BitmapData>(1, 1, true, 0u);
+    // One frame first, so that buffers and programs exist before counting.
+    e.render();
+    const long before = bench::gAllocations.load();
     for (auto _ : state) {
         for (std::size_t i = 0; i < images.size(); ++i) {
             engine::Image& image = *images[i];
@@ -106,6 +123,8 @@ void BM_FrameOfAtlasImages(benchmark::State& state) {
         e.render();
         engine::Engine::currentContext()->drawToBitmapData(*probe);
     }
+    state.counters["allocs"] =
+        benchmark::Counter(double(bench::gAllocations.load() - before), benchmark::Counter::kAvgIterations);
     e.stage()->removeChildren();
     atlas->dispose();
 }
