@@ -10,9 +10,15 @@
 #include "platform/Program3D.h"
 #include "platform/Shape.h"
 #include "platform/Sprite.h"
+#include "platform/TouchEvent.h"
+#include "render/QuadBatch.h"
+#include "render/RenderSupport.h"
 #include "render/ShaderAssembler.h"
 #include "scene/EnterFrameEvent.h"
 #include "scene/Juggler.h"
+#include "scene/Quad.h"
+#include "scene/Touch.h"
+#include "scene/TouchEvent.h"
 #include "scene/KeyboardEvent.h"
 #include "scene/ResizeEvent.h"
 #include "scene/Stage.h"
@@ -439,6 +445,125 @@ TEST_F(EngineFixture, RefusedShaderSourceRaisesTheAssemblersMessage) {
         EXPECT_NE(std::string(error.message()).find("zz0"), std::string::npos) << error.message();
     }
     EXPECT_FALSE(e.hasProgram("bad"));
+}
+
+TEST_F(EngineFixture, DragMovesAQuadThroughTheFrameLoop) {
+    Engine& e = makeEngine();
+    auto quad = make<engine::Quad>(40, 40, 0xff0000);
+    quad->setX(100);
+    quad->setY(100);
+    static_cast<engine::Sprite*>(e.root())->addChild(quad);
+    quad->addEventListener("touch", engine::Listener(this, [q = quad.get()](engine::TouchEvent* event) {
+                               if (engine::Touch* touch = event->getTouch(q, "moved")) {
+                                   platform::Point movement = touch->getMovement(q->parent());
+                                   q->setX(q->x() + movement.x);
+                                   q->setY(q->y() + movement.y);
+                               }
+                           }));
+    e.start();
+    nativeStage->dispatchEvent(make<platform::MouseEvent>("mouseDown", 110, 110));
+    frame();
+    nativeStage->dispatchEvent(make<platform::MouseEvent>("mouseMove", 150, 130));
+    // Touches reach the tree only inside the frame.
+    EXPECT_EQ(quad->x(), 100);
+    frame();
+    EXPECT_EQ(quad->x(), 140);
+    EXPECT_EQ(quad->y(), 120);
+    nativeStage->dispatchEvent(make<platform::MouseEvent>("mouseUp", 150, 130));
+    nativeStage->dispatchEvent(make<platform::MouseEvent>("mouseMove", 200, 200));
+    frame();
+    EXPECT_EQ(quad->x(), 140);
+}
+
+TEST_F(EngineFixture, CallTraceOfAFrame) {
+    Engine& e = makeEngine();
+    auto root = static_cast<engine::Sprite*>(e.root());
+    for (int i = 0; i < 3; ++i) {
+        auto quad = make<engine::Quad>(10, 10, 0x00ff00);
+        quad->setX(i * 20);
+        root->addChild(quad);
+    }
+    e.start();
+    frame();
+    context().setRecording(true);
+    frame();
+    std::vector<std::string> names;
+    for (const std::string& call : context().recordedCalls())
+        names.push_back(call.substr(0, call.find('(')));
+    // The batch re-uploads its vertices, draws the three quads at once, unbinds, presents.
+    EXPECT_EQ(names, (std::vector<std::string>{"setDepthTest", "setCulling", "setScissorRectangle",
+                                               "setRenderToBackBuffer", "setScissorRectangle", "clear",
+                                               "VertexBuffer3D.uploadFromVector", "setBlendFactors", "setProgram",
+                                               "setProgramConstantsFromVector", "setProgramConstantsFromMatrix",
+                                               "setVertexBufferAt", "setVertexBufferAt", "drawTriangles",
+                                               "setVertexBufferAt", "setVertexBufferAt", "present"}));
+    EXPECT_NE(context().recordedCalls("drawTriangles").at(0).find(", 0, 6)"), std::string::npos);
+    EXPECT_EQ(context().recordedCalls("clear").at(0), "clear(1, 1, 1, 1, 1, 0, 4294967295)");  // the native stage's white
+    EXPECT_EQ(e.support()->drawCount(), 1);
+}
+
+TEST_F(EngineFixture, PrimaryTouchPointArrivesAsMouseEventsOnly) {
+    Engine::setMultitouchEnabled(true);
+    EXPECT_EQ(Engine::touchEventTypes(), (std::vector<std::string>{"touchBegin", "touchMove", "touchEnd", "mouseDown",
+                                                                   "mouseMove", "mouseUp"}));
+    Engine& e = makeEngine();
+    auto recorder = make<QueueRecorder>(Ref<engine::Stage>(e.stage()));
+    e.setTouchProcessor(recorder);
+    e.start();
+    nativeStage->dispatchEvent(make<platform::TouchEvent>("touchBegin", 3, true, 10, 10));
+    nativeStage->dispatchEvent(make<platform::TouchEvent>("touchBegin", 4, false, 20, 30));
+    EXPECT_EQ(recorder->queued, (std::vector<std::string>{"4 began 20,30"}));
+}
+
+TEST_F(EngineFixture, DisposeLetsGoOfTheNativeStage) {
+    Engine& e = makeEngine();
+    e.dispose();
+    for (const char* type : {"enterFrame", "keyDown", "keyUp", "resize", "mouseLeave", "mouseDown", "mouseMove",
+                             "mouseUp"})
+        EXPECT_FALSE(nativeStage->hasEventListener(type)) << type;
+    EXPECT_EQ(nativeStage->numChildren(), 0);
+    EXPECT_FALSE(e.stage3D()->hasEventListener("context3DCreate"));
+    EXPECT_TRUE(e.context()->isDisposed());
+    // Disposing twice is harmless.
+    e.dispose();
+}
+
+TEST_F(EngineFixture, ViewPortOffTheLeftEdgeShowsTheStageShifted) {
+    Engine& e = makeEngine();
+    e.stage()->setStageWidth(320);
+    e.setViewPort(platform::Rectangle(-160, 0, 640, 480));
+    e.start();
+    frame();
+    EXPECT_EQ(e.backBufferWidth(), 320);
+    const platform::Matrix& projection = e.support()->projectionMatrix();
+    platform::Point left = projection.transformPoint({80, 0});
+    platform::Point right = projection.transformPoint({240, 480});
+    EXPECT_DOUBLE_EQ(left.x, -1);
+    EXPECT_DOUBLE_EQ(left.y, 1);
+    EXPECT_DOUBLE_EQ(right.x, 1);
+    EXPECT_DOUBLE_EQ(right.y, -1);
+}
+
+TEST_F(EngineFixture, BatchOfItsOwnDrawsOrJoinsTheCurrentBatch) {
+    Engine& e = makeEngine();
+    auto batch = make<engine::QuadBatch>();
+    auto quad = make<engine::Quad>(10, 10);
+    batch->addQuad(quad.get());
+    batch->addQuad(quad.get());
+    auto root = static_cast<engine::Sprite*>(e.root());
+    root->addChild(make<engine::Quad>(10, 10));
+    root->addChild(batch);
+    e.start();
+    frame();
+    context().setRecording(true);
+    frame();
+    EXPECT_EQ(context().recordedCalls("drawTriangles").size(), 2u);
+    EXPECT_EQ(e.support()->drawCount(), 2);
+    batch->setBatchable(true);
+    context().clearRecordedCalls();
+    frame();
+    EXPECT_EQ(context().recordedCalls("drawTriangles").size(), 1u);
+    EXPECT_NE(context().recordedCalls("drawTriangles").at(0).find(", 0, 6)"), std::string::npos);
 }
 
 } // namespace

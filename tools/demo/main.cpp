@@ -1,5 +1,5 @@
-// The framework demo: animated shapes drawn through the GPU layer with programs made by the
-// shader assembler. Until the game exists, this is what ./run.sh shows.
+// The framework demo: quads animated by tweens on the engine's juggler and a quad that follows
+// a drag, all drawn by the engine. Until the game exists, this is what ./run.sh shows.
 //
 //   zolvane-demo [--headless] [--frames N] [--screenshot FILE]
 //
@@ -7,31 +7,31 @@
 // stops after N frames; --screenshot writes the last frame to a PNG file (headless, the back
 // buffer; in a window, what the window shows).
 #include "platform/BitmapData.h"
-#include "platform/Context3D.h"
 #include "platform/Error.h"
-#include "platform/ErrorEvent.h"
 #include "platform/EventListener.h"
-#include "platform/IndexBuffer3D.h"
 #include "platform/Log.h"
 #include "platform/MainLoop.h"
 #include "platform/PngCodec.h"
-#include "platform/Program3D.h"
 #include "platform/Stage.h"
-#include "platform/Texture.h"
-#include "platform/VertexBuffer3D.h"
 #include "platform/Window.h"
-#include "render/ShaderAssembler.h"
+#include "render/Engine.h"
+#include "scene/Juggler.h"
+#include "scene/Quad.h"
+#include "scene/Sprite.h"
+#include "scene/Stage.h"
+#include "scene/Touch.h"
+#include "scene/TouchEvent.h"
+#include "scene/Transitions.h"
+#include "scene/Tween.h"
 
-#include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <numbers>
 #include <string>
-#include <vector>
 
 namespace {
 
+using platform::make;
 using platform::Ref;
 
 struct Options {
@@ -42,179 +42,113 @@ struct Options {
 
 constexpr int kWidth = 480;
 constexpr int kHeight = 640;
-constexpr int kCircleSegments = 48;
-constexpr int kMaxVertices = 4096;
-constexpr int kMaxIndices = 12288;
 constexpr double kPi = std::numbers::pi;
 
-// Vertices of x, y, u, v, r, g, b, a (premultiplied), appended shape by shape every frame.
-class Mesh {
+// The root object the engine creates: a row of pulsing tiles, spinning squares, a fading band
+// and a handle to drag around.
+class DemoRoot : public engine::Sprite {
 public:
-    void clear() {
-        vertices.clear();
-        indices.clear();
-    }
-    void vertex(double x, double y, double u, double v, double r, double g, double b, double a) {
-        vertices.insert(vertices.end(), {x, y, u, v, r * a, g * a, b * a, a});
-    }
-    uint16_t count() const { return static_cast<uint16_t>(vertices.size() / 8); }
+    DemoRoot() {
+        engine::Juggler* juggler = engine::Engine::currentJuggler();
 
-    void rotatedSquare(double cx, double cy, double size, double angle, double r, double g, double b,
-                       double a) {
-        uint16_t first = count();
+        auto band = make<engine::Quad>(kWidth * 0.8, 60, 0x457b9d);
+        band->setX(kWidth * 0.1);
+        band->setY(kHeight * 0.72);
+        band->setVertexColor(2, 0x1d3557);
+        band->setVertexColor(3, 0x1d3557);
+        addChild(band);
+        auto fade = make<engine::Tween>(band, 1.5, engine::Transitions::EASE_IN_OUT);
+        fade->fadeTo(0.3);
+        fade->setRepeatCount(0);
+        fade->setReverse(true);
+        juggler->add(fade.get());
+
+        for (int i = 0; i < 6; ++i) {
+            auto tile = make<engine::Quad>(50, 50, 0xe63946 + static_cast<std::uint32_t>(i) * 0x001a00);
+            tile->alignPivot();
+            tile->setX(kWidth * (0.14 + 0.144 * i));
+            tile->setY(kHeight * 0.2);
+            addChild(tile);
+            auto bounce = make<engine::Tween>(tile, 0.8 + 0.1 * i, engine::Transitions::EASE_IN_OUT);
+            bounce->moveTo(tile->x(), kHeight * 0.45);
+            bounce->setRepeatCount(0);
+            bounce->setReverse(true);
+            juggler->add(bounce.get());
+        }
+
         for (int i = 0; i < 4; ++i) {
-            double corner = angle + kPi / 4 + i * kPi / 2;
-            vertex(cx + std::cos(corner) * size, cy + std::sin(corner) * size, 0, 0, r, g, b, a);
+            auto square = make<engine::Quad>(36, 36, 0xf1faee);
+            square->alignPivot();
+            square->setX(kWidth * (0.2 + 0.2 * i));
+            square->setY(kHeight * 0.6);
+            square->setBlendMode(i % 2 ? "add" : "normal");
+            square->setAlpha(0.85);
+            addChild(square);
+            auto spin = make<engine::Tween>(square, 2.0 + i * 0.5);
+            spin->animate("rotation", kPi);
+            spin->setRepeatCount(0);
+            juggler->add(spin.get());
         }
-        indices.insert(indices.end(), {first, uint16_t(first + 1), uint16_t(first + 2), first,
-                                       uint16_t(first + 2), uint16_t(first + 3)});
+
+        mHandle = make<engine::Quad>(64, 64, 0xffb703);
+        mHandle->alignPivot();
+        mHandle->setX(kWidth * 0.5);
+        mHandle->setY(kHeight * 0.9);
+        mHandle->setUseHandCursor(true);
+        addChild(mHandle);
+        mHandle->addEventListener("touch", engine::Listener::bind<&DemoRoot::onHandleTouch>(this));
     }
 
-    void circle(double cx, double cy, double radius, double r, double g, double b, double a) {
-        uint16_t centre = count();
-        vertex(cx, cy, 0, 0, r, g, b, a);
-        for (int i = 0; i < kCircleSegments; ++i) {
-            double angle = 2 * kPi * i / kCircleSegments;
-            // The rim fades out: a soft edge from vertex colours alone.
-            vertex(cx + std::cos(angle) * radius, cy + std::sin(angle) * radius, 0, 0, r, g, b, a * 0.2);
-        }
-        for (int i = 0; i < kCircleSegments; ++i) {
-            indices.insert(indices.end(), {centre, uint16_t(centre + 1 + i),
-                                           uint16_t(centre + 1 + (i + 1) % kCircleSegments)});
-        }
+private:
+    void onHandleTouch(engine::TouchEvent* event) {
+        engine::Touch* touch = event->getTouch(mHandle.get(), "moved");
+        if (!touch) return;
+        platform::Point movement = touch->getMovement(this);
+        mHandle->setX(mHandle->x() + movement.x);
+        mHandle->setY(mHandle->y() + movement.y);
     }
 
-    void texturedQuad(double x, double y, double w, double h, double scroll) {
-        uint16_t first = count();
-        vertex(x, y, scroll, 0, 1, 1, 1, 1);
-        vertex(x + w, y, scroll + 2, 0, 1, 1, 1, 1);
-        vertex(x, y + h, scroll, 2, 1, 1, 1, 1);
-        vertex(x + w, y + h, scroll + 2, 2, 1, 1, 1, 1);
-        indices.insert(indices.end(), {first, uint16_t(first + 1), uint16_t(first + 2), uint16_t(first + 1),
-                                       uint16_t(first + 3), uint16_t(first + 2)});
-    }
-
-    std::vector<double> vertices;
-    std::vector<uint16_t> indices;
+    Ref<engine::Quad> mHandle;
 };
 
-class Demo {
+// Counts frames after the engine has drawn them, takes the screenshot and ends the run.
+class Run : public platform::Object {
 public:
-    Demo(Options options, Ref<platform::Stage> stage)
-        : mOptions(std::move(options)), mStage(std::move(stage)) {}
-
-    void start() {
-        platform::Stage3D& stage3D = *mStage->stage3Ds()[0];
-        stage3D.addEventListener(platform::Event::CONTEXT3D_CREATE,
-                                 platform::EventListener::bind<&Demo::onContext>(this));
-        stage3D.addEventListener(platform::ErrorEvent::ERROR,
-                                 platform::EventListener::bind<&Demo::onError>(this));
-        mStage->addEventListener(platform::Event::ENTER_FRAME,
-                                 platform::EventListener::bind<&Demo::onFrame>(this));
-        stage3D.requestContext3D("auto", "baseline");
+    Run(Options options, Ref<platform::Stage> stage, Ref<engine::Engine> engine)
+        : mOptions(std::move(options)), mStage(std::move(stage)), mEngine(std::move(engine)) {
+        mStage->addEventListener(platform::Event::ENTER_FRAME, platform::EventListener::bind<&Run::onFrame>(this));
+        mEngine->addEventListener("fatalError", engine::Listener::bind<&Run::onFatalError>(this));
     }
 
     int exitCode() const { return mExitCode; }
 
 private:
-    void onError(platform::ErrorEvent& event) {
-        platform::trace("No GPU context: " + event.text());
+    void onFatalError() {
         mExitCode = 1;
         platform::MainLoop::instance().quit();
     }
 
-    void onContext() {
-        mContext = mStage->stage3Ds()[0]->context3D();
-        platform::trace("Display driver: " + mContext->driverInfo());
-        mContext->configureBackBuffer(mStage->stageWidth(), mStage->stageHeight(), 0, false);
-
-        engine::ShaderAssembler assembler;
-        const char* vertex = "m44 op, va0, vc0\nmov v0, va1\nmov v1, va2\n";
-        mShapes = mContext->createProgram();
-        mShapes->upload(assembler.assemble("vertex", vertex), assembler.assemble("fragment", "mov oc, v1\n"));
-        mTextured = mContext->createProgram();
-        mTextured->upload(assembler.assemble("vertex", vertex),
-                          assembler.assemble("fragment", "tex ft0, v0, fs0 <2d, linear, repeat, mipnone>\n"
-                                                         "mul oc, ft0, v1\n"));
-
-        // A checkerboard in two blues.
-        auto bitmap = platform::make<platform::BitmapData>(64, 64, true, 0xff1d3557);
-        for (int y = 0; y < 64; y += 16) {
-            for (int x = (y / 16) % 2 * 16; x < 64; x += 32)
-                bitmap->fillRect(platform::Rectangle(x, y, 16, 16), 0xff457b9d);
-        }
-        mTexture = mContext->createTexture(64, 64, "bgra", false);
-        mTexture->uploadFromBitmapData(*bitmap, 0);
-
-        mVertexBuffer = mContext->createVertexBuffer(kMaxVertices, 8, "dynamicDraw");
-        mIndexBuffer = mContext->createIndexBuffer(kMaxIndices, "dynamicDraw");
-    }
-
     void onFrame() {
-        if (!mContext || mContext->isDisposed()) return;
-        double t = mFrame / 60.0;
-        double w = mStage->stageWidth();
-        double h = mStage->stageHeight();
-
-        mMesh.clear();
-        mMesh.texturedQuad(w * 0.1, h * 0.62, w * 0.8, h * 0.3, t * 0.25);
-        uint16_t texturedIndices = static_cast<uint16_t>(mMesh.indices.size());
-        for (int i = 0; i < 6; ++i) {
-            double phase = t + i * kPi / 3;
-            mMesh.circle(w * 0.5 + std::cos(phase) * w * 0.3, h * 0.32 + std::sin(phase) * w * 0.3,
-                         w * 0.08 + std::sin(t * 2 + i) * w * 0.02, 0.9, 0.3 + 0.1 * i, 0.2, 0.9);
-        }
-        for (int i = 0; i < 5; ++i) {
-            mMesh.rotatedSquare(w * (0.15 + 0.175 * i), h * 0.56 + std::sin(t * 3 + i) * h * 0.03, w * 0.05,
-                                t * (1 + i * 0.3), 0.95, 0.85, 0.4, 0.85);
-        }
-        mVertexBuffer->uploadFromVector(std::span<const double>(mMesh.vertices), 0, mMesh.count());
-        mIndexBuffer->uploadFromVector(std::span<const uint16_t>(mMesh.indices), 0,
-                                       static_cast<int>(mMesh.indices.size()));
-
-        platform::Matrix3D projection;
-        projection.setRawData({2.0 / w, 0, 0, 0, 0, -2.0 / h, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1});
-        mContext->clear(0.08, 0.09, 0.12, 1);
-        mContext->setBlendFactors("one", "oneMinusSourceAlpha");
-        mContext->setVertexBufferAt(0, mVertexBuffer.get(), 0, "float2");
-        mContext->setVertexBufferAt(1, mVertexBuffer.get(), 2, "float2");
-        mContext->setVertexBufferAt(2, mVertexBuffer.get(), 4, "float4");
-
-        mContext->setProgram(mTextured.get());
-        mContext->setProgramConstantsFromMatrix("vertex", 0, projection, true);
-        mContext->setTextureAt(0, mTexture.get());
-        mContext->drawTriangles(mIndexBuffer.get(), 0, texturedIndices / 3);
-        mContext->setTextureAt(0, nullptr);
-
-        mContext->setProgram(mShapes.get());
-        mContext->drawTriangles(mIndexBuffer.get(), texturedIndices,
-                                static_cast<int>(mMesh.indices.size() - texturedIndices) / 3);
-
+        if (!mEngine->contextValid()) return;
         ++mFrame;
         bool last = mOptions.frames >= 0 && mFrame >= mOptions.frames;
-        if (last && !mOptions.screenshot.empty()) {
-            if (mOptions.headless) {
-                auto shot = platform::make<platform::BitmapData>(mContext->backBufferWidth(),
-                                                                 mContext->backBufferHeight(), false, 0);
-                mContext->drawToBitmapData(*shot);
+        if (!last) return;
+        if (!mOptions.screenshot.empty()) {
+            if (mOptions.headless || !platform::Window::instance().isOnScreen()) {
+                Ref<platform::BitmapData> shot = mEngine->stage()->drawToBitmapData(nullptr, false);
                 platform::PngCodec::encodeFile(*shot, mOptions.screenshot);
             } else {
+                // What the window shows at the next swap: draw the frame once more.
                 platform::Window::instance().requestScreenshot(mOptions.screenshot);
+                mEngine->render();
             }
         }
-        mContext->present();
-        if (last) platform::MainLoop::instance().quit();
+        platform::MainLoop::instance().quit();
     }
 
     Options mOptions;
     Ref<platform::Stage> mStage;
-    platform::Context3D* mContext = nullptr;
-    Ref<platform::Program3D> mShapes;
-    Ref<platform::Program3D> mTextured;
-    Ref<platform::Texture> mTexture;
-    Ref<platform::VertexBuffer3D> mVertexBuffer;
-    Ref<platform::IndexBuffer3D> mIndexBuffer;
-    Mesh mMesh;
+    Ref<engine::Engine> mEngine;
     int mFrame = 0;
     int mExitCode = 0;
 };
@@ -251,8 +185,9 @@ int main(int argc, char** argv) {
 
     try {
         platform::trace("Zolvane framework demo");
-        auto stage = platform::make<platform::Stage>(kWidth, kHeight);
+        auto stage = make<platform::Stage>(kWidth, kHeight);
         stage->setFrameRate(60);
+        stage->setColor(0x14171f);
         stage->openWindow("Zolvane demo");
         // SDL falls back to drawing offscreen where there is no display: nobody would see the
         // window, so the run ends as a headless one would.
@@ -260,10 +195,18 @@ int main(int argc, char** argv) {
             platform::trace("No display found: drawing offscreen (try --headless --screenshot FILE)");
             if (options.frames < 0) options.frames = 60;
         }
-        Demo demo(options, stage);
-        demo.start();
+        engine::Engine::setHandleLostContext(true);
+        auto engineObject = make<engine::Engine>(engine::Engine::rootClass<DemoRoot>("DemoRoot"), stage,
+                                                 platform::Rectangle(0, 0, stage->stageWidth(), stage->stageHeight()));
+        // The scene is laid out in points; the back buffer has the window's pixels.
+        engineObject->stage()->setStageWidth(kWidth);
+        engineObject->stage()->setStageHeight(kHeight);
+        engineObject->start();
+        auto run = make<Run>(options, stage, engineObject);
         platform::MainLoop::instance().run();
-        return demo.exitCode();
+        int code = run->exitCode();
+        engineObject->dispose();
+        return code;
     } catch (const std::exception& error) {
         std::cerr << "zolvane-demo: " << error.what() << "\n";
         return 1;
