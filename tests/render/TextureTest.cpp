@@ -238,6 +238,12 @@ TEST_F(TextureTest, AsynchronousCompressedUploadCallsBackOnce) {
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].object().get(), texture.get());
     EXPECT_FALSE(texture->base()->hasEventListener(platform::Texture::TEXTURE_READY));
+
+    // Plain true uploads asynchronously with nobody to tell.
+    texture->root()->uploadAtfData(*data, 0, true);
+    EXPECT_FALSE(texture->base()->hasEventListener(platform::Texture::TEXTURE_READY));
+    platform::MainLoop::instance().runPending();
+    EXPECT_EQ(calls.size(), 1u);
     texture->dispose();
 }
 
