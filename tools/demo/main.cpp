@@ -15,6 +15,8 @@
 #include "platform/Stage.h"
 #include "platform/Window.h"
 #include "render/Engine.h"
+#include "render/TextureAtlas.h"
+#include "scene/Image.h"
 #include "scene/Juggler.h"
 #include "scene/Quad.h"
 #include "scene/Sprite.h"
@@ -23,6 +25,7 @@
 #include "scene/TouchEvent.h"
 #include "scene/Transitions.h"
 #include "scene/Tween.h"
+#include "tests/support/TestAtlas.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -44,8 +47,8 @@ constexpr int kWidth = 480;
 constexpr int kHeight = 640;
 constexpr double kPi = std::numbers::pi;
 
-// The root object the engine creates: a row of pulsing tiles, spinning squares, a fading band
-// and a handle to drag around.
+// The root object the engine creates: a row of turning atlas images, a row of pulsing tiles,
+// spinning squares, a fading band and a handle to drag around.
 class DemoRoot : public engine::Sprite {
 public:
     DemoRoot() {
@@ -90,6 +93,25 @@ public:
             juggler->add(spin.get());
         }
 
+        // Images of the tests' small atlas: a plain, a rotated, a trimmed and a tinted region.
+        const testing_support::TestAtlas art = testing_support::TestAtlas::make();
+        mAtlas = make<engine::TextureAtlas>(engine::Texture::fromBitmapData(art.bitmap, true), art.xml);
+        const char* regions[] = {"plain", "rotated", "trimmed", "plain"};
+        for (int i = 0; i < 4; ++i) {
+            auto image = make<engine::Image>(mAtlas->getTexture(regions[i]));
+            image->alignPivot();
+            image->setScaleX(1.5);
+            image->setScaleY(1.5);
+            image->setX(kWidth * (0.2 + 0.2 * i));
+            image->setY(kHeight * 0.07);
+            if (i == 3) image->setColor(0xff8040);
+            addChild(image);
+            auto turn = make<engine::Tween>(image, 3.0 + i);
+            turn->animate("rotation", i % 2 ? -kPi : kPi);
+            turn->setRepeatCount(0);
+            juggler->add(turn.get());
+        }
+
         mHandle = make<engine::Quad>(64, 64, 0xffb703);
         mHandle->alignPivot();
         mHandle->setX(kWidth * 0.5);
@@ -109,6 +131,7 @@ private:
     }
 
     Ref<engine::Quad> mHandle;
+    Ref<engine::TextureAtlas> mAtlas;
 };
 
 // Counts frames after the engine has drawn them, takes the screenshot and ends the run.

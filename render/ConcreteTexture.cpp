@@ -1,0 +1,203 @@
+#include "render/ConcreteTexture.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Bitmap.h"
+#include "platform/BitmapData.h"
+#include "platform/Context3D.h"
+#include "platform/Error.h"
+#include "platform/Log.h"
+#include "platform/RectangleTexture.h"
+#include "platform/Texture.h"
+#include "render/Engine.h"
+#include "render/RenderSupport.h"
+#include "scene/Color.h"
+#include "scene/Event.h"
+#include "scene/Internal.h"
+#include "scene/MissingContextError.h"
+
+namespace engine {
+
+using platform::BitmapData;
+using platform::make;
+
+namespace {
+
+const std::string kContextCreate = "context3DCreate";
+
+// Runs after every texture's restore listener: the engine announces that all textures are
+// back. It is kept last by moving it behind each texture listener as that is added.
+void announceTexturesRestored(Event* event) {
+    if (EventDispatcher* engine = event->currentTarget()) engine->dispatchEventWith(Event::TEXTURES_RESTORED);
+}
+
+bool isAlive(const Engine* engine) {
+    const auto& all = Engine::all();
+    return std::find(all.begin(), all.end(), engine) != all.end();
+}
+
+} // namespace
+
+ConcreteTexture::ConcreteTexture(Ref<platform::TextureBase> base, std::string format, int width, int height,
+                                 bool mipMapping, bool premultipliedAlpha, bool optimizedForRenderTexture,
+                                 double scale, bool repeat)
+    : mBase(std::move(base)), mFormat(std::move(format)), mWidth(width), mHeight(height), mMipMapping(mipMapping),
+      mPremultipliedAlpha(premultipliedAlpha), mOptimizedForRenderTexture(optimizedForRenderTexture),
+      mScale(scale <= 0 ? 1.0 : scale), mRepeat(repeat) {}
+
+ConcreteTexture::~ConcreteTexture() { removeRestoreListener(); }
+
+void ConcreteTexture::dispose() {
+    if (mBase) mBase->dispose();
+    setOnRestore(nullptr);
+    Texture::dispose();
+}
+
+void ConcreteTexture::removeRestoreListener() {
+    if (mRestoreEngine && isAlive(mRestoreEngine)) {
+        mRestoreEngine->removeEventListener(kContextCreate, Listener::bind<&ConcreteTexture::onContextCreated>(this));
+    }
+    mRestoreEngine = nullptr;
+}
+
+void ConcreteTexture::setOnRestore(RestoreFunction value) {
+    removeRestoreListener();
+    Engine* engine = Engine::current();
+    if (Engine::handleLostContext() && value && engine) {
+        mOnRestore = std::move(value);
+        engine->addEventListener(kContextCreate, Listener::bind<&ConcreteTexture::onContextCreated>(this));
+        engine->removeEventListener(kContextCreate, Listener(&announceTexturesRestored));
+        engine->addEventListener(kContextCreate, Listener(&announceTexturesRestored));
+        mRestoreEngine = engine;
+    } else {
+        mOnRestore = nullptr;
+    }
+}
+
+void ConcreteTexture::uploadBitmap(const platform::Bitmap& bitmap) {
+    if (!bitmap.bitmapData()) throw platform::ArgumentError("Bitmap has no bitmap data");
+    uploadBitmapData(*bitmap.bitmapData());
+}
+
+void ConcreteTexture::uploadBitmapData(const BitmapData& source) {
+    const BitmapData* data = &source;
+    Ref<BitmapData> padded;
+    if (source.width() != mWidth || source.height() != mHeight) {
+        padded = make<BitmapData>(mWidth, mHeight, true, 0u);
+        padded->copyPixels(source, source.rect(), platform::Point(0, 0), nullptr, {}, false);
+        data = padded.get();
+    }
+
+    if (auto* texture = dynamic_cast<platform::Texture*>(mBase.get())) {
+        texture->uploadFromBitmapData(*data, 0);
+        if (mMipMapping && data->width() > 1 && data->height() > 1) {
+            int w = data->width() >> 1;
+            int h = data->height() >> 1;
+            auto canvas = make<BitmapData>(w, h, true, 0u);
+            platform::Matrix transform(0.5, 0, 0, 0.5, 0, 0);
+            // One canvas of level 1's size serves every level: each image sits in its top-left
+            // corner. A side that reached 0 is still one pixel on the GPU, so it is cleared too.
+            for (std::uint32_t level = 1; w > 0 || h > 0; ++level) {
+                canvas->fillRect(platform::Rectangle(0, 0, std::max(w, 1), std::max(h, 1)), 0);
+                canvas->draw(*data, transform, std::nullopt, true);
+                texture->uploadFromBitmapData(*canvas, level);
+                transform.scale(0.5, 0.5);
+                w >>= 1;
+                h >>= 1;
+            }
+            canvas->dispose();
+        }
+    } else if (auto* rectangle = dynamic_cast<platform::RectangleTexture*>(mBase.get())) {
+        rectangle->uploadFromBitmapData(*data);
+    }
+
+    if (padded) padded->dispose();
+    mDataUploaded = true;
+}
+
+void ConcreteTexture::uploadAtfData(const platform::ByteArray& data, int offset, const platform::Value& async) {
+    const bool isAsync = async.isCallable() || (async.isBool() && async.toBoolean());
+    auto* texture = dynamic_cast<platform::Texture*>(mBase.get());
+    if (!texture) throw platform::Error("This texture type does not support ATF data");
+    if (offset < 0) throw platform::RangeError("Invalid ATF data offset: " + std::to_string(offset));
+
+    // A refused upload raises here, before the texture counts as holding data or waits for a
+    // "textureReady" that will never come.
+    texture->uploadCompressedTextureFromByteArray(data, static_cast<std::uint32_t>(offset), isAsync);
+    mDataUploaded = true;
+
+    if (async.isCallable()) {
+        if (mPendingReady.empty()) {
+            texture->addEventListener(platform::Texture::TEXTURE_READY,
+                                      platform::EventListener::bind<&ConcreteTexture::onTextureReady>(this));
+        }
+        mPendingReady.push_back(async.callable());
+    }
+}
+
+void ConcreteTexture::onTextureReady(platform::Event& event) {
+    platform::Callable onReady;
+    if (!mPendingReady.empty()) {
+        onReady = mPendingReady.front();
+        mPendingReady.erase(mPendingReady.begin());
+    }
+    if (mPendingReady.empty()) {
+        if (auto* target = dynamic_cast<platform::EventDispatcher*>(event.target())) {
+            target->removeEventListener(platform::Texture::TEXTURE_READY,
+                                        platform::EventListener::bind<&ConcreteTexture::onTextureReady>(this));
+        }
+    }
+    if (!onReady) return;
+    if (onReady.paramCount() == 1) {
+        onReady(platform::Value(Ref<platform::Object>(this)));
+    } else {
+        onReady();
+    }
+}
+
+void ConcreteTexture::clear(std::uint32_t color, double alpha) {
+    platform::Context3D* context = Engine::currentContext();
+    if (!context) throw MissingContextError();
+
+    if (mPremultipliedAlpha && alpha < 1.0) {
+        color = Color::rgb(static_cast<std::int32_t>(Color::getRed(color) * alpha),
+                           static_cast<std::int32_t>(Color::getGreen(color) * alpha),
+                           static_cast<std::int32_t>(Color::getBlue(color) * alpha));
+    }
+    context->setRenderToTexture(mBase.get(), false, 0, 0, 0);
+    try {
+        RenderSupport::clearContext(color, alpha);
+    } catch (const platform::Error&) {
+        // A clear the driver refuses leaves the texture as it is; the target goes back all the same.
+    }
+    context->setRenderToBackBuffer();
+    mDataUploaded = true;
+}
+
+void ConcreteTexture::createBase(Internal) {
+    platform::Context3D* context = Engine::currentContext();
+    if (!context) throw MissingContextError();
+    if (dynamic_cast<platform::Texture*>(mBase.get())) {
+        mBase = context->createTexture(mWidth, mHeight, mFormat, mOptimizedForRenderTexture, 0);
+    } else {
+        mBase = context->createRectangleTexture(mWidth, mHeight, mFormat, mOptimizedForRenderTexture);
+    }
+    mPendingReady.clear();
+    mDataUploaded = false;
+}
+
+void ConcreteTexture::onContextCreated() {
+    createBase(Internal());
+    try {
+        if (mOnRestore) mOnRestore();
+    } catch (const platform::Error& error) {
+        // One texture that cannot be restored must not keep the others from it: it is reported
+        // and shows transparent black instead of stale or undefined contents.
+        platform::trace("[Engine] Texture restoration failed: " + error.message());
+        mDataUploaded = false;
+    }
+    if (!mDataUploaded) clear(0, 0.0);
+}
+
+} // namespace engine
