@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <new>
 
+#include <benchmark/benchmark.h>
+
 namespace bench {
 inline std::atomic<long> gAllocations{0};
 }
@@ -20,3 +22,27 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+// The GPU driver allocates with the no-throw forms: they must pair with the delete above too.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    bench::gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    bench::gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+
+namespace bench {
+
+// Runs `body` `warmups` times (pools, caches and compiled programs fill up), then measures it,
+// reporting heap allocations per iteration as the "allocs" counter.
+template <class Body>
+void measure(benchmark::State& state, Body body, int warmups = 16) {
+    for (int i = 0; i < warmups; ++i) body();
+    const long before = gAllocations.load();
+    for (auto _ : state) body();
+    state.counters["allocs"] =
+        benchmark::Counter(double(gAllocations.load() - before), benchmark::Counter::kAvgIterations);
+}
+
+} // namespace bench

@@ -23,25 +23,16 @@ struct Sink {
     void onEvent(Event*) { ++calls; }
 };
 
-template <class Body>
-void measure(benchmark::State& state, Body body) {
-    for (int i = 0; i < 16; ++i) body(); // warm the pools
-    long before = bench::gAllocations.load();
-    for (auto _ : state) body();
-    state.counters["allocs"] = benchmark::Counter(double(bench::gAllocations.load() - before),
-                                                  benchmark::Counter::kAvgIterations);
-}
-
 void DispatchNobodyListens(benchmark::State& state) {
     Ref<Node> node = platform::make<Node>();
-    measure(state, [&] { node->dispatchEventWith("enterFrame"); });
+    bench::measure(state, [&] { node->dispatchEventWith("enterFrame"); });
 }
 
 void DispatchOneListener(benchmark::State& state) {
     Ref<Node> node = platform::make<Node>();
     Sink sink;
     node->addEventListener("enterFrame", Listener::bind<&Sink::onEvent>(&sink));
-    measure(state, [&] { node->dispatchEventWith("enterFrame"); });
+    bench::measure(state, [&] { node->dispatchEventWith("enterFrame"); });
     benchmark::DoNotOptimize(sink.calls);
 }
 
@@ -53,7 +44,7 @@ void BubbleThroughTenAncestors(benchmark::State& state) {
     }
     Sink sink;
     for (auto& node : nodes) node->addEventListener("touch", Listener::bind<&Sink::onEvent>(&sink));
-    measure(state, [&] { nodes.back()->dispatchEventWith("touch", true); });
+    bench::measure(state, [&] { nodes.back()->dispatchEventWith("touch", true); });
     benchmark::DoNotOptimize(sink.calls);
 }
 

@@ -19,16 +19,6 @@
 #include <random>
 #include <vector>
 
-// The driver allocates with the no-throw forms: they must pair with the counter's delete too.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    bench::gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    bench::gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-
 namespace {
 
 using platform::Ref;
@@ -92,16 +82,6 @@ Scene makeScene(int quads) {
     return scene;
 }
 
-template <class Body> void measure(benchmark::State& state, Body body) {
-    for (int i = 0; i < 4; ++i)
-        body(); // compile the program, fill the caches
-    long before = bench::gAllocations.load();
-    for (auto _ : state)
-        body();
-    state.counters["allocs"] =
-        benchmark::Counter(double(bench::gAllocations.load() - before), benchmark::Counter::kAvgIterations);
-}
-
 void TexturedBlendedQuads(benchmark::State& state) {
     auto& c = context();
     int quads = static_cast<int>(state.range(0));
@@ -109,7 +89,7 @@ void TexturedBlendedQuads(benchmark::State& state) {
     platform::Matrix3D projection;
     projection.setRawData({2.0 / kWidth, 0, 0, 0, 0, -2.0 / kHeight, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1});
     const double alpha[4] = {1, 1, 1, 1};
-    measure(state, [&] {
+    bench::measure(state, [&] {
         c.clear(0, 0, 0, 1);
         c.setBlendFactors("one", "oneMinusSourceAlpha");
         c.setProgram(scene.program.get());
@@ -132,7 +112,7 @@ BENCHMARK(TexturedBlendedQuads)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrose
 void EmptyFrame(benchmark::State& state) {
     auto& c = context();
     auto probe = platform::make<platform::BitmapData>(1, 1, true, 0);
-    measure(state, [&] {
+    bench::measure(state, [&] {
         c.clear(0, 0, 0, 1);
         c.present();
         c.drawToBitmapData(*probe);

@@ -38,15 +38,6 @@ private:
     double mY = 0;
 };
 
-template <class Body>
-void measure(benchmark::State& state, Body body) {
-    for (int i = 0; i < 120; ++i) body(); // warm the pools
-    long before = bench::gAllocations.load();
-    for (auto _ : state) body();
-    state.counters["allocs"] = benchmark::Counter(double(bench::gAllocations.load() - before),
-                                                  benchmark::Counter::kAvgIterations);
-}
-
 std::vector<Ref<Dot>> makeDots() {
     std::vector<Ref<Dot>> dots;
     for (int i = 0; i < kCount; ++i) dots.push_back(make<Dot>());
@@ -60,7 +51,7 @@ void AdvanceTenThousandTweens(benchmark::State& state) {
     for (int i = 0; i < kCount; ++i)
         juggler->tween(dots[i], 0.5 + i % 7 * 0.1,
                        {{"x", 100}, {"y", 50}, {"transition", "easeInOut"}, {"repeatCount", 0}, {"reverse", true}});
-    measure(state, [&] { juggler->advanceTime(kFrame); });
+    bench::measure(state, [&] { juggler->advanceTime(kFrame); }, 120);
 }
 
 void AdvanceTenThousandRepeatedCalls(benchmark::State& state) {
@@ -68,7 +59,7 @@ void AdvanceTenThousandRepeatedCalls(benchmark::State& state) {
     long calls = 0;
     platform::Callable count([&calls] { ++calls; });
     for (int i = 0; i < kCount; ++i) juggler->repeatCall(count, 0.05 + i % 5 * 0.01);
-    measure(state, [&] { juggler->advanceTime(kFrame); });
+    bench::measure(state, [&] { juggler->advanceTime(kFrame); }, 120);
     benchmark::DoNotOptimize(calls);
 }
 
@@ -94,7 +85,7 @@ void RecycleFinishedTweens(benchmark::State& state) {
     Ref<Juggler> juggler = make<Juggler>();
     Recycler recycler{juggler.get(), &dots};
     for (int i = 0; i < kCount; ++i) recycler.start(1.0 - i * (1.0 / kCount));
-    measure(state, [&] { juggler->advanceTime(kFrame); });
+    bench::measure(state, [&] { juggler->advanceTime(kFrame); }, 120);
 }
 
 } // namespace
