@@ -294,6 +294,16 @@ TEST_F(SpriteRenderTest, ClippedPixels) {
         EXPECT_EQ(picture->getPixel(31, 31), 0x0000ffu);
         EXPECT_EQ(picture->getPixel(5, 5), 0x0000ffu);
     }
+
+    // The flattened picture moves with the sprite, clip and all, without a new compilation.
+    const QuadBatch* batch = sprite->flattenedContents()->at(0).get();
+    sprite->setX(100);
+    engineObject.render();
+    auto picture = make<platform::BitmapData>(320, 480, true, 0u);
+    context().drawToBitmapData(*picture);
+    EXPECT_EQ(picture->getPixel(105, 15), 0xff0000u);
+    EXPECT_EQ(picture->getPixel(15, 15), 0x0000ffu);
+    EXPECT_EQ(sprite->flattenedContents()->at(0).get(), batch);
 }
 
 } // namespace
