@@ -1,6 +1,10 @@
 #include "render/QuadBatch.h"
 
+#include <cxxabi.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "platform/Context3D.h"
@@ -13,6 +17,8 @@
 #include "render/Engine.h"
 #include "render/RenderSupport.h"
 #include "render/TextureInfo.h"
+#include "scene/DisplayObjectContainer.h"
+#include "scene/Image.h"
 #include "scene/MissingContextError.h"
 #include "scene/Quad.h"
 
@@ -32,6 +38,24 @@ const std::string kLookupPlaceholder = "<??"
 void replaceFirst(std::string& text, const std::string& what, const std::string& with) {
     std::size_t at = text.find(what);
     if (at != std::string::npos) text.replace(at, what.size(), with);
+}
+
+// The fully qualified class name, as error messages show it.
+std::string qualifiedClassName(const DisplayObject& object) {
+    const char* mangled = typeid(object).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : mangled;
+    std::free(demangled);
+    return name;
+}
+
+// A 3D container marks itself and its subtree 3D, so it is the object whose mark is not
+// inherited from its parent. Objects inside it are only reached through it.
+bool isSprite3D(const DisplayObject& object) {
+    if (!object.is3D() || !dynamic_cast<const DisplayObjectContainer*>(&object)) return false;
+    const DisplayObject* parent = object.parent();
+    return !parent || !parent->is3D();
 }
 
 } // namespace
@@ -350,6 +374,113 @@ platform::Program3D* QuadBatch::getProgram(bool tinted) {
                                                           TextureInfo::repeat(mTexture), mSmoothing));
     }
     return engine->registerProgramFromSource(name, vertexShader, fragmentShader);
+}
+
+void QuadBatch::compile(DisplayObject* object, std::vector<Ref<QuadBatch>>& quadBatches) {
+    compileObject(object, quadBatches, -1, platform::Matrix(), 1.0, {}, false);
+}
+
+int QuadBatch::compileObject(DisplayObject* object, std::vector<Ref<QuadBatch>>& quadBatches, int quadBatchID,
+                             const platform::Matrix& transformationMatrix, double alpha,
+                             const std::string& blendMode, bool ignoreCurrentFilter) {
+    if (!object) throw platform::ArgumentError("Cannot compile a null display object");
+    if (isSprite3D(*object)) throw platform::IllegalOperationError("Sprite3D objects cannot be flattened");
+
+    double objectAlpha = object->alpha();
+    auto* container = dynamic_cast<DisplayObjectContainer*>(object);
+    auto* quad = dynamic_cast<Quad*>(object);
+    auto* batch = dynamic_cast<QuadBatch*>(object);
+    bool isRoot = quadBatchID == -1;
+    std::string mode = blendMode;
+
+    if (isRoot) {
+        quadBatchID = 0;
+        objectAlpha = 1.0;
+        mode = object->blendMode();
+        ignoreCurrentFilter = true;
+        if (quadBatches.empty())
+            quadBatches.push_back(platform::make<QuadBatch>());
+        else
+            quadBatches[0]->reset();
+    }
+
+    // The filter's output cannot be compiled yet: a filtered object is compiled as it looks
+    // without its filter.
+    static_cast<void>(ignoreCurrentFilter);
+
+    double a = alpha * objectAlpha;
+    if (container) {
+        platform::Matrix childMatrix;
+        // Read each time: nothing here changes the list, but an index past the end is never read.
+        for (int i = 0; i < container->numChildren(); ++i) {
+            DisplayObject* child = container->getChildAt(i);
+            if (!child->hasVisibleArea()) continue;
+            const std::string& childMode = child->blendMode() == "auto" ? mode : child->blendMode();
+            childMatrix = transformationMatrix;
+            RenderSupport::transformMatrixForObject(childMatrix, child);
+            quadBatchID = compileObject(child, quadBatches, quadBatchID, childMatrix, a, childMode, false);
+        }
+    } else if (quad || batch) {
+        Texture* texture = nullptr;
+        std::string smoothing;
+        bool tinted = false;
+        bool premultipliedAlpha = true;
+        int count = 1;
+        if (quad) {
+            if (auto* image = dynamic_cast<Image*>(quad)) {
+                texture = image->texture();
+                smoothing = image->smoothing();
+            }
+            tinted = quad->tinted();
+            premultipliedAlpha = quad->premultipliedAlpha();
+        } else {
+            count = batch->numQuads();
+            tinted = batch->tinted();
+            texture = batch->texture();
+            smoothing = batch->smoothing();
+            premultipliedAlpha = batch->premultipliedAlpha();
+        }
+        auto index = static_cast<std::size_t>(quadBatchID);
+        if (quadBatches[index]->isStateChange(tinted, a, texture, smoothing, mode, count,
+                                              premultipliedAlpha)) {
+            ++quadBatchID;
+            ++index;
+            if (quadBatches.size() <= index) quadBatches.push_back(platform::make<QuadBatch>());
+            quadBatches[index]->reset();
+        }
+        if (quad)
+            quadBatches[index]->addQuad(quad, alpha, texture, smoothing, &transformationMatrix, mode);
+        else
+            quadBatches[index]->addQuadBatch(batch, alpha, &transformationMatrix, mode);
+    } else {
+        throw platform::Error("Unsupported display object: " + qualifiedClassName(*object));
+    }
+
+    if (isRoot) {
+        while (quadBatches.size() > static_cast<std::size_t>(quadBatchID) + 1) {
+            quadBatches.back()->dispose();
+            quadBatches.pop_back();
+        }
+    }
+    return quadBatchID;
+}
+
+void QuadBatch::optimize(std::vector<Ref<QuadBatch>>& quadBatches) {
+    for (std::size_t i = 0; i < quadBatches.size(); ++i) {
+        QuadBatch* first = quadBatches[i].get();
+        std::size_t j = i + 1;
+        while (j < quadBatches.size()) {
+            QuadBatch* other = quadBatches[j].get();
+            if (!first->isStateChange(other->tinted(), 1.0, other->texture(), other->smoothing(),
+                                      other->blendMode(), other->numQuads(), other->premultipliedAlpha())) {
+                first->addQuadBatch(other);
+                other->dispose();
+                quadBatches.erase(quadBatches.begin() + static_cast<std::ptrdiff_t>(j));
+            } else {
+                ++j;
+            }
+        }
+    }
 }
 
 std::string QuadBatch::getImageProgramName(bool tinted, bool mipMap, bool repeat, const std::string& format,

@@ -87,6 +87,21 @@ public:
     bool hasBuffers() const noexcept { return mVertexBuffer != nullptr; }
 
     platform::Program3D* getProgram(bool tinted);
+    // Turns the drawing of `object`'s subtree into batches in the object's own space (its own
+    // transformation, alpha and filter are left to whoever draws them), reusing the batches
+    // already in the list and disposing the ones left over. A batch may keep the blend mode
+    // "auto", which the drawer resolves. A 3D container in the subtree raises
+    // IllegalOperationError "Sprite3D objects cannot be flattened"; an object that is neither
+    // container, quad nor batch raises Error "Unsupported display object: " and its class.
+    static void compile(DisplayObject* object, std::vector<Ref<QuadBatch>>& quadBatches);
+    // The recursive step of `compile`: appends the drawing of `object` from batch
+    // `quadBatchID` on (-1 for the root) and returns the index of the batch written last.
+    static int compileObject(DisplayObject* object, std::vector<Ref<QuadBatch>>& quadBatches, int quadBatchID,
+                             const platform::Matrix& transformationMatrix, double alpha = 1.0,
+                             const std::string& blendMode = {}, bool ignoreCurrentFilter = false);
+    // Merges every batch into the first earlier one it can join, so drawing order is lost.
+    static void optimize(std::vector<Ref<QuadBatch>>& quadBatches);
+
     static std::string getImageProgramName(bool tinted, bool mipMap = true, bool repeat = false,
                                            const std::string& format = "bgra",
                                            const std::string& smoothing = "bilinear");
