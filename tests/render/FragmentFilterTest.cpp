@@ -377,6 +377,14 @@ TEST_F(FragmentFilterTest, CompiledOutputLivesInTheObjectsSpaceAndOutlivesTheFil
     EXPECT_NEAR(bounds.width, 64, 1e-9);
     EXPECT_NEAR(bounds.height, 64, 1e-9);
 
+    // Compiling is not limited to the part on the stage.
+    box->setX(-60);
+    box->setScaleX(2.5);
+    Ref<QuadBatch> wide = filter->compile(box.get());
+    ASSERT_EQ(wide->numQuads(), 1);
+    EXPECT_NEAR(wide->getQuadBounds(0).width * 2.5, 128, 1e-9);
+    wide->dispose();
+
     // The batch keeps its texture: it still draws after the filter has gone.
     filter->dispose();
     filter = nullptr;
@@ -464,6 +472,8 @@ TEST_F(FragmentFilterTest, DisposalIsIdempotentAndStopsListening) {
     filter->dispose();
 
     root->removeChild(box);
+    // A filter dropped without disposal does not hear of the next context either.
+    make<SwapFilter>();
     engine().stage3D()->simulateDeviceLoss();
     frame();
     EXPECT_EQ(filter->programsCreated, 1);
