@@ -44,7 +44,9 @@ protected:
     void createPrograms() override {
         mProgram = assembleAgal("tex ft0, v0, fs0 <2d, clamp, linear, mipnone>\nmov oc, ft0.zyxw");
     }
-    void activate(int, platform::Context3D& context, engine::Texture*) override { context.setProgram(mProgram.get()); }
+    void activate(int, platform::Context3D& context, engine::Texture*) override {
+        context.setProgram(mProgram.get());
+    }
 
 private:
     Ref<platform::Program3D> mProgram;
@@ -79,7 +81,8 @@ public:
         platform::Context3D& context = *mEngine->context();
         support.nextFrame();
         support.setRenderTarget(nullptr);
-        support.setProjectionMatrix(0, 0, kWidth, kHeight, kWidth, kHeight, &mEngine->stage()->cameraPosition());
+        support.setProjectionMatrix(0, 0, kWidth, kHeight, kWidth, kHeight,
+                                    &mEngine->stage()->cameraPosition());
         engine::RenderSupport::clearContext(mEngine->stage()->color(), 1.0);
         mEngine->stage()->render(support, 1.0);
         support.finishQuadBatch();

@@ -145,7 +145,8 @@ Ref<QuadBatch> FragmentFilter::renderPasses(DisplayObject* object, RenderSupport
     // Refused before the support is touched, so that a caught error leaves its stacks whole.
     Texture* previousTarget = support.renderTarget();
     if (previousTarget && !SystemUtil::supportsRelaxedTargetClearRequirement()) {
-        throw platform::IllegalOperationError("To nest filters, you need at least Flash Player / AIR version 15.");
+        throw platform::IllegalOperationError(
+            "To nest filters, you need at least Flash Player / AIR version 15.");
     }
 
     ensurePrograms();
@@ -161,8 +162,8 @@ Ref<QuadBatch> FragmentFilter::renderPasses(DisplayObject* object, RenderSupport
 
     Ref<Texture> cacheTexture;
     if (intoCache) {
-        cacheTexture = Texture::empty(mHelperRect2.width, mHelperRect2.height, PMA, false, true, mResolution * scale,
-                                      "bgra", false);
+        cacheTexture = Texture::empty(mHelperRect2.width, mHelperRect2.height, PMA, false, true,
+                                      mResolution * scale, "bgra", false);
     }
 
     // The object, into the first pass texture.
@@ -244,7 +245,8 @@ void FragmentFilter::updateBuffers(platform::Context3D& context, const platform:
 
 void FragmentFilter::updatePassTextures(double width, double height, double scale) {
     std::size_t wanted = mNumPasses < 2 ? 1 : 2;
-    bool rebuild = mPassTextures.size() != wanted || std::fabs(mPassTextures[0]->nativeWidth() - width * scale) > 0.1 ||
+    bool rebuild = mPassTextures.size() != wanted ||
+                   std::fabs(mPassTextures[0]->nativeWidth() - width * scale) > 0.1 ||
                    std::fabs(mPassTextures[0]->nativeHeight() - height * scale) > 0.1;
     if (!rebuild) return;
     disposePassTextures();

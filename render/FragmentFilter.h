@@ -131,8 +131,9 @@ private:
                                 bool intoCache);
     void updateBuffers(platform::Context3D& context, const platform::Rectangle& bounds);
     void updatePassTextures(double width, double height, double scale);
-    void calculateBounds(DisplayObject* object, DisplayObject* targetSpace, double scale, bool intersectWithStage,
-                         platform::Rectangle& resultRect, platform::Rectangle& resultPotRect) const;
+    void calculateBounds(DisplayObject* object, DisplayObject* targetSpace, double scale,
+                         bool intersectWithStage, platform::Rectangle& resultRect,
+                         platform::Rectangle& resultPotRect) const;
     void disposePassTextures();
     void disposeCache();
 

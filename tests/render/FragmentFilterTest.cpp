@@ -94,7 +94,9 @@ protected:
 
     engine::Engine& engine() { return *engines.back(); }
     Ref<platform::BitmapData> picture() { return engine().stage()->drawToBitmapData(nullptr, false); }
-    static std::string text(engine::Texture* texture) { return platform::Context3D::argumentText(texture->base()); }
+    static std::string text(engine::Texture* texture) {
+        return platform::Context3D::argumentText(texture->base());
+    }
 
     std::vector<std::string> log;
     engine::Sprite* root = nullptr;
@@ -112,9 +114,10 @@ TEST_F(FragmentFilterTest, BadPassCountsAndResolutionsAreRefused) {
         const char* message;
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    for (const Case& c : {Case{0, 1.0, "At least one pass is required."}, Case{-3, 1.0, "At least one pass is required."},
-                          Case{1, 0.0, "Resolution must be > 0"}, Case{1, -1.0, "Resolution must be > 0"},
-                          Case{1, nan, "Resolution must be > 0"}}) {
+    for (const Case& c :
+         {Case{0, 1.0, "At least one pass is required."}, Case{-3, 1.0, "At least one pass is required."},
+          Case{1, 0.0, "Resolution must be > 0"}, Case{1, -1.0, "Resolution must be > 0"},
+          Case{1, nan, "Resolution must be > 0"}}) {
         SCOPED_TRACE(std::to_string(c.numPasses) + " passes, resolution " + std::to_string(c.resolution));
         try {
             make<SwapFilter>(nullptr, c.numPasses, c.resolution);
@@ -152,10 +155,10 @@ TEST_F(FragmentFilterTest, PassTexturesArePowersOfTwoOfTheBoundsWithMargins) {
     };
     box->setWidth(100);
     box->setHeight(30);
-    for (const Case& c : {Case{"plain", 1.0, 0, {128, 64}, {128, 64}},
-                          Case{"margins", 1.0, 10, {128, 64}, {128, 64}},
-                          Case{"half resolution", 0.5, 0, {64, 64}, {128, 128}},
-                          Case{"margins past a power", 1.0, 20, {256, 128}, {256, 128}}}) {
+    for (const Case& c :
+         {Case{"plain", 1.0, 0, {128, 64}, {128, 64}}, Case{"margins", 1.0, 10, {128, 64}, {128, 64}},
+          Case{"half resolution", 0.5, 0, {64, 64}, {128, 128}},
+          Case{"margins past a power", 1.0, 20, {256, 128}, {256, 128}}}) {
         SCOPED_TRACE(c.name);
         auto filter = make<SwapFilter>(nullptr, 1, c.resolution);
         filter->setMarginX(c.margin);
@@ -169,6 +172,28 @@ TEST_F(FragmentFilterTest, PassTexturesArePowersOfTwoOfTheBoundsWithMargins) {
         EXPECT_DOUBLE_EQ(filter->passTexture(0)->height(), c.pointSize[1]);
         filter->dispose();
     }
+}
+
+TEST_F(FragmentFilterTest, TexturesHaveTheDensityOfTheContentScale) {
+    // 160 × 240 points on 320 × 480 pixels.
+    engine().stage()->setStageWidth(160);
+    engine().stage()->setStageHeight(240);
+    box->setWidth(100);
+    box->setHeight(30);
+    auto filter = make<SwapFilter>();
+    box->setFilter(filter);
+    frame();
+    ASSERT_EQ(filter->numPassTextures(), 1);
+    EXPECT_EQ(filter->passTexture(0)->nativeWidth(), 256);
+    EXPECT_EQ(filter->passTexture(0)->nativeHeight(), 64);
+    EXPECT_DOUBLE_EQ(filter->passTexture(0)->height(), 32);
+    Ref<platform::BitmapData> shot = picture();
+    // The clip's far edge comes through the projection with rounding noise; the last row is
+    // not probed.
+    EXPECT_EQ(shot->getPixel32(20, 20), kBlue);
+    EXPECT_EQ(shot->getPixel32(219, 78), kBlue);
+    EXPECT_EQ(shot->getPixel32(220, 50), kBackground);
+    EXPECT_EQ(shot->getPixel32(100, 80), kBackground);
 }
 
 TEST_F(FragmentFilterTest, TexturesFollowTheSizeButAreKeptWhileItFits) {
@@ -477,6 +502,31 @@ TEST_F(FragmentFilterTest, DisposalIsIdempotentAndStopsListening) {
     engine().stage3D()->simulateDeviceLoss();
     frame();
     EXPECT_EQ(filter->programsCreated, 1);
+}
+
+// Supplies programs but no per-pass state.
+class ProgramsOnlyFilter : public FragmentFilter {
+protected:
+    void createPrograms() override {}
+};
+
+// Supplies nothing.
+class BareFilter : public FragmentFilter {};
+
+TEST_F(FragmentFilterTest, FiltersMissingTheirOwnPartsFailWhenTheyAreReached) {
+    for (Ref<FragmentFilter> filter :
+         {Ref<FragmentFilter>(make<ProgramsOnlyFilter>()), Ref<FragmentFilter>(make<BareFilter>())}) {
+        auto support = make<engine::RenderSupport>();
+        support->setProjectionMatrix(0, 0, 320, 480);
+        try {
+            filter->render(box.get(), *support, 1.0);
+            ADD_FAILURE() << "not refused";
+        } catch (const platform::Error& error) {
+            EXPECT_STREQ(error.what(), "Method has to be implemented in subclass!");
+        }
+        support->dispose();
+        filter->dispose();
+    }
 }
 
 TEST_F(FragmentFilterTest, RenderingWithoutAContextIsRefused) {
