@@ -15,6 +15,7 @@
 #include "render/RenderSupport.h"
 #include "render/Texture.h"
 #include "scene/Image.h"
+#include "scene/Internal.h"
 #include "scene/MatrixUtil.h"
 #include "scene/MissingContextError.h"
 #include "scene/RectangleUtil.h"
@@ -329,7 +330,7 @@ void FragmentFilter::clearCache() {
     disposeCache();
 }
 
-Ref<QuadBatch> FragmentFilter::compile(DisplayObject* object) {
+Ref<QuadBatch> FragmentFilter::compile(DisplayObject* object, Internal) {
     if (mCache) return mCache;
     auto support = platform::make<RenderSupport>();
     object->getTransformationMatrix(object->stage(), support->modelViewMatrix());

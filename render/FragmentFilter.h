@@ -25,6 +25,7 @@ class DisplayObject;
 class QuadBatch;
 class RenderSupport;
 class Texture;
+struct Internal;
 
 // The base of GPU image filters that a display object can carry: the object's container asks
 // the filter to draw the object instead. The filter draws the object into an off-screen
@@ -54,7 +55,7 @@ public:
     // The cache when there is one; otherwise the output of the object (unclipped by the stage)
     // in a new batch that shows it in the object's own space. The batch owns its texture; the
     // filter keeps nothing of it.
-    virtual Ref<QuadBatch> compile(DisplayObject* object);
+    virtual Ref<QuadBatch> compile(DisplayObject* object, Internal);
 
     // The next render captures the output once; later renders draw only that capture.
     void cache();

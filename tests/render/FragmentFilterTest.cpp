@@ -345,7 +345,7 @@ TEST_F(FragmentFilterTest, EmptyBoundsDrawNothingAndCompileToAnEmptyBatch) {
 
     auto empty = make<engine::Sprite>();
     root->addChild(empty);
-    Ref<QuadBatch> compiled = filter->compile(empty.get());
+    Ref<QuadBatch> compiled = filter->compile(empty.get(), engine::Internal{});
     ASSERT_TRUE(compiled);
     EXPECT_EQ(compiled->numQuads(), 0);
     compiled->dispose();
@@ -376,7 +376,7 @@ TEST_F(FragmentFilterTest, CacheCapturesOnceAndIsReusedUntilCleared) {
     log.clear();
     frame();
     EXPECT_EQ(log.size(), 3u);
-    EXPECT_EQ(filter->compile(box.get()), Ref<QuadBatch>(filter->cachedOutput()));
+    EXPECT_EQ(filter->compile(box.get(), engine::Internal{}), Ref<QuadBatch>(filter->cachedOutput()));
 
     filter->clearCache();
     EXPECT_FALSE(filter->isCached());
@@ -392,7 +392,7 @@ TEST_F(FragmentFilterTest, CompiledOutputLivesInTheObjectsSpaceAndOutlivesTheFil
     box->setScaleX(2);
     filter->setMarginX(4);
     filter->setOffsetY(3);
-    Ref<QuadBatch> compiled = filter->compile(box.get());
+    Ref<QuadBatch> compiled = filter->compile(box.get(), engine::Internal{});
     EXPECT_EQ(filter->cachedOutput(), nullptr);
     ASSERT_EQ(compiled->numQuads(), 1);
     // Stage bounds (26, 10) to (114, 50) widened to 128 × 64 points, back in the object's space.
@@ -405,7 +405,7 @@ TEST_F(FragmentFilterTest, CompiledOutputLivesInTheObjectsSpaceAndOutlivesTheFil
     // Compiling is not limited to the part on the stage.
     box->setX(-60);
     box->setScaleX(2.5);
-    Ref<QuadBatch> wide = filter->compile(box.get());
+    Ref<QuadBatch> wide = filter->compile(box.get(), engine::Internal{});
     ASSERT_EQ(wide->numQuads(), 1);
     EXPECT_NEAR(wide->getQuadBounds(0).width * 2.5, 128, 1e-9);
     wide->dispose();
@@ -536,7 +536,7 @@ TEST_F(FragmentFilterTest, RenderingWithoutAContextIsRefused) {
     auto bare = make<engine::Engine>(make<engine::Stage>(320, 480), engine::Internal{});
     bare->makeCurrent();
     EXPECT_THROW(filter->render(box.get(), *support, 1.0), engine::MissingContextError);
-    EXPECT_THROW(filter->compile(box.get()), engine::MissingContextError);
+    EXPECT_THROW(filter->compile(box.get(), engine::Internal{}), engine::MissingContextError);
     bare->dispose();
     engine().makeCurrent();
     support->dispose();
