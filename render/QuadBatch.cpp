@@ -15,9 +15,12 @@
 #include "platform/Stage3D.h"
 #include "platform/VertexBuffer3D.h"
 #include "render/Engine.h"
+#include "render/FragmentFilter.h"
+#include "render/FragmentFilterMode.h"
 #include "render/RenderSupport.h"
 #include "render/TextureInfo.h"
 #include "scene/DisplayObjectContainer.h"
+#include "scene/Internal.h"
 #include "scene/Image.h"
 #include "scene/MissingContextError.h"
 #include "scene/Quad.h"
@@ -404,12 +407,18 @@ int QuadBatch::compileObject(DisplayObject* object, std::vector<Ref<QuadBatch>>&
             quadBatches[0]->reset();
     }
 
-    // The filter's output cannot be compiled yet: a filtered object is compiled as it looks
-    // without its filter.
-    static_cast<void>(ignoreCurrentFilter);
-
+    // A filter's output stands in for the object, or goes above or below it; the object's own
+    // alpha is applied inside the nested calls.
+    FragmentFilter* filter = object->filter();
     double a = alpha * objectAlpha;
-    if (container) {
+    if (filter && !ignoreCurrentFilter) {
+        if (filter->mode() == FragmentFilterMode::ABOVE)
+            quadBatchID = compileObject(object, quadBatches, quadBatchID, transformationMatrix, alpha, mode, true);
+        const Ref<QuadBatch> output = filter->compile(object, Internal());
+        quadBatchID = compileObject(output.get(), quadBatches, quadBatchID, transformationMatrix, alpha, mode, false);
+        if (filter->mode() == FragmentFilterMode::BELOW)
+            quadBatchID = compileObject(object, quadBatches, quadBatchID, transformationMatrix, alpha, mode, true);
+    } else if (container) {
         platform::Matrix childMatrix;
         // Read each time: nothing here changes the list, but an index past the end is never read.
         for (int i = 0; i < container->numChildren(); ++i) {

@@ -543,3 +543,39 @@ TEST_F(FragmentFilterTest, RenderingWithoutAContextIsRefused) {
 }
 
 } // namespace
+
+namespace {
+
+// A flattened sprite compiles a filtered child into the filter's output, placed as the mode
+// says, and draws what the live tree would: the red box with its blue swapped output.
+TEST_F(FragmentFilterTest, FlattenedSpritesCompileTheFilterOutputInItsPlace) {
+    struct Case {
+        std::string mode;
+        std::vector<bool> textured; // per compiled batch, in drawing order
+        std::uint32_t atBox;
+    };
+    auto holder = make<engine::Sprite>();
+    root->addChild(holder);
+    holder->addChild(box);
+    for (const Case& c : {Case{"replace", {true}, kBlue}, Case{"above", {false, true}, kBlue},
+                          Case{"below", {true, false}, kRed}}) {
+        SCOPED_TRACE(c.mode);
+        auto filter = make<SwapFilter>();
+        filter->setMode(c.mode);
+        box->setFilter(filter);
+        std::vector<Ref<QuadBatch>> batches;
+        QuadBatch::compile(holder.get(), batches);
+        std::vector<bool> textured;
+        for (const Ref<QuadBatch>& batch : batches) textured.push_back(batch->texture() != nullptr);
+        EXPECT_EQ(textured, c.textured);
+        for (const Ref<QuadBatch>& batch : batches) batch->dispose();
+
+        holder->flatten();
+        frame();
+        EXPECT_EQ(picture()->getPixel32(30, 30), c.atBox);
+        holder->unflatten();
+        box->setFilter(nullptr);
+    }
+}
+
+} // namespace
