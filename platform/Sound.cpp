@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/Error.h"
+#include "platform/Log.h"
 #include "platform/SoundChannel.h"
 #include "platform/SoundPlayCapture.h"
 #include "platform/SoundTransform.h"
@@ -22,17 +23,29 @@ struct Output {
     int bytesPerFrame = 0;
 };
 
+bool openMixer(Output& result) {
+    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        result.error = SDL_GetError();
+        return false;
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        result.error = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    return true;
+}
+
 // Opened once and never closed, like the window: the audio thread lives as long as the process.
+// Without a usable device, sounds still load and play, silently, on the dummy driver, so a
+// program behaves the same on a machine without audio.
 const Output& output() {
     static const Output sOutput = [] {
         Output result;
-        if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            result.error = SDL_GetError();
-            return result;
-        }
-        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-            result.error = Mix_GetError();
-            return result;
+        if (!openMixer(result)) {
+            trace("Sound output is not available: " + result.error + "; playing silently");
+            SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+            if (!openMixer(result)) return result;
         }
         Mix_AllocateChannels(32);
         Uint16 format = 0;

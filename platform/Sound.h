@@ -14,12 +14,14 @@ namespace platform {
 class SoundTransform;
 
 // A sound decoded from WAV data into the mixer's output format, played on the first free
-// mixer channel. Audio output is opened on first use and stays open for the process (under
-// SDL_AUDIODRIVER=dummy it is silent). Every `play` is handed to the live `SoundPlayCapture`s.
+// mixer channel. Audio output is opened on first use and stays open for the process; under
+// SDL_AUDIODRIVER=dummy, or when no device can be opened (logged once), it is silent. Every `play` is handed
+// to the live `SoundPlayCapture`s.
 class Sound : public Object {
 public:
     // Data that is no WAV the mixer can read raises Error "Sound could not be loaded: " and
-    // the mixer's reason; without audio output, Error "Sound output is not available: ".
+    // the mixer's reason; when not even silent output can be opened, Error "Sound output is
+    // not available: ".
     static Ref<Sound> fromBytes(std::span<const uint8_t> bytes);
     static Ref<Sound> fromFile(const std::string& path);
 
