@@ -339,8 +339,8 @@ TEST(MovieClip, ALongStepWithAListenerLoopsEveryPass) {
     // One pass per third of a second: deep enough to exhaust the stack if each pass nested.
     Clip clip;
     clip.listen();
-    clip.clip->advanceTime(20000.0 / 3 + 0.1);
-    EXPECT_EQ(clip.completes, 20000);
+    clip.clip->advanceTime(100000.0 / 3 + 0.1);
+    EXPECT_EQ(clip.completes, 100000);
     EXPECT_EQ(clip.clip->currentFrame(), 1);
 }
 
