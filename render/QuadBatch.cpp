@@ -24,6 +24,7 @@
 #include "scene/Image.h"
 #include "scene/MissingContextError.h"
 #include "scene/Quad.h"
+#include "scene/Sprite3D.h"
 
 namespace engine {
 
@@ -53,13 +54,6 @@ std::string qualifiedClassName(const DisplayObject& object) {
     return name;
 }
 
-// A 3D container marks itself and its subtree 3D, so it is the object whose mark is not
-// inherited from its parent. Objects inside it are only reached through it.
-bool isSprite3D(const DisplayObject& object) {
-    if (!object.is3D() || !dynamic_cast<const DisplayObjectContainer*>(&object)) return false;
-    const DisplayObject* parent = object.parent();
-    return !parent || !parent->is3D();
-}
 
 } // namespace
 
@@ -387,7 +381,7 @@ int QuadBatch::compileObject(DisplayObject* object, std::vector<Ref<QuadBatch>>&
                              const platform::Matrix& transformationMatrix, double alpha,
                              const std::string& blendMode, bool ignoreCurrentFilter) {
     if (!object) throw platform::ArgumentError("Cannot compile a null display object");
-    if (isSprite3D(*object)) throw platform::IllegalOperationError("Sprite3D objects cannot be flattened");
+    if (dynamic_cast<const Sprite3D*>(object)) throw platform::IllegalOperationError("Sprite3D objects cannot be flattened");
 
     double objectAlpha = object->alpha();
     auto* container = dynamic_cast<DisplayObjectContainer*>(object);

@@ -10,6 +10,7 @@
 #include "scene/Image.h"
 #include "scene/Internal.h"
 #include "scene/Quad.h"
+#include "scene/Sprite3D.h"
 #include "scene/Sprite.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TestAtlas.h"
@@ -23,12 +24,6 @@ using engine::Sprite;
 using engine::Texture;
 using platform::make;
 using platform::Ref;
-
-// Marks itself 3D the way a 3D container does.
-class Flat3D : public Sprite {
-public:
-    Flat3D() { setIs3D(true, engine::Internal()); }
-};
 
 // Neither container, quad nor batch.
 class Widget : public engine::DisplayObject {
@@ -181,7 +176,7 @@ TEST_F(QuadBatchCompileTest, ThreeDContainersCannotBeFlattenedUnlessInvisible) {
     };
     auto root = make<Sprite>();
     root->addChild(make<Quad>(4, 4));
-    auto threeD = make<Flat3D>();
+    auto threeD = make<engine::Sprite3D>();
     threeD->addChild(make<Quad>(4, 4));
     root->addChild(threeD);
     expectRefused(root.get());
