@@ -366,9 +366,9 @@ Rectangle TextField::textBounds() {
     return *mTextBounds;
 }
 
-void TextField::setText(std::string value) {
+void TextField::setText(std::string_view value) {
     if (value != mText) {
-        mText = std::move(value);
+        mText.assign(value);
         setRequiresRedraw();
     }
 }

@@ -62,7 +62,8 @@ public:
     platform::Rectangle textBounds();
 
     const std::string& text() const noexcept { return mText; }
-    void setText(std::string value);
+    // Reuses the stored text's memory, so that changing the text each frame allocates nothing.
+    void setText(std::string_view value);
     const std::string& fontName() const noexcept { return mFontName; }
     // Chooses the path: a bitmap font registered under the name at this moment, else native text.
     // "mini" registers the built-in font on first use.
