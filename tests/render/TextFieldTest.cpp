@@ -6,6 +6,9 @@
 
 #include "platform/Error.h"
 #include "platform/Log.h"
+#include "platform/PropertyTable.h"
+#include "platform/TextField.h"
+#include "platform/TextFormat.h"
 #include "render/BitmapFont.h"
 #include "render/ConcreteTexture.h"
 #include "render/QuadBatch.h"
@@ -258,6 +261,78 @@ TEST_F(TextFieldTest, NativeTextIsRenderedAgainAfterALostContext) {
     loseDevice();
     EXPECT_TRUE(root->dataUploaded());
     EXPECT_EQ(drawsOfOneFrame(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// A drop shadow as the platform's filters describe one: only its numbers matter here.
+class ShadowFilter : public platform::Object {
+public:
+    ShadowFilter(double distance, double angle) : mDistance(distance), mAngle(angle) {}
+    double distance() const noexcept { return mDistance; }
+    void setDistance(double value) { mDistance = value; }
+    double angle() const noexcept { return mAngle; }
+    void setAngle(double value) { mAngle = value; }
+
+    static const platform::PropertyTable& classProperties() {
+        static const platform::PropertyTable table =
+            platform::PropertyTable(&platform::Object::classProperties())
+                .add<&ShadowFilter::distance, &ShadowFilter::setDistance>("distance")
+                .add<&ShadowFilter::angle, &ShadowFilter::setAngle>("angle");
+        return table;
+    }
+    const platform::PropertyTable& properties() const override { return classProperties(); }
+
+private:
+    double mDistance;
+    double mAngle;
+};
+
+class FormattingTextField : public TextField {
+public:
+    using TextField::TextField;
+    int formatted = 0;
+
+protected:
+    void formatText(platform::TextField& textField, const platform::TextFormat& textFormat) override {
+        ++formatted;
+        EXPECT_EQ(textField.text(), text());
+        EXPECT_EQ(textFormat.size, fontSize());
+    }
+};
+
+TEST_F(TextFieldTest, FiltersShiftLeftAlignedTextButNeverCentredText) {
+    auto field = make<FormattingTextField>(120, 30, "Shadow", "Verdana", 12);
+    field->setHAlign("left");
+    field->setVAlign("top");
+    EXPECT_DOUBLE_EQ(field->textBounds().x, 2);
+    EXPECT_EQ(field->formatted, 1);
+
+    std::vector<Ref<platform::Object>> filters{make<ShadowFilter>(4, 180)};
+    field->setNativeFilters(filters);
+    filters.clear();
+    EXPECT_EQ(field->nativeFilters().size(), 1u);
+    EXPECT_NEAR(field->textBounds().x, 6, 1e-9);
+    EXPECT_NEAR(field->textBounds().y, 2, 1e-9);
+
+    field->setHAlign("center");
+    const platform::Rectangle centred = field->textBounds();
+    EXPECT_DOUBLE_EQ(centred.x, (120 - centred.width) * 0.5);
+    EXPECT_EQ(field->formatted, 3);
+    field->dispose();
+}
+
+TEST_F(TextFieldTest, NativeAutoScaleShrinksTheText) {
+    const std::string text = "A text far too long for this small box";
+    auto fixed = make<TextField>(40, 16, text, "Verdana", 12);
+    auto scaled = make<TextField>(40, 16, text, "Verdana", 12);
+    scaled->setAutoScale(true);
+    EXPECT_LT(scaled->textBounds().height, fixed->textBounds().height);
+    EXPECT_EQ(scaled->width(), 40);
+    fixed->dispose();
+    scaled->dispose();
 }
 
 } // namespace
