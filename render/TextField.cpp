@@ -104,6 +104,7 @@ void TextField::dispose() {
     if (mImage) mImage->texture()->dispose();
     if (mQuadBatch) mQuadBatch->dispose();
     DisplayObjectContainer::dispose();
+    mBitmapFont = nullptr;
 }
 
 void TextField::onFlatten() {
@@ -140,6 +141,7 @@ void TextField::createComposedContents() {
 
     BitmapFont* font = getBitmapFont(mFontName);
     if (!font) throw platform::Error("Bitmap font not registered: " + mFontName);
+    mBitmapFont = Ref<BitmapFont>(font);
 
     double width = mHitArea.width;
     double height = mHitArea.height;
@@ -171,6 +173,7 @@ void TextField::createRenderedContents() {
         Ref<QuadBatch> batch = mQuadBatch;
         mQuadBatch = nullptr;
         removeChild(batch, true);
+        mBitmapFont = nullptr;
     }
     if (!mTextBounds) mTextBounds.emplace();
 
@@ -472,6 +475,7 @@ const std::string& TextField::defaultTextureFormat() { return defaultFormat(); }
 void TextField::setDefaultTextureFormat(std::string value) { defaultFormat() = std::move(value); }
 
 std::string TextField::registerBitmapFont(Ref<BitmapFont> bitmapFont, std::optional<std::string> name) {
+    if (!bitmapFont) throw platform::ArgumentError("Bitmap font cannot be null");
     std::string fontName = name ? *name : bitmapFont->name();
     bitmapFonts().insert_or_assign(lowerCase(fontName), std::move(bitmapFont));
     return fontName;

@@ -109,7 +109,9 @@ public:
     static void setDefaultTextureFormat(std::string value);
 
     // The registry of bitmap fonts lives with the current engine's rendering context and is found
-    // by name in any letter case. Registering returns the name as given.
+    // by name in any letter case. Registering returns the name as given (the font's own name when
+    // none is given); a null font raises ArgumentError "Bitmap font cannot be null". All three
+    // need a current engine (else MissingContextError).
     static std::string registerBitmapFont(Ref<BitmapFont> bitmapFont, std::optional<std::string> name = std::nullopt);
     static void unregisterBitmapFont(const std::string& name, bool dispose = true);
     static BitmapFont* getBitmapFont(const std::string& name);
@@ -153,6 +155,9 @@ private:
     Ref<DisplayObjectContainer> mBorder;
     Ref<Image> mImage;
     Ref<QuadBatch> mQuadBatch;
+    // The font the batch was filled from: the batch points at its glyph textures, so the font
+    // stays alive while they are drawn, also after it was unregistered.
+    Ref<BitmapFont> mBitmapFont;
 };
 
 } // namespace engine

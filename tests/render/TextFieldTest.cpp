@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include "platform/Error.h"
 #include "platform/Log.h"
@@ -11,6 +12,7 @@
 #include "platform/TextFormat.h"
 #include "render/BitmapFont.h"
 #include "render/ConcreteTexture.h"
+#include "render/MiniBitmapFont.h"
 #include "render/QuadBatch.h"
 #include "scene/Image.h"
 #include "scene/Quad.h"
@@ -55,6 +57,7 @@ TEST_F(TextFieldTest, FontRegistryIgnoresLetterCase) {
     TextField::unregisterBitmapFont("Unknown");
     EXPECT_EQ(texture->disposeCount, 1);
     TextField::unregisterBitmapFont("never registered");
+    EXPECT_THROW(TextField::registerBitmapFont(nullptr, "x"), platform::ArgumentError);
 }
 
 TEST_F(TextFieldTest, MiniIsRegisteredOnDemandAndOnlyByItsExactName) {
@@ -106,6 +109,22 @@ TEST_F(TextFieldTest, UnregisteredFontFailsAndStaysDirty) {
         }
     }
     field->dispose();
+}
+
+TEST_F(TextFieldTest, DrawnTextOutlivesTheUnregisteringOfItsFont) {
+    TextField::registerBitmapFont(make<BitmapFont>(engine::MiniBitmapFont::texture(), engine::MiniBitmapFont::xml()),
+                                  "shortLived");
+    auto field = make<TextField>(80, 20, "still here", "shortLived", -1, 0xffffff);
+    engineObject->stage()->addChild(field);
+    EXPECT_EQ(drawsOfOneFrame(), 1u);
+    // The only registered reference goes; the field has not been changed, so it draws its batch
+    // of the font's glyphs again.
+    TextField::unregisterBitmapFont("shortLived", false);
+    EXPECT_EQ(drawsOfOneFrame(), 1u);
+    EXPECT_EQ(field->quadBatch()->numQuads(), 9);
+    Ref<engine::Texture> fontTexture(field->quadBatch()->texture()->root());
+    field->removeFromParent(true);
+    fontTexture->dispose();
 }
 
 TEST_F(TextFieldTest, InvalidAlignmentsAreRefused) {
