@@ -40,8 +40,8 @@ engine::Engine& theEngine() {
     static Ref<platform::Stage> nativeStage = make<platform::Stage>(320, 480);
     static Ref<engine::Engine> engineObject = [] {
         platform::MainLoop::instance().useVirtualClock();
-        auto e = make<engine::Engine>(engine::Engine::rootClass<engine::Sprite>(), nativeStage, std::nullopt, nullptr,
-                                      "auto", "baselineConstrained");
+        auto e = make<engine::Engine>(engine::Engine::rootClass<engine::Sprite>(), nativeStage, std::nullopt,
+                                      nullptr, "auto", "baselineConstrained");
         e->start();
         platform::MainLoop::instance().runPending();
         return e;
@@ -52,7 +52,8 @@ engine::Engine& theEngine() {
 // 200 characters of words, with a digit that differs between the two variants.
 std::string sampleText(char digit) {
     std::string text;
-    while (text.size() < 200) text += "Score 1234 Level 7 The quick brown fox jumps over the lazy dog. ";
+    while (text.size() < 200)
+        text += "Score 1234 Level 7 The quick brown fox jumps over the lazy dog. ";
     text.resize(200);
     text[6] = digit;
     return text;

@@ -18,6 +18,8 @@ double BitmapChar::getKerning(std::int32_t charID) const {
     return it == mKernings->end() ? 0 : it->second;
 }
 
-Ref<Image> BitmapChar::createImage() const { return platform::make<Image>(mTexture); }
+Ref<Image> BitmapChar::createImage() const {
+    return platform::make<Image>(mTexture);
+}
 
 } // namespace engine

@@ -37,11 +37,16 @@ std::vector<std::int32_t>& decode(std::string_view text) {
         const unsigned char lead = bytes[i];
         int extra = lead >= 0xF0 && lead < 0xF8 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 && lead < 0xE0 ? 1 : 0;
         if (lead >= 0xF8) extra = 0;
-        std::int32_t code = extra == 3 ? lead & 0x07 : extra == 2 ? lead & 0x0F : extra == 1 ? lead & 0x1F : lead;
+        std::int32_t code = extra == 3   ? lead & 0x07
+                            : extra == 2 ? lead & 0x0F
+                            : extra == 1 ? lead & 0x1F
+                                         : lead;
         bool valid = i + extra < size;
         for (int k = 1; valid && k <= extra; ++k) {
-            if ((bytes[i + k] & 0xC0) != 0x80) valid = false;
-            else code = (code << 6) | (bytes[i + k] & 0x3F);
+            if ((bytes[i + k] & 0xC0) != 0x80)
+                valid = false;
+            else
+                code = (code << 6) | (bytes[i + k] & 0x3F);
         }
         if (!valid) {
             code = lead;
@@ -79,8 +84,8 @@ BitmapFont::BitmapFont(Ref<Texture> texture, std::string_view fontXml) : BitmapF
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_buffer(fontXml.data(), fontXml.size());
     if (!parsed) {
-        throw platform::ArgumentError(std::string("Invalid font XML: ") + parsed.description() + " at offset " +
-                                      std::to_string(parsed.offset));
+        throw platform::ArgumentError(std::string("Invalid font XML: ") + parsed.description() +
+                                      " at offset " + std::to_string(parsed.offset));
     }
     parseFontXml(document);
 }
@@ -145,7 +150,8 @@ std::vector<std::int32_t> BitmapFont::getCharIDs() const {
 }
 
 std::vector<std::int32_t>& BitmapFont::getCharIDs(std::vector<std::int32_t>& result) const {
-    for (const auto& entry : mChars) result.push_back(entry.first);
+    for (const auto& entry : mChars)
+        result.push_back(entry.first);
     return result;
 }
 
@@ -159,15 +165,20 @@ bool BitmapFont::hasChars(std::string_view text) const {
     return true;
 }
 
-const std::string& BitmapFont::smoothing() const { return mHelperImage->smoothing(); }
+const std::string& BitmapFont::smoothing() const {
+    return mHelperImage->smoothing();
+}
 
-void BitmapFont::setSmoothing(const std::string& value) { mHelperImage->setSmoothing(value); }
+void BitmapFont::setSmoothing(const std::string& value) {
+    mHelperImage->setSmoothing(value);
+}
 
 Ref<Sprite> BitmapFont::createSprite(double width, double height, std::string_view text, double fontSize,
                                      std::uint32_t color, std::string_view hAlign, std::string_view vAlign,
                                      bool autoScale, bool kerning) {
     Recharge recharge;
-    CharLocation::List& locations = arrangeChars(width, height, text, fontSize, hAlign, vAlign, autoScale, kerning);
+    CharLocation::List& locations =
+        arrangeChars(width, height, text, fontSize, hAlign, vAlign, autoScale, kerning);
     auto sprite = platform::make<Sprite>();
     for (CharLocation* location : locations) {
         Ref<Image> image = location->bitmapChar()->createImage();
@@ -182,10 +193,11 @@ Ref<Sprite> BitmapFont::createSprite(double width, double height, std::string_vi
 }
 
 void BitmapFont::fillQuadBatch(QuadBatch& quadBatch, double width, double height, std::string_view text,
-                               double fontSize, std::uint32_t color, std::string_view hAlign, std::string_view vAlign,
-                               bool autoScale, bool kerning) {
+                               double fontSize, std::uint32_t color, std::string_view hAlign,
+                               std::string_view vAlign, bool autoScale, bool kerning) {
     Recharge recharge;
-    CharLocation::List& locations = arrangeChars(width, height, text, fontSize, hAlign, vAlign, autoScale, kerning);
+    CharLocation::List& locations =
+        arrangeChars(width, height, text, fontSize, hAlign, vAlign, autoScale, kerning);
     Image& image = *mHelperImage;
     image.setColor(color);
     for (CharLocation* location : locations) {
@@ -199,9 +211,9 @@ void BitmapFont::fillQuadBatch(QuadBatch& quadBatch, double width, double height
     }
 }
 
-CharLocation::List& BitmapFont::arrangeChars(double width, double height, std::string_view text, double fontSize,
-                                             std::string_view hAlign, std::string_view vAlign, bool autoScale,
-                                             bool kerning) {
+CharLocation::List& BitmapFont::arrangeChars(double width, double height, std::string_view text,
+                                             double fontSize, std::string_view hAlign,
+                                             std::string_view vAlign, bool autoScale, bool kerning) {
     if (text.empty()) return *CharLocation::vectorFromPool();
     if (fontSize < 0) fontSize *= -mSize;
 
@@ -258,8 +270,10 @@ CharLocation::List& BitmapFont::arrangeChars(double width, double height, std::s
                         // Characters without a glyph have no entry in the line, so the line is cut
                         // back by its own count, never into the words before the white space.
                         const int numCharsToRemove = lastWhiteSpace == -1 ? 1 : i - lastWhiteSpace;
-                        if (lastWhiteSpace == -1) currentLine->pop_back();
-                        else currentLine->resize(lineSizeAtWhiteSpace);
+                        if (lastWhiteSpace == -1)
+                            currentLine->pop_back();
+                        else
+                            currentLine->resize(lineSizeAtWhiteSpace);
                         if (currentLine->empty()) break;
                         i -= numCharsToRemove;
                         lineFull = true;
@@ -296,16 +310,20 @@ CharLocation::List& BitmapFont::arrangeChars(double width, double height, std::s
     CharLocation::List& finalLocations = *CharLocation::vectorFromPool();
     const double bottom = currentY + mLineHeight;
     double yOffset = 0;
-    if (vAlign == "bottom") yOffset = platform::toInt32(containerHeight - bottom);
-    else if (vAlign == "center") yOffset = platform::toInt32((containerHeight - bottom) * 0.5);
+    if (vAlign == "bottom")
+        yOffset = platform::toInt32(containerHeight - bottom);
+    else if (vAlign == "center")
+        yOffset = platform::toInt32((containerHeight - bottom) * 0.5);
 
     for (CharLocation::List* line : sLines) {
         if (line->empty()) continue;
         const CharLocation* last = line->back();
         const double right = last->x - last->bitmapChar()->xOffset() + last->bitmapChar()->xAdvance();
         double xOffset = 0;
-        if (hAlign == "right") xOffset = platform::toInt32(containerWidth - right);
-        else if (hAlign == "center") xOffset = platform::toInt32((containerWidth - right) * 0.5);
+        if (hAlign == "right")
+            xOffset = platform::toInt32(containerWidth - right);
+        else if (hAlign == "center")
+            xOffset = platform::toInt32((containerWidth - right) * 0.5);
 
         for (CharLocation* location : *line) {
             location->x = scale * (location->x + xOffset + mOffsetX);

@@ -58,8 +58,9 @@ public:
                              std::uint32_t color = 0xFFFFFF, std::string_view hAlign = "center",
                              std::string_view vAlign = "center", bool autoScale = true, bool kerning = true);
     void fillQuadBatch(QuadBatch& quadBatch, double width, double height, std::string_view text,
-                       double fontSize = -1, std::uint32_t color = 0xFFFFFF, std::string_view hAlign = "center",
-                       std::string_view vAlign = "center", bool autoScale = true, bool kerning = true);
+                       double fontSize = -1, std::uint32_t color = 0xFFFFFF,
+                       std::string_view hAlign = "center", std::string_view vAlign = "center",
+                       bool autoScale = true, bool kerning = true);
     // The placed glyphs that have an image, in points of the given box. The list and its entries
     // are lent from the pools of `CharLocation` and stay valid until its `rechargePool`.
     CharLocation::List& arrangeChars(double width, double height, std::string_view text, double fontSize = -1,

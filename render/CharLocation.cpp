@@ -64,7 +64,11 @@ void CharLocation::rechargePool() {
     }
 }
 
-std::size_t CharLocation::instancePoolSize() noexcept { return pools().instancePool.size(); }
-std::size_t CharLocation::vectorPoolSize() noexcept { return pools().vectorPool.size(); }
+std::size_t CharLocation::instancePoolSize() noexcept {
+    return pools().instancePool.size();
+}
+std::size_t CharLocation::vectorPoolSize() noexcept {
+    return pools().vectorPool.size();
+}
 
 } // namespace engine

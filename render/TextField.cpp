@@ -118,8 +118,10 @@ void TextField::render(RenderSupport& support, double parentAlpha) {
 
 void TextField::redraw() {
     if (!mRequiresRedraw) return;
-    if (mIsRenderedText) createRenderedContents();
-    else createComposedContents();
+    if (mIsRenderedText)
+        createRenderedContents();
+    else
+        createComposedContents();
     updateBorder();
     mRequiresRedraw = false;
 }
@@ -155,7 +157,8 @@ void TextField::createComposedContents() {
         height = MAX_INT;
         vAlign = VAlign::TOP;
     }
-    font->fillQuadBatch(*mQuadBatch, width, height, mText, mFontSize, mColor, hAlign, vAlign, mAutoScale, mKerning);
+    font->fillQuadBatch(*mQuadBatch, width, height, mText, mFontSize, mColor, hAlign, vAlign, mAutoScale,
+                        mKerning);
     mQuadBatch->setBatchable(mBatchable);
 
     if (mAutoSize == TextFieldAutoSize::NONE) {
@@ -231,8 +234,10 @@ Ref<platform::BitmapData> TextField::renderText(double scale, Rectangle& resultT
     field.setSelectable(false);
     field.setMultiline(true);
     field.setWordWrap(true);
-    if (mIsHtmlText) field.setHtmlText(mText);
-    else field.setText(mText);
+    if (mIsHtmlText)
+        field.setHtmlText(mText);
+    else
+        field.setText(mText);
     field.setEmbedFonts(true);
     // Embedded fonts first; a device font when none of them could lay the text out.
     if (field.textWidth() == 0 || field.textHeight() == 0) field.setEmbedFonts(false);
@@ -254,13 +259,19 @@ Ref<platform::BitmapData> TextField::renderText(double scale, Rectangle& resultT
     if (!(height >= 1)) height = 1;
 
     double textOffsetX = 0;
-    if (hAlign == "left") textOffsetX = 2;
-    else if (hAlign == "center") textOffsetX = (width - textWidth) * 0.5;
-    else if (hAlign == "right") textOffsetX = width - textWidth - 2;
+    if (hAlign == "left")
+        textOffsetX = 2;
+    else if (hAlign == "center")
+        textOffsetX = (width - textWidth) * 0.5;
+    else if (hAlign == "right")
+        textOffsetX = width - textWidth - 2;
     double textOffsetY = 0;
-    if (vAlign == "top") textOffsetY = 2;
-    else if (vAlign == "center") textOffsetY = (height - textHeight) * 0.5;
-    else if (vAlign == "bottom") textOffsetY = height - textHeight - 2;
+    if (vAlign == "top")
+        textOffsetY = 2;
+    else if (vAlign == "center")
+        textOffsetY = (height - textHeight) * 0.5;
+    else if (vAlign == "bottom")
+        textOffsetY = height - textHeight - 2;
 
     const Point filterOffset = calculateFilterOffset(field, hAlign, vAlign);
     auto bitmap = platform::make<platform::BitmapData>(pixelSize(width), pixelSize(height), true, 0x00000000);
@@ -305,10 +316,14 @@ Point TextField::calculateFilterOffset(platform::TextField& textField, const std
         const double offsetY = -0.5 * marginY + distance * std::sin(angle);
         bounds = bounds.unionWith(Rectangle(offsetX, offsetY, textWidth + marginX, textHeight + marginY));
     }
-    if (hAlign == "left" && bounds.x < 0) result.x = -bounds.x;
-    else if (hAlign == "right" && bounds.x > 0) result.x = -(bounds.right() - textWidth);
-    if (vAlign == "top" && bounds.y < 0) result.y = -bounds.y;
-    else if (vAlign == "bottom" && bounds.y > 0) result.y = -(bounds.bottom() - textHeight);
+    if (hAlign == "left" && bounds.x < 0)
+        result.x = -bounds.x;
+    else if (hAlign == "right" && bounds.x > 0)
+        result.x = -(bounds.right() - textWidth);
+    if (vAlign == "top" && bounds.y < 0)
+        result.y = -bounds.y;
+    else if (vAlign == "bottom" && bounds.y > 0)
+        result.y = -(bounds.bottom() - textHeight);
     return result;
 }
 
@@ -421,7 +436,8 @@ void TextField::setBorder(bool value) {
     if (value && !mBorder) {
         mBorder = platform::make<Sprite>();
         addChild(mBorder);
-        for (int i = 0; i < 4; ++i) mBorder->addChild(platform::make<Quad>(1.0, 1.0, 0xFFFFFF, true));
+        for (int i = 0; i < 4; ++i)
+            mBorder->addChild(platform::make<Quad>(1.0, 1.0, 0xFFFFFF, true));
         updateBorder();
     } else if (!value && mBorder) {
         Ref<DisplayObjectContainer> border = mBorder;
@@ -430,12 +446,12 @@ void TextField::setBorder(bool value) {
     }
 }
 
-#define ZOLVANE_FLAG_SETTER(Name, member)                                                                   \
-    void TextField::Name(bool value) {                                                                      \
-        if (value != member) {                                                                              \
-            member = value;                                                                                 \
-            setRequiresRedraw();                                                                            \
-        }                                                                                                   \
+#define ZOLVANE_FLAG_SETTER(Name, member)                                                                    \
+    void TextField::Name(bool value) {                                                                       \
+        if (value != member) {                                                                               \
+            member = value;                                                                                  \
+            setRequiresRedraw();                                                                             \
+        }                                                                                                    \
     }
 ZOLVANE_FLAG_SETTER(setBold, mBold)
 ZOLVANE_FLAG_SETTER(setItalic, mItalic)
@@ -470,9 +486,13 @@ bool TextField::isVerticalAutoSize() const {
     return mAutoSize == TextFieldAutoSize::VERTICAL || mAutoSize == TextFieldAutoSize::BOTH_DIRECTIONS;
 }
 
-const std::string& TextField::defaultTextureFormat() { return defaultFormat(); }
+const std::string& TextField::defaultTextureFormat() {
+    return defaultFormat();
+}
 
-void TextField::setDefaultTextureFormat(std::string value) { defaultFormat() = std::move(value); }
+void TextField::setDefaultTextureFormat(std::string value) {
+    defaultFormat() = std::move(value);
+}
 
 std::string TextField::registerBitmapFont(Ref<BitmapFont> bitmapFont, std::optional<std::string> name) {
     if (!bitmapFont) throw platform::ArgumentError("Bitmap font cannot be null");

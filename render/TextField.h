@@ -112,7 +112,8 @@ public:
     // by name in any letter case. Registering returns the name as given (the font's own name when
     // none is given); a null font raises ArgumentError "Bitmap font cannot be null". All three
     // need a current engine (else MissingContextError).
-    static std::string registerBitmapFont(Ref<BitmapFont> bitmapFont, std::optional<std::string> name = std::nullopt);
+    static std::string registerBitmapFont(Ref<BitmapFont> bitmapFont,
+                                          std::optional<std::string> name = std::nullopt);
     static void unregisterBitmapFont(const std::string& name, bool dispose = true);
     static BitmapFont* getBitmapFont(const std::string& name);
 

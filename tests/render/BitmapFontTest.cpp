@@ -73,7 +73,8 @@ TEST_P(BitmapFontLayout, PlacesGlyphs) {
     CharLocation::List& locations =
         font->arrangeChars(c.width, c.height, c.text, c.fontSize, c.hAlign, c.vAlign, c.autoScale, c.kerning);
     std::vector<Placed> actual;
-    for (const CharLocation* location : locations) actual.push_back({location->x, location->y, location->scale});
+    for (const CharLocation* location : locations)
+        actual.push_back({location->x, location->y, location->scale});
     CharLocation::rechargePool();
     EXPECT_EQ(actual, c.expected);
 }
@@ -84,41 +85,151 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"Empty", 100, 100, "", -1, "left", "top", true, true, {}},
         LayoutCase{"Kerned", 100, 100, "ab", -1, "left", "top", true, true, {{0, 2, 1}, {4, 0, 1}}},
         LayoutCase{"KerningOff", 100, 100, "ab", -1, "left", "top", true, false, {{0, 2, 1}, {6, 0, 1}}},
-        LayoutCase{"KerningOnlyForThePairsOrder", 100, 100, "ba", -1, "left", "top", true, true,
+        LayoutCase{"KerningOnlyForThePairsOrder",
+                   100,
+                   100,
+                   "ba",
+                   -1,
+                   "left",
+                   "top",
+                   true,
+                   true,
                    {{1, 0, 1}, {6, 2, 1}}},
         LayoutCase{"Centred", 100, 100, "ab", -1, "center", "center", true, true, {{45, 47, 1}, {49, 45, 1}}},
-        LayoutCase{"RightBottom", 100, 100, "ab", -1, "right", "bottom", true, true, {{91, 92, 1}, {95, 90, 1}}},
-        LayoutCase{"UnknownAlignmentIsLeftTop", 100, 100, "ab", -1, "Center", "middle", true, true,
+        LayoutCase{
+            "RightBottom", 100, 100, "ab", -1, "right", "bottom", true, true, {{91, 92, 1}, {95, 90, 1}}},
+        LayoutCase{"UnknownAlignmentIsLeftTop",
+                   100,
+                   100,
+                   "ab",
+                   -1,
+                   "Center",
+                   "middle",
+                   true,
+                   true,
                    {{0, 2, 1}, {4, 0, 1}}},
-        LayoutCase{"TwiceTheNativeSize", 100, 100, "ab", -2, "left", "top", true, true, {{0, 4, 2}, {8, 0, 2}}},
+        LayoutCase{
+            "TwiceTheNativeSize", 100, 100, "ab", -2, "left", "top", true, true, {{0, 4, 2}, {8, 0, 2}}},
         LayoutCase{"ExplicitSize", 100, 100, "ab", 5, "left", "top", true, true, {{0, 1, 0.5}, {2, 0, 0.5}}},
-        LayoutCase{"SpaceAdvancesButIsNotReturned", 100, 100, "a a", -1, "left", "top", true, true,
+        LayoutCase{"SpaceAdvancesButIsNotReturned",
+                   100,
+                   100,
+                   "a a",
+                   -1,
+                   "left",
+                   "top",
+                   true,
+                   true,
                    {{0, 2, 1}, {8, 2, 1}}},
-        LayoutCase{"WrapsAtTheSpace", 20, 100, "aa aa", -1, "left", "top", false, true,
+        LayoutCase{"WrapsAtTheSpace",
+                   20,
+                   100,
+                   "aa aa",
+                   -1,
+                   "left",
+                   "top",
+                   false,
+                   true,
                    {{0, 2, 1}, {5, 2, 1}, {0, 12, 1}, {5, 12, 1}}},
         // The space that ended the first line does not count for its right edge.
-        LayoutCase{"WrappedLinesCentred", 20, 100, "aa aa", -1, "center", "center", false, true,
+        LayoutCase{"WrappedLinesCentred",
+                   20,
+                   100,
+                   "aa aa",
+                   -1,
+                   "center",
+                   "center",
+                   false,
+                   true,
                    {{5, 42, 1}, {10, 42, 1}, {5, 52, 1}, {10, 52, 1}}},
-        LayoutCase{"TrailingNewlineAddsNoLine", 20, 20, "a\n", -1, "center", "center", true, true, {{7, 7, 1}}},
-        LayoutCase{"LongWordBreaksWithoutAutoScale", 12, 100, "aaaaa", -1, "left", "top", false, true,
+        LayoutCase{
+            "TrailingNewlineAddsNoLine", 20, 20, "a\n", -1, "center", "center", true, true, {{7, 7, 1}}},
+        LayoutCase{"LongWordBreaksWithoutAutoScale",
+                   12,
+                   100,
+                   "aaaaa",
+                   -1,
+                   "left",
+                   "top",
+                   false,
+                   true,
                    {{0, 2, 1}, {5, 2, 1}, {0, 12, 1}, {5, 12, 1}, {0, 22, 1}}},
-        LayoutCase{"LongWordShrinksWithAutoScale", 20, 100, "aaaaa", -1, "left", "top", true, true,
+        LayoutCase{"LongWordShrinksWithAutoScale",
+                   20,
+                   100,
+                   "aaaaa",
+                   -1,
+                   "left",
+                   "top",
+                   true,
+                   true,
                    {{0, 1.6, 0.8}, {4, 1.6, 0.8}, {8, 1.6, 0.8}, {12, 1.6, 0.8}, {16, 1.6, 0.8}}},
         LayoutCase{"FirstGlyphWiderThanTheBox", 5, 100, "W", -1, "left", "top", false, true, {}},
-        LayoutCase{"LinesThatDoNotFitAreDropped", 100, 25, "a\na\na", -1, "left", "bottom", false, true,
+        LayoutCase{"LinesThatDoNotFitAreDropped",
+                   100,
+                   25,
+                   "a\na\na",
+                   -1,
+                   "left",
+                   "bottom",
+                   false,
+                   true,
                    {{0, 7, 1}, {0, 17, 1}}},
         LayoutCase{"BoxLowerThanALine", 100, 9, "a", -1, "left", "top", false, true, {}},
         // (9 − 10) × 0.5 = −0.5 truncates to 0.
-        LayoutCase{"CentringOffsetTruncatesTowardZero", 9, 10, "aa", -1, "center", "top", false, true,
+        LayoutCase{"CentringOffsetTruncatesTowardZero",
+                   9,
+                   10,
+                   "aa",
+                   -1,
+                   "center",
+                   "top",
+                   false,
+                   true,
                    {{0, 2, 1}, {5, 2, 1}}},
-        LayoutCase{"CentringOffsetOfAHalfIsFloored", 31, 10, "aa", -1, "center", "top", false, true,
+        LayoutCase{"CentringOffsetOfAHalfIsFloored",
+                   31,
+                   10,
+                   "aa",
+                   -1,
+                   "center",
+                   "top",
+                   false,
+                   true,
                    {{10, 2, 1}, {15, 2, 1}}},
-        LayoutCase{"MissingCharacterTakesNoRoom", 100, 100, "a\x01" "a", -1, "left", "top", true, true,
+        LayoutCase{"MissingCharacterTakesNoRoom",
+                   100,
+                   100,
+                   "a\x01"
+                   "a",
+                   -1,
+                   "left",
+                   "top",
+                   true,
+                   true,
                    {{0, 2, 1}, {5, 2, 1}}},
         // A glyph-less character inside the wrapped word must not cut into the words before it.
-        LayoutCase{"MissingCharacterInAWrappedWordKeepsTheLineBefore", 20, 100, "aa \x01" "aa", -1, "left", "top",
-                   false, true, {{0, 2, 1}, {5, 2, 1}, {0, 12, 1}, {5, 12, 1}}},
-        LayoutCase{"Utf8CodePoints", 100, 100, "a\xE2\x82\xAC" "a", -1, "left", "top", true, true,
+        LayoutCase{"MissingCharacterInAWrappedWordKeepsTheLineBefore",
+                   20,
+                   100,
+                   "aa \x01"
+                   "aa",
+                   -1,
+                   "left",
+                   "top",
+                   false,
+                   true,
+                   {{0, 2, 1}, {5, 2, 1}, {0, 12, 1}, {5, 12, 1}}},
+        LayoutCase{"Utf8CodePoints",
+                   100,
+                   100,
+                   "a\xE2\x82\xAC"
+                   "a",
+                   -1,
+                   "left",
+                   "top",
+                   true,
+                   true,
                    {{0, 2, 1}, {5, 2, 1}}}),
     [](const ::testing::TestParamInfo<LayoutCase>& testInfo) { return std::string(testInfo.param.name); });
 
@@ -165,12 +276,14 @@ TEST(BitmapFont, InvalidSizesAreLoggedAndCorrected) {
     for (const Case& c : {Case{"0", 16, true}, Case{"-12", 12, true}, Case{"12", 12, false}}) {
         platform::LogCapture log;
         log.setQuiet(true);
-        const std::string xml = std::string("<font><info face=\"odd\" size=\"") + c.size + "\" smooth=\"0\"/></font>";
+        const std::string xml =
+            std::string("<font><info face=\"odd\" size=\"") + c.size + "\" smooth=\"0\"/></font>";
         auto font = make<BitmapFont>(make<FakeTexture>(8, 8), xml);
         EXPECT_EQ(font->size(), c.expected) << c.size;
         EXPECT_EQ(font->smoothing(), "none");
-        EXPECT_EQ(log.lines(), c.logged ? std::vector<std::string>{"[Engine] Warning: invalid font size in 'odd' font."}
-                                        : std::vector<std::string>{})
+        EXPECT_EQ(log.lines(),
+                  c.logged ? std::vector<std::string>{"[Engine] Warning: invalid font size in 'odd' font."}
+                           : std::vector<std::string>{})
             << c.size;
     }
 }

@@ -34,12 +34,14 @@ TEST(MiniBitmapFont, ImageDecodesToWhiteGlyphsOnTransparentBlack) {
         }
     }
     EXPECT_GT(white, 500);
-    const pugi::xml_node a = MiniBitmapFont::xml().child("font").child("chars").find_child_by_attribute("id", "65");
+    const pugi::xml_node a =
+        MiniBitmapFont::xml().child("font").child("chars").find_child_by_attribute("id", "65");
     const int ax = a.attribute("x").as_int();
     const int ay = a.attribute("y").as_int();
     int ink = 0;
     for (int y = 0; y < a.attribute("height").as_int(); ++y)
-        for (int x = 0; x < a.attribute("width").as_int(); ++x) ink += bitmap->getPixel32(ax + x, ay + y) != 0;
+        for (int x = 0; x < a.attribute("width").as_int(); ++x)
+            ink += bitmap->getPixel32(ax + x, ay + y) != 0;
     EXPECT_GT(ink, 5);
     bitmap->dispose();
 }
@@ -61,7 +63,8 @@ TEST(MiniBitmapFont, DescriptionHoldsTheCharacterSet) {
     }
     EXPECT_EQ(ids.size(), 191u);
     EXPECT_EQ(font.child("chars").attribute("count").as_int(), 191);
-    EXPECT_TRUE(ids.contains(32) && ids.contains(126) && ids.contains(161) && ids.contains(255) && ids.contains(8364));
+    EXPECT_TRUE(ids.contains(32) && ids.contains(126) && ids.contains(161) && ids.contains(255) &&
+                ids.contains(8364));
     EXPECT_FALSE(ids.contains(160));
     EXPECT_FALSE(ids.contains(127));
 }
@@ -93,7 +96,10 @@ TEST_F(MiniBitmapFontTexture, BuiltInFontReadsAsMini) {
     EXPECT_EQ(font->getChar(32)->width(), 0);
 
     // No-break space is not in the set.
-    engine::CharLocation::List& placed = font->arrangeChars(200, 20, "A\xC2\xA0" "B", -1, "left", "top");
+    engine::CharLocation::List& placed = font->arrangeChars(200, 20,
+                                                            "A\xC2\xA0"
+                                                            "B",
+                                                            -1, "left", "top");
     EXPECT_EQ(placed.size(), 2u);
     engine::CharLocation::rechargePool();
     EXPECT_EQ(log.lines(), std::vector<std::string>{"[Engine] Missing character: 160"});

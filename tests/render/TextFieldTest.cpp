@@ -78,7 +78,8 @@ TEST_F(TextFieldTest, MiniIsRegisteredOnDemandAndOnlyByItsExactName) {
     EXPECT_EQ(upper->image(), nullptr);
     ASSERT_NE(upper->quadBatch(), nullptr);
     EXPECT_EQ(upper->quadBatch()->numQuads(), 1);
-    for (auto* field : {upper.get(), mini.get(), again.get()}) field->dispose();
+    for (auto* field : {upper.get(), mini.get(), again.get()})
+        field->dispose();
 }
 
 TEST_F(TextFieldTest, BitmapTextGrowsTheBoxWithAutoSize) {
@@ -112,8 +113,8 @@ TEST_F(TextFieldTest, UnregisteredFontFailsAndStaysDirty) {
 }
 
 TEST_F(TextFieldTest, DrawnTextOutlivesTheUnregisteringOfItsFont) {
-    TextField::registerBitmapFont(make<BitmapFont>(engine::MiniBitmapFont::texture(), engine::MiniBitmapFont::xml()),
-                                  "shortLived");
+    TextField::registerBitmapFont(
+        make<BitmapFont>(engine::MiniBitmapFont::texture(), engine::MiniBitmapFont::xml()), "shortLived");
     auto field = make<TextField>(80, 20, "still here", "shortLived", -1, 0xffffff);
     engineObject->stage()->addChild(field);
     EXPECT_EQ(drawsOfOneFrame(), 1u);
@@ -202,7 +203,8 @@ TEST_F(TextFieldTest, BatchableBitmapTextJoinsOneDraw) {
     EXPECT_EQ(fields[0]->quadBatch()->numQuads(), 6);
 
     // Without batching each field draws its own batch.
-    for (auto& field : fields) field->setBatchable(false);
+    for (auto& field : fields)
+        field->setBatchable(false);
     EXPECT_EQ(drawsOfOneFrame(), 3u);
 
     // Changing many properties costs one rebuild, at the next frame.

@@ -28,7 +28,8 @@ bool closeTo(const platform::BitmapData& actual, const platform::BitmapData& exp
             for (int shift = 0; shift < 32; shift += 8) {
                 const int d = static_cast<int>((a >> shift) & 0xff) - static_cast<int>((e >> shift) & 0xff);
                 if (std::abs(d) > tolerance) {
-                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << a << ", expected " << e;
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << a << ", expected "
+                                  << e;
                     return false;
                 }
             }
