@@ -220,6 +220,9 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    true,
                    {{0, 2, 1}, {5, 2, 1}, {0, 12, 1}, {5, 12, 1}}},
+        // Sizes that make no sense end the layout instead of hanging it.
+        LayoutCase{"ZeroSize", 100, 100, "a", 0, "left", "top", true, true, {{0, 0, 0}}},
+        LayoutCase{"NaNSize", 100, 100, "a", std::nan(""), "left", "top", true, true, {}},
         LayoutCase{"Utf8CodePoints",
                    100,
                    100,

@@ -357,3 +357,16 @@ TEST_F(TextFieldTest, NativeAutoScaleShrinksTheText) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TextFieldTest, NativeTextOfUnusableSizesStillGivesABitmap) {
+    for (double size : {-1.0, 0.0, std::nan(""), 1e6}) {
+        auto field = make<TextField>(60, 20, "odd", "Verdana", size);
+        ASSERT_NO_THROW(field->redraw()) << size;
+        EXPECT_GE(field->image()->texture()->nativeWidth(), 1) << size;
+        field->dispose();
+    }
+}
+
+} // namespace
