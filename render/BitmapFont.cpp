@@ -1,0 +1,340 @@
+#include "render/BitmapFont.h"
+
+#include <pugixml.hpp>
+
+#include "platform/Error.h"
+#include "platform/Log.h"
+#include "platform/Number.h"
+#include "render/MiniBitmapFont.h"
+#include "render/QuadBatch.h"
+#include "scene/Image.h"
+#include "scene/Sprite.h"
+#include "scene/Utils.h"
+
+namespace engine {
+
+namespace {
+
+constexpr std::int32_t CHAR_SPACE = 32;
+constexpr std::int32_t CHAR_TAB = 9;
+constexpr std::int32_t CHAR_NEWLINE = 10;
+constexpr std::int32_t CHAR_CARRIAGE_RETURN = 13;
+
+// Shared by every font: a layout is consumed and recharged before the next one starts.
+std::vector<CharLocation::List*>& lines() {
+    static std::vector<CharLocation::List*> sLines;
+    return sLines;
+}
+
+// The character codes of the text being laid out, reused so that a warm layout allocates
+// nothing. Malformed UTF-8 bytes stand for themselves.
+std::vector<std::int32_t>& decode(std::string_view text) {
+    static std::vector<std::int32_t> sCodes;
+    sCodes.clear();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size;) {
+        const unsigned char lead = bytes[i];
+        int extra = lead >= 0xF0 && lead < 0xF8 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 && lead < 0xE0 ? 1 : 0;
+        if (lead >= 0xF8) extra = 0;
+        std::int32_t code = extra == 3   ? lead & 0x07
+                            : extra == 2 ? lead & 0x0F
+                            : extra == 1 ? lead & 0x1F
+                                         : lead;
+        bool valid = i + extra < size;
+        for (int k = 1; valid && k <= extra; ++k) {
+            if ((bytes[i + k] & 0xC0) != 0x80)
+                valid = false;
+            else
+                code = (code << 6) | (bytes[i + k] & 0x3F);
+        }
+        if (!valid) {
+            code = lead;
+            extra = 0;
+        }
+        sCodes.push_back(code);
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return sCodes;
+}
+
+const pugi::xml_node rootOf(const pugi::xml_node& node) {
+    if (node.type() != pugi::node_document) return node;
+    return node.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
+}
+
+// Takes the loans back even when stamping fails half-way (a full batch).
+struct Recharge {
+    ~Recharge() { CharLocation::rechargePool(); }
+};
+
+} // namespace
+
+BitmapFont::BitmapFont() : BitmapFont(MiniBitmapFont::texture(), MiniBitmapFont::xml()) {}
+
+BitmapFont::BitmapFont(Ref<Texture> texture) : mTexture(std::move(texture)) {
+    mHelperImage = platform::make<Image>(mTexture);
+}
+
+BitmapFont::BitmapFont(Ref<Texture> texture, const pugi::xml_node& fontXml) : BitmapFont(std::move(texture)) {
+    parseFontXml(fontXml);
+}
+
+BitmapFont::BitmapFont(Ref<Texture> texture, std::string_view fontXml) : BitmapFont(std::move(texture)) {
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed = document.load_buffer(fontXml.data(), fontXml.size());
+    if (!parsed) {
+        throw platform::ArgumentError(std::string("Invalid font XML: ") + parsed.description() +
+                                      " at offset " + std::to_string(parsed.offset));
+    }
+    parseFontXml(document);
+}
+
+void BitmapFont::dispose() {
+    if (mTexture) mTexture->dispose();
+}
+
+void BitmapFont::parseFontXml(const pugi::xml_node& fontXml) {
+    const pugi::xml_node root = rootOf(fontXml);
+    const double scale = mTexture->scale();
+    const platform::Rectangle* frame = mTexture->frame();
+    const double frameX = frame ? frame->x : 0;
+    const double frameY = frame ? frame->y : 0;
+    auto decimal = [scale](const pugi::xml_node& element, const char* name) {
+        return platform::parseFloat(element.attribute(name).value()) / scale;
+    };
+    auto integer = [](const pugi::xml_node& element, const char* name) {
+        const double value = platform::parseInt(element.attribute(name).value(), 10);
+        return value == value ? platform::toInt32(value) : 0;
+    };
+
+    const pugi::xml_node info = root.child("info");
+    const pugi::xml_node common = root.child("common");
+    mName = cleanMasterString(info.attribute("face").value());
+    mSize = decimal(info, "size");
+    mLineHeight = decimal(common, "lineHeight");
+    mBaseline = decimal(common, "base");
+    if (std::string_view(info.attribute("smooth").value()) == "0") setSmoothing("none");
+    if (mSize <= 0) {
+        platform::trace("[Engine] Warning: invalid font size in '" + mName + "' font.");
+        mSize = mSize == 0.0 ? 16.0 : -mSize;
+    }
+
+    for (const pugi::xml_node& element : root.child("chars").children("char")) {
+        const std::int32_t id = integer(element, "id");
+        const platform::Rectangle region(decimal(element, "x") + frameX, decimal(element, "y") + frameY,
+                                         decimal(element, "width"), decimal(element, "height"));
+        Ref<Texture> glyph = Texture::fromTexture(mTexture, region);
+        addChar(id, platform::make<BitmapChar>(id, std::move(glyph), decimal(element, "xoffset"),
+                                               decimal(element, "yoffset"), decimal(element, "xadvance")));
+    }
+    for (const pugi::xml_node& element : root.child("kernings").children("kerning")) {
+        const std::int32_t first = integer(element, "first");
+        const std::int32_t second = integer(element, "second");
+        if (BitmapChar* target = getChar(second)) target->addKerning(first, decimal(element, "amount"));
+    }
+}
+
+BitmapChar* BitmapFont::getChar(std::int32_t charID) const {
+    auto it = mChars.find(charID);
+    return it == mChars.end() ? nullptr : it->second.get();
+}
+
+void BitmapFont::addChar(std::int32_t charID, Ref<BitmapChar> bitmapChar) {
+    mChars.insert_or_assign(charID, std::move(bitmapChar));
+}
+
+std::vector<std::int32_t> BitmapFont::getCharIDs() const {
+    std::vector<std::int32_t> result;
+    return std::move(getCharIDs(result));
+}
+
+std::vector<std::int32_t>& BitmapFont::getCharIDs(std::vector<std::int32_t>& result) const {
+    for (const auto& entry : mChars)
+        result.push_back(entry.first);
+    return result;
+}
+
+bool BitmapFont::hasChars(std::string_view text) const {
+    for (std::int32_t code : decode(text)) {
+        if (code != CHAR_SPACE && code != CHAR_TAB && code != CHAR_NEWLINE && code != CHAR_CARRIAGE_RETURN &&
+            !getChar(code)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+const std::string& BitmapFont::smoothing() const {
+    return mHelperImage->smoothing();
+}
+
+void BitmapFont::setSmoothing(const std::string& value) {
+    mHelperImage->setSmoothing(value);
+}
+
+Ref<Sprite> BitmapFont::createSprite(double width, double height, std::string_view text, double fontSize,
+                                     std::uint32_t color, std::string_view hAlign, std::string_view vAlign,
+                                     bool autoScale, bool kerning) {
+    Recharge recharge;
+    CharLocation::List& locations =
+        arrangeChars(width, height, text, fontSize, hAlign, vAlign, autoScale, kerning);
+    auto sprite = platform::make<Sprite>();
+    for (CharLocation* location : locations) {
+        Ref<Image> image = location->bitmapChar()->createImage();
+        image->setX(location->x);
+        image->setY(location->y);
+        image->setScaleY(location->scale);
+        image->setScaleX(location->scale);
+        image->setColor(color);
+        sprite->addChild(image);
+    }
+    return sprite;
+}
+
+void BitmapFont::fillQuadBatch(QuadBatch& quadBatch, double width, double height, std::string_view text,
+                               double fontSize, std::uint32_t color, std::string_view hAlign,
+                               std::string_view vAlign, bool autoScale, bool kerning) {
+    Recharge recharge;
+    CharLocation::List& locations =
+        arrangeChars(width, height, text, fontSize, hAlign, vAlign, autoScale, kerning);
+    Image& image = *mHelperImage;
+    image.setColor(color);
+    for (CharLocation* location : locations) {
+        image.setTexture(Ref<Texture>(location->bitmapChar()->texture()));
+        image.readjustSize();
+        image.setX(location->x);
+        image.setY(location->y);
+        image.setScaleY(location->scale);
+        image.setScaleX(location->scale);
+        quadBatch.addQuad(&image, 1.0, image.texture(), image.smoothing(), nullptr, {});
+    }
+}
+
+CharLocation::List& BitmapFont::arrangeChars(double width, double height, std::string_view text,
+                                             double fontSize, std::string_view hAlign,
+                                             std::string_view vAlign, bool autoScale, bool kerning) {
+    if (text.empty()) return *CharLocation::vectorFromPool();
+    if (fontSize < 0) fontSize *= -mSize;
+
+    std::vector<CharLocation::List*>& sLines = lines();
+    const std::vector<std::int32_t>& codes = decode(text);
+    const int numChars = static_cast<int>(codes.size());
+    double scale = 1;
+    double containerWidth = 0;
+    double containerHeight = 0;
+    double currentY = 0;
+    bool finished = false;
+
+    while (!finished) {
+        sLines.clear();
+        scale = fontSize / mSize;
+        containerWidth = width / scale;
+        containerHeight = height / scale;
+
+        if (mLineHeight <= containerHeight) {
+            int lastWhiteSpace = -1;
+            // How many glyphs the line held up to and including that white space.
+            std::size_t lineSizeAtWhiteSpace = 0;
+            std::int32_t lastCharID = -1;
+            double currentX = 0;
+            currentY = 0;
+            CharLocation::List* currentLine = CharLocation::vectorFromPool();
+
+            for (int i = 0; i < numChars; ++i) {
+                bool lineFull = false;
+                const std::int32_t charID = codes[static_cast<std::size_t>(i)];
+                BitmapChar* bitmapChar = getChar(charID);
+
+                if (charID == CHAR_NEWLINE || charID == CHAR_CARRIAGE_RETURN) {
+                    lineFull = true;
+                } else if (!bitmapChar) {
+                    platform::trace("[Engine] Missing character: " + std::to_string(charID));
+                } else {
+                    if (charID == CHAR_SPACE || charID == CHAR_TAB) {
+                        lastWhiteSpace = i;
+                        lineSizeAtWhiteSpace = currentLine->size() + 1;
+                    }
+                    if (kerning) currentX += bitmapChar->getKerning(lastCharID);
+
+                    CharLocation* location = CharLocation::instanceFromPool(bitmapChar);
+                    location->x = currentX + bitmapChar->xOffset();
+                    location->y = currentY + bitmapChar->yOffset();
+                    currentLine->push_back(location);
+                    currentX += bitmapChar->xAdvance();
+                    lastCharID = charID;
+
+                    if (location->x + bitmapChar->width() > containerWidth) {
+                        if (autoScale && lastWhiteSpace == -1) break;
+                        // Break at the last white space, or else before the overflowing character.
+                        // Characters without a glyph have no entry in the line, so the line is cut
+                        // back by its own count, never into the words before the white space.
+                        const int numCharsToRemove = lastWhiteSpace == -1 ? 1 : i - lastWhiteSpace;
+                        if (lastWhiteSpace == -1)
+                            currentLine->pop_back();
+                        else
+                            currentLine->resize(lineSizeAtWhiteSpace);
+                        if (currentLine->empty()) break;
+                        i -= numCharsToRemove;
+                        lineFull = true;
+                    }
+                }
+
+                if (i == numChars - 1) {
+                    sLines.push_back(currentLine);
+                    finished = true;
+                } else if (lineFull) {
+                    sLines.push_back(currentLine);
+                    if (lastWhiteSpace == i && !currentLine->empty()) currentLine->pop_back();
+                    if (currentY + 2 * mLineHeight <= containerHeight) {
+                        currentLine = CharLocation::vectorFromPool();
+                        currentX = 0;
+                        currentY += mLineHeight;
+                        lastWhiteSpace = -1;
+                        lineSizeAtWhiteSpace = 0;
+                        lastCharID = -1;
+                    } else {
+                        break;
+                    }
+                }
+            }
+        }
+
+        if (autoScale && !finished && fontSize > 3) {
+            fontSize -= 1;
+        } else {
+            finished = true;
+        }
+    }
+
+    CharLocation::List& finalLocations = *CharLocation::vectorFromPool();
+    const double bottom = currentY + mLineHeight;
+    double yOffset = 0;
+    if (vAlign == "bottom")
+        yOffset = platform::toInt32(containerHeight - bottom);
+    else if (vAlign == "center")
+        yOffset = platform::toInt32((containerHeight - bottom) * 0.5);
+
+    for (CharLocation::List* line : sLines) {
+        if (line->empty()) continue;
+        const CharLocation* last = line->back();
+        const double right = last->x - last->bitmapChar()->xOffset() + last->bitmapChar()->xAdvance();
+        double xOffset = 0;
+        if (hAlign == "right")
+            xOffset = platform::toInt32(containerWidth - right);
+        else if (hAlign == "center")
+            xOffset = platform::toInt32((containerWidth - right) * 0.5);
+
+        for (CharLocation* location : *line) {
+            location->x = scale * (location->x + xOffset + mOffsetX);
+            location->y = scale * (location->y + yOffset + mOffsetY);
+            location->scale = scale;
+            if (location->bitmapChar()->width() > 0 && location->bitmapChar()->height() > 0) {
+                finalLocations.push_back(location);
+            }
+        }
+    }
+    return finalLocations;
+}
+
+} // namespace engine
