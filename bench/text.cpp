@@ -21,16 +21,6 @@
 #include <cstdlib>
 #include <string>
 
-// The driver allocates with the no-throw forms: they must pair with the counter's delete too.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    bench::gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    bench::gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-
 namespace {
 
 using platform::make;
