@@ -34,6 +34,9 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
 
 namespace bench {
 
+// Benchmarks draw headless unless told otherwise: no display is needed to measure the driver.
+inline const bool gHeadless = setenv("SDL_VIDEODRIVER", "offscreen", 0) == 0;
+
 // Runs `body` `warmups` times (pools, caches and compiled programs fill up), then measures it,
 // reporting heap allocations per iteration as the "allocs" counter.
 template <class Body>

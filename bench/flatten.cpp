@@ -124,12 +124,4 @@ BENCHMARK(Frame)
 
 } // namespace
 
-int main(int argc, char** argv) {
-    // Headless unless told otherwise: no display is needed to measure the driver.
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();
