@@ -103,7 +103,7 @@ public:
     virtual const platform::Matrix3D& transformationMatrix3D();
     bool is3D() const noexcept { return mIs3D; }
 
-    bool useHandCursor() const noexcept { return mUseHandCursor; }
+    virtual bool useHandCursor() const noexcept { return mUseHandCursor; }
     virtual void setUseHandCursor(bool value);
 
     // The bounds in the parent's space.
