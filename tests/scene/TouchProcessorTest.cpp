@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/Error.h"
+#include "platform/Log.h"
+#include "platform/MainLoop.h"
 #include "platform/Mouse.h"
 #include "platform/NativeApplication.h"
+#include "platform/Stage.h"
+#include "render/Engine.h"
 #include "scene/KeyboardEvent.h"
 #include "scene/Sprite.h"
 #include "scene/Stage.h"
@@ -274,7 +278,27 @@ TEST_F(TouchProcessorTest, ControlWithoutSimulationOnlyChangesTheKeyState) {
     EXPECT_EQ(processor->numCurrentTouches(), 1);
 }
 
-TEST_F(TouchProcessorTest, ControlSimulatesASecondTouchMirroredThroughTheStageCentre) {
+// The simulated touch's markers are drawn into a texture: an engine with a GPU context is
+// current meanwhile (its own stage stays apart from the one under test).
+class TouchProcessorSimulationTest : public TouchProcessorTest {
+protected:
+    TouchProcessorSimulationTest() {
+        platform::MainLoop::instance().useVirtualClock();
+        engineLog.setQuiet(true);
+        engineObject = make<Engine>(Engine::rootClass<Sprite>("Sprite"), make<platform::Stage>(320, 480));
+        platform::MainLoop::instance().runPending();
+    }
+    ~TouchProcessorSimulationTest() override {
+        processor->setSimulateMultitouch(false);
+        engineObject->dispose();
+        platform::MainLoop::instance().reset();
+    }
+
+    platform::LogCapture engineLog;
+    Ref<Engine> engineObject;
+};
+
+TEST_F(TouchProcessorSimulationTest, ControlSimulatesASecondTouchMirroredThroughTheStageCentre) {
     processor->setSimulateMultitouch(true);
     ASSERT_TRUE(processor->simulateMultitouch());
     TouchMarker* marker = processor->touchMarker();
