@@ -126,7 +126,10 @@ TEST_F(StatsDisplayTest, RenderedFramesFeedTheDrawCountWithoutTheDisplaysOwn) {
     Engine& e = makeEngine();
     auto* root = dynamic_cast<engine::Sprite*>(e.root());
     ASSERT_NE(root, nullptr);
-    root->addChild(make<engine::Quad>(10, 10, 0xff0000));
+    // Drawn like the display's own box, so only the display's own break keeps them apart.
+    auto content = make<engine::Quad>(10, 10, 0xff0000);
+    content->setBlendMode("none");
+    root->addChild(content);
     e.start();
     e.setShowStats(true);
     StatsDisplay& stats = *shownStats(e);
