@@ -23,6 +23,7 @@
 #include "platform/Time.h"
 #include "platform/TouchEvent.h"
 #include "render/RenderSupport.h"
+#include "render/StatsDisplay.h"
 #include "scene/Internal.h"
 #include "scene/Juggler.h"
 #include "scene/KeyboardEvent.h"
@@ -152,6 +153,9 @@ void Engine::abandon() {
     if (mSharedInitTimer) platform::clearTimeout(mSharedInitTimer);
     mSharedInitTimer = 0;
     if (mStage) mStage->dispose();
+    // A hidden display is no longer in the stage's tree.
+    if (mStatsDisplay) mStatsDisplay->dispose();
+    mPendingStats.reset();
     if (mSupport) mSupport->dispose();
     if (mTouchProcessor) mTouchProcessor->dispose();
     if (sCurrent == this) sCurrent = nullptr;
@@ -521,10 +525,69 @@ void Engine::render() {
     if (!mShareContext) RenderSupport::clearContext(mStage->color(), 1.0);
     mStage->render(*mSupport, 1.0);
     mSupport->finishQuadBatch();
+    if (mStatsDisplay) mStatsDisplay->setDrawCount(mSupport->drawCount());
     if (!mShareContext) {
         mContext->present();
         mPresentedOverlayVersion = mNativeStage ? mNativeStage->overlayVersion() : 0;
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The statistics display
+
+bool Engine::showStats() const {
+    return mStatsDisplay && mStatsDisplay->parent();
+}
+
+void Engine::setShowStats(bool value) {
+    // Hiding before the context arrived withdraws the request to show it then.
+    if (!value) mPendingStats.reset();
+    if (value == showStats()) return;
+    if (value) {
+        if (mStatsDisplay)
+            mStage->addChild(mStatsDisplay);
+        else
+            showStatsAt("left", "top", 1.0);
+    } else {
+        mStatsDisplay->removeFromParent(false);
+    }
+}
+
+void Engine::showStatsAt(const std::string& hAlign, const std::string& vAlign, double scale) {
+    if (!mContext) {
+        if (!mPendingStats) addEventListener("rootCreated", Listener::bind<&Engine::onRootCreated>(this));
+        mPendingStats = StatsPlacement{hAlign, vAlign, scale};
+        return;
+    }
+    if (!mStatsDisplay) {
+        mStatsDisplay = platform::make<StatsDisplay>();
+        mStatsDisplay->setTouchable(false);
+        mStage->addChild(mStatsDisplay);
+    }
+    mStatsDisplay->setScaleX(scale);
+    mStatsDisplay->setScaleY(scale);
+    double freeWidth = mStage->stageWidth() - mStatsDisplay->width();
+    double freeHeight = mStage->stageHeight() - mStatsDisplay->height();
+    if (hAlign == "left")
+        mStatsDisplay->setX(0);
+    else if (hAlign == "right")
+        mStatsDisplay->setX(freeWidth);
+    else
+        mStatsDisplay->setX(platform::toInt32(freeWidth * 0.5));
+    if (vAlign == "top")
+        mStatsDisplay->setY(0);
+    else if (vAlign == "bottom")
+        mStatsDisplay->setY(freeHeight);
+    else
+        mStatsDisplay->setY(platform::toInt32(freeHeight * 0.5));
+}
+
+void Engine::onRootCreated() {
+    removeEventListener("rootCreated", Listener::bind<&Engine::onRootCreated>(this));
+    if (!mPendingStats) return;
+    StatsPlacement placement = std::move(*mPendingStats);
+    mPendingStats.reset();
+    showStatsAt(placement.hAlign, placement.vAlign, placement.scale);
 }
 
 void Engine::updateViewPort(bool forceUpdate) {

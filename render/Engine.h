@@ -28,6 +28,7 @@ class DisplayObject;
 class Juggler;
 class RenderSupport;
 class Stage;
+class StatsDisplay;
 class TouchProcessor;
 struct Internal;
 
@@ -114,6 +115,14 @@ public:
     platform::Rectangle& viewPort() noexcept { return mViewPort; }
     void setViewPort(const platform::Rectangle& value) { mViewPort = value; }
     platform::Sprite* nativeOverlay() const noexcept { return mNativeOverlay.get(); }
+    // Whether the statistics display is on the stage. Showing it places it at the top left
+    // unless it was placed before; hiding keeps it (and its place) for the next time.
+    bool showStats() const;
+    void setShowStats(bool value);
+    // Shows the statistics display at "left", "right" or centred horizontally and at "top",
+    // "bottom" or centred vertically, scaled. Before a context exists this waits for
+    // "rootCreated"; a display that was hidden is placed without being shown.
+    void showStatsAt(const std::string& hAlign = "left", const std::string& vAlign = "top", double scale = 1);
     Stage* stage() const noexcept { return mStage.get(); }
     platform::Stage3D* stage3D() const noexcept { return mStage3D.get(); }
     platform::Stage* nativeStage() const noexcept { return mNativeStage.get(); }
@@ -165,6 +174,7 @@ private:
     void dispatchPendingResize();
     void onTouch(platform::Event& event);
     void removeNativeListeners();
+    void onRootCreated();
 
     Ref<platform::Stage3D> mStage3D;
     Ref<Stage> mStage;
@@ -197,6 +207,15 @@ private:
     uint32_t mSharedInitTimer = 0;
     // A resize that waits for a context, with the size read when it arrived.
     std::optional<std::pair<int, int>> mPendingResize;
+    // Made on the first request, kept while hidden.
+    Ref<StatsDisplay> mStatsDisplay;
+    // A placement asked for before there was a context; the latest request wins.
+    struct StatsPlacement {
+        std::string hAlign;
+        std::string vAlign;
+        double scale;
+    };
+    std::optional<StatsPlacement> mPendingStats;
 
     static Engine* sCurrent;
     static bool sHandleLostContext;
