@@ -14,6 +14,7 @@
 #include "scene/Sprite.h"
 #include "scene/TouchPhase.h"
 #include "scene/TouchProcessor.h"
+#include "tests/support/ErrorText.h"
 #include "tests/support/FakeTexture.h"
 #include "tests/support/StageFixture.h"
 
@@ -24,14 +25,7 @@ using platform::make;
 using platform::Rectangle;
 using testing_support::FakeTexture;
 
-std::string messageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const platform::ArgumentError& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using testing_support::argumentErrorOf;
 
 // A 100 × 40 button at (20, 100) on the stage, pressed and released through the touch
 // processor; "triggered" is counted on the stage, where it arrives by bubbling.
@@ -277,13 +271,13 @@ TEST_F(ButtonTest, ANewUpTextureShowsAtOnceWhereTheStateFallsBackToIt) {
 }
 
 TEST_F(ButtonTest, RefusesANullUpTextureAndUnknownStates) {
-    EXPECT_EQ(messageOf([] { make<Button>(nullptr); }), "Texture 'upState' cannot be null");
+    EXPECT_EQ(argumentErrorOf([] { make<Button>(nullptr); }), "Texture 'upState' cannot be null");
     Button& b = place(make<Button>(up));
-    EXPECT_EQ(messageOf([&] { b.setUpState(nullptr); }), "Texture 'upState' cannot be null");
+    EXPECT_EQ(argumentErrorOf([&] { b.setUpState(nullptr); }), "Texture 'upState' cannot be null");
     EXPECT_EQ(b.upState(), up.get());
 
     b.setState(ButtonState::DOWN);
-    EXPECT_EQ(messageOf([&] { b.setState("pressed"); }), "Invalid button state: pressed");
+    EXPECT_EQ(argumentErrorOf([&] { b.setState("pressed"); }), "Invalid button state: pressed");
     // The refused name leaves the button as it was, still pressed and releasable.
     EXPECT_EQ(b.state(), ButtonState::DOWN);
     EXPECT_DOUBLE_EQ(b.contents()->scaleX(), 0.9);

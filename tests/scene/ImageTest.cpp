@@ -7,6 +7,7 @@
 #include "render/VertexData.h"
 #include "scene/Sprite.h"
 #include "scene/Utils.h"
+#include "tests/support/ErrorText.h"
 #include "tests/support/FakeTexture.h"
 
 namespace {
@@ -19,14 +20,7 @@ using platform::Point;
 using platform::Rectangle;
 using testing_support::FakeTexture;
 
-std::string messageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const platform::ArgumentError& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using testing_support::argumentErrorOf;
 
 TEST(Image, TakesItsSizeFromTheFrameAndDrawsTheTrimmedImage) {
     // An 80 × 60 region trimmed out of a 100 × 70 image.
@@ -87,19 +81,19 @@ TEST(Image, TextureSwapsKeepTheSizeUntilReadjusted) {
 
     image->readjustSize();
     EXPECT_EQ(image->getBounds(image.get()), Rectangle(0, 0, 64, 16));
-    EXPECT_EQ(messageOf([&] { image->setTexture(nullptr); }), "Texture cannot be null");
+    EXPECT_EQ(argumentErrorOf([&] { image->setTexture(nullptr); }), "Texture cannot be null");
     EXPECT_EQ(image->texture(), straight.get());
 }
 
 TEST(Image, RefusesBadInputByName) {
-    EXPECT_EQ(messageOf([] { make<Image>(nullptr); }), "Texture cannot be null");
+    EXPECT_EQ(argumentErrorOf([] { make<Image>(nullptr); }), "Texture cannot be null");
     auto image = make<Image>(make<FakeTexture>(8, 8));
     EXPECT_EQ(image->smoothing(), "bilinear");
-    EXPECT_EQ(messageOf([&] { image->setSmoothing("linear"); }), "Invalid smoothing mode: linear");
+    EXPECT_EQ(argumentErrorOf([&] { image->setSmoothing("linear"); }), "Invalid smoothing mode: linear");
     image->setSmoothing("none");
     EXPECT_EQ(image->smoothing(), "none");
     // A texture without area cannot make a quad.
-    EXPECT_EQ(messageOf([] { make<Image>(make<FakeTexture>(0, 8)); }),
+    EXPECT_EQ(argumentErrorOf([] { make<Image>(make<FakeTexture>(0, 8)); }),
               "Invalid size: width and height must not be zero");
 }
 
