@@ -26,7 +26,7 @@ std::vector<std::uint8_t> readFile(const fs::path& path) {
 }
 
 struct Decoded {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec audio{};
     std::vector<double> samples;
 };
 
@@ -35,11 +35,11 @@ Decoded decode(const fs::path& path) {
     Decoded out;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.string().c_str(), &out.spec, &buffer, &length)) {
+    if (!SDL_LoadWAV(path.string().c_str(), &out.audio, &buffer, &length)) {
         ADD_FAILURE() << path << " does not decode: " << SDL_GetError();
         return out;
     }
-    if (out.spec.format == AUDIO_S16LSB) {
+    if (out.audio.format == AUDIO_S16LSB) {
         for (Uint32 i = 0; i + 1 < length; i += 2) {
             auto value = static_cast<std::int16_t>(buffer[i] | buffer[i + 1] << 8);
             out.samples.push_back(value / 32768.0);
@@ -89,9 +89,9 @@ TEST_F(SoundFiles, EveryFileDecodesAsShortCleanMono16BitPcm) {
     for (const SoundAsset& a : kSoundAssets) {
         SCOPED_TRACE(std::string(a.file));
         Decoded d = decode(dir_ / a.file);
-        EXPECT_EQ(d.spec.freq, kSampleRate);
-        EXPECT_EQ(d.spec.format, AUDIO_S16LSB);
-        EXPECT_EQ(d.spec.channels, 1);
+        EXPECT_EQ(d.audio.freq, kSampleRate);
+        EXPECT_EQ(d.audio.format, AUDIO_S16LSB);
+        EXPECT_EQ(d.audio.channels, 1);
         ASSERT_EQ(d.samples.size(), static_cast<size_t>(a.frames));
 
         double seconds = static_cast<double>(a.frames) / kSampleRate;
