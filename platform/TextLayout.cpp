@@ -2,6 +2,7 @@
 
 #include "platform/Font.h"
 #include "platform/FontFace.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
 
@@ -11,34 +12,9 @@ std::u32string TextLayout::decode(std::string_view utf8) {
     constexpr char32_t kReplacement = 0xFFFD;
     std::u32string result;
     result.reserve(utf8.size());
-    size_t i = 0;
-    while (i < utf8.size()) {
-        auto byte = static_cast<unsigned char>(utf8[i]);
-        int length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
-        if (length == 0 || i + length > utf8.size()) {
-            result.push_back(kReplacement);
-            ++i;
-            continue;
-        }
-        char32_t code = length == 1 ? byte : byte & (0x7F >> length);
-        bool valid = true;
-        for (int k = 1; k < length; ++k) {
-            auto next = static_cast<unsigned char>(utf8[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                valid = false;
-                break;
-            }
-            code = code << 6 | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and values past Unicode are not characters.
-        static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (!valid || code < kSmallest[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) {
-            result.push_back(kReplacement);
-            ++i;
-            continue;
-        }
-        result.push_back(code);
-        i += static_cast<size_t>(length);
+    for (size_t i = 0; i < utf8.size();) {
+        const std::int32_t code = readCodePoint(utf8, i);
+        result.push_back(code < 0 ? kReplacement : static_cast<char32_t>(code));
     }
     return result;
 }

@@ -5,6 +5,7 @@
 #include "platform/Error.h"
 #include "platform/Log.h"
 #include "platform/Number.h"
+#include "platform/Utf8.h"
 #include "render/MiniBitmapFont.h"
 #include "render/QuadBatch.h"
 #include "scene/Image.h"
@@ -27,33 +28,14 @@ std::vector<CharLocation::List*>& lines() {
 }
 
 // The character codes of the text being laid out, reused so that a warm layout allocates
-// nothing. Malformed UTF-8 bytes stand for themselves.
+// nothing. A byte that does not start a well-formed UTF-8 character stands for itself.
 std::vector<std::int32_t>& decode(std::string_view text) {
     static std::vector<std::int32_t> sCodes;
     sCodes.clear();
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t size = text.size();
-    for (std::size_t i = 0; i < size;) {
-        const unsigned char lead = bytes[i];
-        int extra = lead >= 0xF0 && lead < 0xF8 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 && lead < 0xE0 ? 1 : 0;
-        if (lead >= 0xF8) extra = 0;
-        std::int32_t code = extra == 3   ? lead & 0x07
-                            : extra == 2 ? lead & 0x0F
-                            : extra == 1 ? lead & 0x1F
-                                         : lead;
-        bool valid = i + extra < size;
-        for (int k = 1; valid && k <= extra; ++k) {
-            if ((bytes[i + k] & 0xC0) != 0x80)
-                valid = false;
-            else
-                code = (code << 6) | (bytes[i + k] & 0x3F);
-        }
-        if (!valid) {
-            code = lead;
-            extra = 0;
-        }
-        sCodes.push_back(code);
-        i += static_cast<std::size_t>(extra) + 1;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        const std::int32_t code = platform::readCodePoint(text, i);
+        sCodes.push_back(code < 0 ? static_cast<unsigned char>(text[start]) : code);
     }
     return sCodes;
 }
