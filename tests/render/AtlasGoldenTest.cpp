@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/BitmapData.h"
-#include "platform/PngCodec.h"
 #include "render/ConcreteTexture.h"
 #include "render/TextureAtlas.h"
 #include "scene/Image.h"
 #include "scene/Stage.h"
 #include "tests/render/TextureFixture.h"
+#include "tests/support/GoldenImage.h"
 #include "tests/support/TestAtlas.h"
 
 namespace {
@@ -49,39 +49,8 @@ protected:
         return shot;
     }
 
-    // The largest difference of one channel, with the first pixel where it occurs.
-    static std::string compare(const BitmapData& actual, const BitmapData& expected, int& worst) {
-        worst = 0;
-        std::string where;
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                const std::uint32_t a = actual.getPixel32(x, y);
-                const std::uint32_t e = expected.getPixel32(x, y);
-                for (int shift = 0; shift < 32; shift += 8) {
-                    const int diff = std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((e >> shift) & 0xFF));
-                    if (diff > worst) {
-                        worst = diff;
-                        where = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
-                    }
-                }
-            }
-        }
-        return where;
-    }
-
     void expectGolden(const BitmapData& shot, const char* when) {
-        if (std::getenv("ZOLVANE_UPDATE_GOLDEN")) {
-            std::filesystem::create_directories(kGolden.parent_path());
-            platform::PngCodec::encodeFile(shot, kGolden.string());
-            return;
-        }
-        ASSERT_TRUE(std::filesystem::exists(kGolden)) << kGolden << " is missing; ZOLVANE_UPDATE_GOLDEN=1 writes it";
-        Ref<BitmapData> expected = platform::PngCodec::decodeFile(kGolden.string());
-        ASSERT_EQ(expected->width(), kWidth);
-        ASSERT_EQ(expected->height(), kHeight);
-        int worst = 0;
-        const std::string where = compare(shot, *expected, worst);
-        EXPECT_LE(worst, kTolerance) << when << ": worst channel difference at " << where;
+        EXPECT_TRUE(testing_support::matchesGolden(shot, kGolden, kTolerance)) << when;
     }
 };
 

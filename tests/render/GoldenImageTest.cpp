@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <numbers>
 
-#include "platform/PngCodec.h"
+#include "tests/support/GoldenImage.h"
 #include "render/RenderSupport.h"
 #include "scene/Quad.h"
 #include "scene/Stage.h"
@@ -76,27 +76,6 @@ protected:
     }
 };
 
-// Every channel of every pixel within `tolerance` levels.
-testing::AssertionResult matches(const platform::BitmapData& actual, const platform::BitmapData& expected,
-                                 int tolerance = 3) {
-    if (actual.width() != expected.width() || actual.height() != expected.height())
-        return testing::AssertionFailure() << "size differs";
-    for (int y = 0; y < actual.height(); ++y) {
-        for (int x = 0; x < actual.width(); ++x) {
-            std::uint32_t a = actual.getPixel32(x, y);
-            std::uint32_t e = expected.getPixel32(x, y);
-            for (int shift = 0; shift < 32; shift += 8) {
-                int da = static_cast<int>((a >> shift) & 0xff) - static_cast<int>((e >> shift) & 0xff);
-                if (std::abs(da) > tolerance) {
-                    return testing::AssertionFailure()
-                           << "pixel (" << x << ", " << y << ") is " << std::hex << a << ", expected " << e;
-                }
-            }
-        }
-    }
-    return testing::AssertionSuccess();
-}
-
 TEST_F(GoldenImageTest, QuadsMatchTheGoldenImageAlsoAfterADeviceLoss) {
     engine::Engine& e = *engines.back();
     e.start();
@@ -104,12 +83,7 @@ TEST_F(GoldenImageTest, QuadsMatchTheGoldenImageAlsoAfterADeviceLoss) {
     Ref<platform::BitmapData> picture = e.stage()->drawToBitmapData(nullptr, false);
     ASSERT_EQ(picture->width(), 96);
     ASSERT_EQ(picture->height(), 64);
-    if (std::getenv("ZOLVANE_UPDATE_GOLDEN")) {
-        std::filesystem::create_directories(kGolden.parent_path());
-        platform::PngCodec::encodeFile(*picture, kGolden.string());
-    }
-    Ref<platform::BitmapData> golden = platform::PngCodec::decodeFile(kGolden.string());
-    EXPECT_TRUE(matches(*picture, *golden));
+    EXPECT_TRUE(testing_support::matchesGolden(*picture, kGolden));
     // A few probes that say what the picture is.
     EXPECT_EQ(picture->getPixel32(6, 6), 0xffff0000u);
     EXPECT_EQ(picture->getPixel32(1, 1), 0xff203040u);
@@ -121,7 +95,7 @@ TEST_F(GoldenImageTest, QuadsMatchTheGoldenImageAlsoAfterADeviceLoss) {
     ASSERT_TRUE(e.contextValid());
     frame();
     Ref<platform::BitmapData> restored = e.stage()->drawToBitmapData(nullptr, false);
-    EXPECT_TRUE(matches(*restored, *golden));
+    EXPECT_TRUE(testing_support::matchesGolden(*restored, kGolden));
 }
 
 TEST_F(GoldenImageTest, DrawingIntoAGivenBitmapOnATransparentClear) {
