@@ -18,7 +18,7 @@
 #include "render/FragmentFilter.h"
 #include "render/FragmentFilterMode.h"
 #include "render/RenderSupport.h"
-#include "render/TextureInfo.h"
+#include "render/Texture.h"
 #include "scene/DisplayObjectContainer.h"
 #include "scene/Internal.h"
 #include "scene/Image.h"
@@ -191,7 +191,7 @@ void QuadBatch::renderCustom(const platform::Matrix3D& mvpMatrix, double parentA
     if (!mTexture || tinted)
         context->setVertexBufferAt(1, mVertexBuffer.get(), VertexData::COLOR_OFFSET, "float4");
     if (mTexture) {
-        context->setTextureAt(0, TextureInfo::base(mTexture));
+        context->setTextureAt(0, mTexture->base());
         context->setVertexBufferAt(2, mVertexBuffer.get(), VertexData::TEXCOORD_OFFSET, "float2");
     }
     context->drawTriangles(mIndexBuffer.get(), 0, mNumQuads * 2);
@@ -262,8 +262,8 @@ bool QuadBatch::isStateChange(bool tinted, double parentAlpha, Texture* texture,
     if (premultipliedAlpha != mVertexData.premultipliedAlpha()) return true;
     if (!mTexture && !texture) return this->blendMode() != blendMode;
     if (!mTexture || !texture) return true;
-    if (TextureInfo::base(mTexture) != TextureInfo::base(texture)) return true;
-    if (TextureInfo::repeat(mTexture) != TextureInfo::repeat(texture)) return true;
+    if (mTexture->base() != texture->base()) return true;
+    if (mTexture->repeat() != texture->repeat()) return true;
     if (mSmoothing != smoothing) return true;
     if (mTinted != (tinted || parentAlpha != 1.0)) return true;
     return this->blendMode() != blendMode;
@@ -344,9 +344,9 @@ void QuadBatch::render(RenderSupport& support, double parentAlpha) {
 platform::Program3D* QuadBatch::getProgram(bool tinted) {
     Engine* engine = Engine::current();
     if (!engine) throw MissingContextError();
-    std::string name = mTexture ? getImageProgramName(tinted, TextureInfo::mipMapping(mTexture),
-                                                      TextureInfo::repeat(mTexture),
-                                                      TextureInfo::format(mTexture), mSmoothing)
+    std::string name = mTexture ? getImageProgramName(tinted, mTexture->mipMapping(),
+                                                      mTexture->repeat(),
+                                                      mTexture->format(), mSmoothing)
                                 : QUAD_PROGRAM_NAME;
     if (platform::Program3D* program = engine->getProgram(name)) return program;
 
@@ -366,9 +366,9 @@ platform::Program3D* QuadBatch::getProgram(bool tinted) {
     }
     if (mTexture) {
         replaceFirst(fragmentShader, kLookupPlaceholder,
-                     RenderSupport::getTextureLookupFlags(TextureInfo::format(mTexture),
-                                                          TextureInfo::mipMapping(mTexture),
-                                                          TextureInfo::repeat(mTexture), mSmoothing));
+                     RenderSupport::getTextureLookupFlags(mTexture->format(),
+                                                          mTexture->mipMapping(),
+                                                          mTexture->repeat(), mSmoothing));
     }
     return engine->registerProgramFromSource(name, vertexShader, fragmentShader);
 }

@@ -5,13 +5,15 @@
 #include "platform/ByteArray.h"
 #include "platform/Context3D.h"
 #include "platform/Error.h"
+#include "platform/Number.h"
 #include "platform/Program3D.h"
 #include "platform/TextureBase.h"
 #include "render/BlendMode.h"
+#include "render/ConcreteTexture.h"
 #include "render/Engine.h"
 #include "render/QuadBatch.h"
 #include "render/ShaderAssembler.h"
-#include "render/TextureInfo.h"
+#include "render/Texture.h"
 #include "scene/DisplayObject.h"
 #include "scene/MatrixUtil.h"
 #include "scene/MissingContextError.h"
@@ -184,7 +186,7 @@ void RenderSupport::setRenderTarget(Texture* target, int antiAliasing) {
     platform::Context3D* context = Engine::currentContext();
     if (!context) return;
     if (target)
-        context->setRenderToTexture(TextureInfo::base(target), false, antiAliasing, 0, 0);
+        context->setRenderToTexture(target->base(), false, antiAliasing, 0, 0);
     else
         context->setRenderToBackBuffer();
 }
@@ -218,8 +220,8 @@ void RenderSupport::applyClipRect() {
     int width = 0;
     int height = 0;
     if (mRenderTarget) {
-        width = TextureInfo::nativeWidth(mRenderTarget);
-        height = TextureInfo::nativeHeight(mRenderTarget);
+        width = platform::toInt32(mRenderTarget->root()->nativeWidth());
+        height = platform::toInt32(mRenderTarget->root()->nativeHeight());
     } else {
         width = Engine::current()->backBufferWidth();
         height = Engine::current()->backBufferHeight();
