@@ -26,12 +26,6 @@ namespace {
 
 const std::string kContextCreate = "context3DCreate";
 
-// Runs after every texture's restore listener: the engine announces that all textures are
-// back. It is kept last by moving it behind each texture listener as that is added.
-void announceTexturesRestored(Event* event) {
-    if (EventDispatcher* engine = event->currentTarget()) engine->dispatchEventWith(Event::TEXTURES_RESTORED);
-}
-
 bool isAlive(const Engine* engine) {
     const auto& all = Engine::all();
     return std::find(all.begin(), all.end(), engine) != all.end();
@@ -67,8 +61,6 @@ void ConcreteTexture::setOnRestore(RestoreFunction value) {
     if (Engine::handleLostContext() && value && engine) {
         mOnRestore = std::move(value);
         engine->addEventListener(kContextCreate, Listener::bind<&ConcreteTexture::onContextCreated>(this));
-        engine->removeEventListener(kContextCreate, Listener(&announceTexturesRestored));
-        engine->addEventListener(kContextCreate, Listener(&announceTexturesRestored));
         mRestoreEngine = engine;
     } else {
         mOnRestore = nullptr;

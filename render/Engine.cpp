@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <utility>
 
 #include "platform/Capabilities.h"
 #include "platform/Context3D.h"
@@ -311,7 +312,11 @@ void Engine::initializeGraphicsAPI() {
     platform::trace("[Engine] Initialization complete.");
     platform::trace("[Engine] Display Driver: " + mContext->driverInfo());
     updateViewPort(true);
+    // Textures restore themselves on the engine's own "context3DCreate"; once every listener
+    // of it has run, they are all back.
+    const bool restoring = std::exchange(mHadContext, true);
     dispatchEventWith("context3DCreate", false, platform::Value(mContext));
+    if (restoring && handleLostContext()) dispatchEventWith(Event::TEXTURES_RESTORED);
 }
 
 void Engine::initializeRoot() {

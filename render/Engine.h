@@ -195,6 +195,8 @@ private:
     // The native overlay last shown while idle.
     std::uint64_t mPresentedOverlayVersion = 0;
     bool mStarted = false;
+    // A context existed before the current one: the current one replaces a lost context.
+    bool mHadContext = false;
     bool mRendering = false;
     bool mSupportHighResolutions = false;
     platform::Rectangle mViewPort;

@@ -36,7 +36,7 @@ using testing_support::EngineFixture;
 struct EventLog {
     std::vector<std::string> lines;
     void listen(Engine& e) {
-        for (const char* type : {"context3DCreate", "rootCreated", "fatalError"}) {
+        for (const char* type : {"context3DCreate", "texturesRestored", "rootCreated", "fatalError"}) {
             e.addEventListener(type, engine::Listener(this, [this](engine::Event* event) {
                                    std::string line = event->type();
                                    if (event->data().isText()) line += " " + event->data().text();
@@ -258,7 +258,8 @@ TEST_F(EngineFixture, LostContextWithHandlingKeepsTheRootAndForgetsPrograms) {
     EXPECT_TRUE(e.hasProgram("p"));
     e.stage3D()->simulateDeviceLoss();
     platform::MainLoop::instance().runPending();
-    EXPECT_EQ(events.lines, (std::vector<std::string>{"context3DCreate"}));
+    // Textures restore themselves on "context3DCreate"; then the engine says they are back.
+    EXPECT_EQ(events.lines, (std::vector<std::string>{"context3DCreate", "texturesRestored"}));
     EXPECT_EQ(e.root(), root);
     EXPECT_TRUE(e.contextValid());
     EXPECT_FALSE(e.hasProgram("p"));
