@@ -97,7 +97,7 @@ constexpr std::array kRows = {
 };
 
 // Offsets in points from a tile's base position; the turn entries name the face they reach.
-const std::array<TileShift, 3> kTileShift = {
+constexpr std::array<TileShift, 3> kTileShift = {
     // Top
     TileShift{
         .straight = {{{27.5, -16, Face::Top}, {-27.5, -16, Face::Top},
