@@ -51,8 +51,6 @@ long wholeMilliseconds(double milliseconds) {
 
 } // namespace
 
-URLLoader::~URLLoader() { detach(); }
-
 void URLLoader::setConnectTimeout(double milliseconds) {
     checkTimeout(milliseconds);
     mConnectTimeout = milliseconds;
@@ -106,13 +104,6 @@ void URLLoader::close() {
     URLTransport::instance().cancel(transfer);
 }
 
-void URLLoader::detach() {
-    if (!mTransfer) return;
-    mTransfer->owner = nullptr;
-    URLTransport::instance().cancel(mTransfer);
-    mTransfer.reset();
-}
-
 void URLLoader::transferDropped(const std::shared_ptr<URLTransport::Transfer>& transfer) {
     if (mTransfer != transfer) return;
     Ref<URLLoader> self = std::move(mKeepAlive);
@@ -130,7 +121,7 @@ void URLLoader::transferFinished(const std::shared_ptr<URLTransport::Transfer>& 
     // Listeners may close this load or start another one; each step checks that this load is
     // still the current one.
     Ref<URLLoader> self(this);
-    const URLTransport::Transfer& t = *transfer;
+    URLTransport::Transfer& t = *transfer;
     if (t.refused) {
         finish();
         deliverEvent(make<SecurityErrorEvent>(
@@ -144,7 +135,7 @@ void URLLoader::transferFinished(const std::shared_ptr<URLTransport::Transfer>& 
     }
     finish();
     if (t.failure.empty() && t.status < 400) {
-        mData = t.reply;
+        mData = std::move(t.reply);
         deliverEvent(make<Event>(Event::COMPLETE));
         return;
     }

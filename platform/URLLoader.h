@@ -28,7 +28,6 @@ public:
     static constexpr std::size_t kDefaultMaxReplyBytes = 1 << 20;
 
     URLLoader() = default;
-    ~URLLoader() override;
 
     // Starts loading; a load still in flight is closed first. Raises ArgumentError, starting
     // nothing, for a request header the request's rules refuse.
@@ -58,7 +57,6 @@ private:
     void transferDropped(const std::shared_ptr<URLTransport::Transfer>& transfer);
     // The load ends here: its transfer is done or dropped.
     void finish();
-    void detach();
 
     std::string mData;
     double mConnectTimeout = kDefaultConnectTimeout;

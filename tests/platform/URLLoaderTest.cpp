@@ -80,6 +80,12 @@ protected:
         server.server().Get("/sized", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(std::string(std::stoul(req.get_param_value("n")), 'x'), "text/plain");
         });
+        server.server().Get("/to-hello", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("/hello");
+        });
+        server.server().Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("file:///etc/passwd");
+        });
         server.server().Get("/chunked", [](const httplib::Request& req, httplib::Response& res) {
             std::size_t size = std::stoul(req.get_param_value("n"));
             res.set_chunked_content_provider("text/plain", [size](std::size_t, httplib::DataSink& sink) {
@@ -183,6 +189,9 @@ TEST_F(URLLoaderTest, AnnouncesTheStatusBeforeTheOutcome) {
         {silent.url("/never"), {"ioError"}, "timed out"},
         {garbage.url("/"), {"ioError"}, "URL: "},
         {"http://127.0.0.1:" + std::to_string(server.port()) + "/with space", {"ioError"}, "(malformed address)"},
+        // Redirects are followed on http and https only.
+        {server.url("/to-hello"), {"httpStatus 200", "complete"}, ""},
+        {server.url("/to-file"), {"httpStatus 302", "ioError"}, "(Protocol \"file\" not supported"},
         // Reply caps, with and without a declared length: the limit itself still passes.
         {server.url("/sized?n=1000"), {"httpStatus 200", "complete"}, ""},
         {server.url("/sized?n=1001"), {"httpStatus 200", "ioError"}, "(reply larger than 1000 bytes)"},
