@@ -8,7 +8,7 @@ packages=(
   libegl-dev libgles-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
   libsdl2-dev libsdl2-mixer-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-bebas-neue
-  libpng-dev zlib1g-dev libstb-dev libcairo2-dev
+  libpng-dev libjpeg-dev zlib1g-dev libstb-dev libcairo2-dev
   libcurl4-openssl-dev libpugixml-dev nlohmann-json3-dev libcpp-httplib-dev
   xvfb xauth
 )

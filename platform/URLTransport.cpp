@@ -1,0 +1,235 @@
+#include "platform/URLTransport.h"
+
+#include "platform/MainLoop.h"
+#include "platform/URLLoader.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <unordered_map>
+
+namespace platform {
+
+// The posted result. Whoever destroys it without running it (a main loop dropping its queue)
+// still tells the loader, so that the loader stops keeping itself alive. Copies are never made;
+// a moved-from delivery holds nothing, so only the one in the queue acts, on the main thread.
+struct URLTransportDelivery {
+    std::shared_ptr<URLTransport::Transfer> transfer;
+
+    explicit URLTransportDelivery(std::shared_ptr<URLTransport::Transfer> t) : transfer(std::move(t)) {}
+    URLTransportDelivery(URLTransportDelivery&&) noexcept = default;
+    URLTransportDelivery(const URLTransportDelivery&) = default;
+    URLTransportDelivery& operator=(const URLTransportDelivery&) = delete;
+    ~URLTransportDelivery() {
+        if (transfer && transfer->owner) transfer->owner->transferDropped(transfer);
+    }
+
+    void operator()() {
+        auto done = std::move(transfer);
+        if (done->owner) done->owner->transferFinished(done);
+    }
+};
+
+namespace {
+
+std::size_t appendReply(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* transfer = static_cast<URLTransport::Transfer*>(user);
+    std::size_t bytes = size * count;
+    // Returning less than was offered makes libcurl abort the transfer with a write error.
+    if (bytes > transfer->maxReplyBytes - transfer->reply.size()) return 0;
+    transfer->reply.append(data, bytes);
+    return bytes;
+}
+
+bool isSchemeCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' ||
+           c == '.';
+}
+
+std::string lowercase(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+} // namespace
+
+// What the worker keeps per transfer it runs.
+struct URLTransport::Active {
+    std::shared_ptr<Transfer> transfer;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    char errorText[CURL_ERROR_SIZE] = {};
+
+    ~Active() {
+        if (easy) curl_easy_cleanup(easy);
+        curl_slist_free_all(headers);
+    }
+};
+
+URLTransport::Address URLTransport::check(const std::string& url) {
+    std::size_t colon = url.find(':');
+    if (colon == std::string::npos || colon == 0 || !std::all_of(url.begin(), url.begin() + colon, isSchemeCharacter)) {
+        return Address::NotHttp;
+    }
+    std::string scheme = lowercase(url.substr(0, colon));
+    if (scheme != "http" && scheme != "https") return Address::NotHttp;
+    CURLU* parsed = curl_url();
+    if (!parsed) return Address::Malformed;
+    CURLUcode code = curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0);
+    curl_url_cleanup(parsed);
+    return code == CURLUE_OK ? Address::Http : Address::Malformed;
+}
+
+URLTransport& URLTransport::instance() {
+    // Never destroyed, like the main loop: loaders released during static destruction may
+    // still cancel. The worker itself stops at exit.
+    static URLTransport* transport = [] {
+        auto* made = new URLTransport;
+        std::atexit([] { instance().stop(); });
+        return made;
+    }();
+    return *transport;
+}
+
+URLTransport::URLTransport() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    mMulti = curl_multi_init();
+    mThread = std::thread([this] { run(); });
+}
+
+void URLTransport::start(std::shared_ptr<Transfer> transfer) {
+    {
+        std::lock_guard lock(mMutex);
+        if (mStopping) return;
+        mIncoming.push_back(std::move(transfer));
+    }
+    curl_multi_wakeup(static_cast<CURLM*>(mMulti));
+}
+
+void URLTransport::deliverLater(std::shared_ptr<Transfer> transfer) { MainLoop::instance().post(URLTransportDelivery(std::move(transfer))); }
+
+void URLTransport::cancel(const std::shared_ptr<Transfer>& transfer) {
+    {
+        std::lock_guard lock(mMutex);
+        if (mStopping) return;
+        auto waiting = std::find(mIncoming.begin(), mIncoming.end(), transfer);
+        if (waiting != mIncoming.end()) {
+            mIncoming.erase(waiting);
+            return;
+        }
+        mCancelled.push_back(transfer);
+    }
+    curl_multi_wakeup(static_cast<CURLM*>(mMulti));
+}
+
+void URLTransport::stop() {
+    {
+        std::lock_guard lock(mMutex);
+        if (mStopping) return;
+        mStopping = true;
+    }
+    curl_multi_wakeup(static_cast<CURLM*>(mMulti));
+    mThread.join();
+    curl_multi_cleanup(static_cast<CURLM*>(mMulti));
+    mMulti = nullptr;
+}
+
+void URLTransport::run() {
+    auto* multi = static_cast<CURLM*>(mMulti);
+    std::unordered_map<CURL*, std::unique_ptr<Active>> active;
+
+    auto begin = [&](std::shared_ptr<Transfer> transfer) {
+        auto entry = std::make_unique<Active>();
+        entry->transfer = std::move(transfer);
+        Transfer& t = *entry->transfer;
+        entry->easy = curl_easy_init();
+        CURL* easy = entry->easy;
+        if (!easy) {
+            t.failure = "cannot start a transfer";
+            MainLoop::instance().post(URLTransportDelivery(std::move(entry->transfer)));
+            return;
+        }
+        curl_easy_setopt(easy, CURLOPT_URL, t.url.c_str());
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, entry->errorText);
+        // Redirects are followed, but never off http and https.
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, t.connectTimeout);
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, t.timeout);
+        // A declared length over the cap fails before the body is read; the write callback
+        // holds the cap for replies that declare none.
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxReplyBytes));
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendReply);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+        if (t.post) {
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.body.size()));
+            curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, t.body.c_str());
+        } else {
+            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        }
+        // No "Expect: 100-continue" round trip before a larger body.
+        entry->headers = curl_slist_append(entry->headers, "Expect:");
+        for (const std::string& line : t.headerLines) entry->headers = curl_slist_append(entry->headers, line.c_str());
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, entry->headers);
+        curl_multi_add_handle(multi, easy);
+        active.emplace(easy, std::move(entry));
+    };
+
+    auto finish = [&](CURL* easy, CURLcode code) {
+        auto found = active.find(easy);
+        if (found == active.end()) return;
+        std::unique_ptr<Active> entry = std::move(found->second);
+        active.erase(found);
+        curl_multi_remove_handle(multi, easy);
+        Transfer& t = *entry->transfer;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &t.status);
+        // Only the reply cap makes the write callback refuse data.
+        if (code == CURLE_FILESIZE_EXCEEDED || code == CURLE_WRITE_ERROR) {
+            t.failure = "reply larger than " + std::to_string(t.maxReplyBytes) + " bytes";
+            t.reply.clear();
+        } else if (code != CURLE_OK) {
+            t.failure = entry->errorText[0] ? entry->errorText : curl_easy_strerror(code);
+            t.reply.clear();
+        }
+        MainLoop::instance().post(URLTransportDelivery(std::move(entry->transfer)));
+    };
+
+    for (;;) {
+        std::vector<std::shared_ptr<Transfer>> incoming;
+        std::vector<std::shared_ptr<Transfer>> cancelled;
+        {
+            std::lock_guard lock(mMutex);
+            if (mStopping) break;
+            incoming.swap(mIncoming);
+            cancelled.swap(mCancelled);
+        }
+        for (auto& transfer : cancelled) {
+            auto found = std::find_if(active.begin(), active.end(),
+                                      [&](const auto& item) { return item.second->transfer == transfer; });
+            if (found == active.end()) continue;
+            curl_multi_remove_handle(multi, found->first);
+            active.erase(found);
+        }
+        for (auto& transfer : incoming) begin(std::move(transfer));
+
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+            if (message->msg == CURLMSG_DONE) finish(message->easy_handle, message->data.result);
+        }
+        // Woken early by a new transfer, a cancel or the stop.
+        curl_multi_poll(multi, nullptr, 0, active.empty() ? 60000 : 1000, nullptr);
+    }
+
+    for (auto& [easy, entry] : active) curl_multi_remove_handle(multi, easy);
+    active.clear();
+}
+
+} // namespace platform
