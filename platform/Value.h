@@ -22,6 +22,16 @@ using ValueList = std::vector<Value>;
 // arguments with none and drops extra ones. Two callables are the same callable when they were
 // copied from one another, bound to the same member function of the same object, or made with
 // the same explicit key.
+//
+// A callable bound to a counted object (`bind`) holds it weakly: once the object is gone the
+// call is dropped quietly, and while it runs the object is held. A delayed call, a repeated
+// call or a tween's callback may fire after its screen was dropped, so bind callbacks that
+// touch an object to that object:
+//
+//     juggler.delayCall(Callable::bind<&Menu::showHint>(this), 2.0);
+//     tween->setOnComplete(Callable::bind(this, [this] { removeFromParent(); }));
+//
+// A plain lambda that captures `this` has no such guard.
 class Callable {
 public:
     Callable() = default;
@@ -35,10 +45,18 @@ public:
     template <class F>
     static Callable keyed(const void* key, F&& function);
 
+    // A member function of an object; a counted object is held weakly (see above).
     template <auto Method, class C>
     static Callable bind(C* object);
 
+    // A lambda bound to a counted owner: called only while the owner exists, with the owner
+    // held during the call. Its identity is the owner and the lambda's type.
+    template <class C, class F>
+    static Callable bind(C* owner, F&& function);
+
     explicit operator bool() const noexcept { return static_cast<bool>(mInvoke); }
+    // True once the object the callable was bound to is gone: calling it does nothing.
+    bool expired() const noexcept { return mGuard.expired(); }
     int paramCount() const noexcept { return mParamCount; }
 
     void call(std::span<const Value> args) const;
@@ -58,6 +76,7 @@ private:
     std::shared_ptr<void> mClosure;
     void* mContext = nullptr;
     Invoker mInvoke = nullptr;
+    Weak<Object> mGuard;
     const void* mOwner = nullptr;
     const void* mTag = nullptr;
     int mParamCount = 0;
@@ -212,6 +231,15 @@ Callable Callable::bind(C* object) {
     callable.mOwner = object;
     callable.mTag = &detail::kTypeTag<std::integral_constant<decltype(Method), Method>>;
     callable.mParamCount = static_cast<int>(count);
+    if constexpr (std::is_base_of_v<Object, C>) callable.mGuard = Weak<Object>(const_cast<std::remove_const_t<C>*>(object));
+    return callable;
+}
+
+template <class C, class F>
+Callable Callable::bind(C* owner, F&& function) {
+    static_assert(std::is_base_of_v<Object, C>, "a lambda is bound to a counted object");
+    Callable callable = fromFunction(owner, std::forward<F>(function));
+    callable.mGuard = Weak<Object>(const_cast<std::remove_const_t<C>*>(owner));
     return callable;
 }
 

@@ -54,6 +54,30 @@ TEST(Callable, PadsMissingArgumentsAndDropsExtraOnes) {
     EXPECT_EQ(seen, (std::vector<std::string>{"x|null", "x|y", "none", "3m"}));
 }
 
+TEST(Callable, BoundToAnObjectItCallsOnlyWhileTheObjectLives) {
+    struct Screen : Object {
+        int calls = 0;
+        void hit() { ++calls; }
+    };
+    Ref<Screen> screen = make<Screen>();
+    Screen* raw = screen.get();
+    Callable method = Callable::bind<&Screen::hit>(raw);
+    int lambdaCalls = 0;
+    Callable lambda = Callable::bind(raw, [&lambdaCalls] { ++lambdaCalls; });
+    method();
+    lambda();
+    EXPECT_EQ(raw->calls, 1);
+    EXPECT_EQ(lambdaCalls, 1);
+    EXPECT_FALSE(method.expired());
+
+    screen = nullptr;
+    EXPECT_TRUE(method.expired());
+    EXPECT_TRUE(lambda.expired());
+    method();
+    lambda();
+    EXPECT_EQ(lambdaCalls, 1);
+}
+
 TEST(Callable, IdentitySurvivesCopiesAndBinding) {
     Callable a([] {});
     Callable copy = a;
