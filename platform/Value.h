@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -10,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/Number.h"
 #include "platform/Object.h"
 #include "platform/Point.h"
 
@@ -134,7 +136,9 @@ public:
     List list() const noexcept;           // none when not a list
     Callable callable() const noexcept;   // an empty callable when not one
 
-    // Conversion used for typed callable parameters.
+    // Conversion used for typed callable parameters. Integers follow the language's integer
+    // conversions (ToInt32 and ToUint32: NaN and infinities give 0, larger numbers wrap);
+    // wider integers take NaN as 0 and hold other numbers to their range.
     template <class T>
     T as() const;
 
@@ -177,6 +181,24 @@ void applyValues(F& function, const Value* args, std::index_sequence<I...>) {
 template <class T>
 inline constexpr char kTypeTag = 0;
 
+// A number as an integer type without undefined conversions.
+template <class I>
+I toInteger(double number) noexcept {
+    if constexpr (sizeof(I) <= 4 && std::is_signed_v<I>) {
+        return static_cast<I>(toInt32(number));
+    } else if constexpr (sizeof(I) <= 4) {
+        return static_cast<I>(toUint32(number));
+    } else {
+        if (!(number == number)) return 0;
+        // The limits as doubles: the upper one rounds up to 2^63 (or 2^64), which is out of range.
+        constexpr double low = static_cast<double>(std::numeric_limits<I>::min());
+        constexpr double high = static_cast<double>(std::numeric_limits<I>::max());
+        if (number <= low) return std::numeric_limits<I>::min();
+        if (number >= high) return std::numeric_limits<I>::max();
+        return static_cast<I>(number);
+    }
+}
+
 } // namespace detail
 
 template <class T>
@@ -184,6 +206,7 @@ T Value::as() const {
     using D = std::decay_t<T>;
     if constexpr (std::is_same_v<D, Value>) return *this;
     else if constexpr (std::is_same_v<D, bool>) return toBoolean();
+    else if constexpr (std::is_integral_v<D>) return detail::toInteger<D>(toNumber());
     else if constexpr (std::is_arithmetic_v<D>) return static_cast<D>(toNumber());
     else if constexpr (std::is_same_v<D, std::string>) return toString();
     else if constexpr (std::is_same_v<D, Point>) return point();

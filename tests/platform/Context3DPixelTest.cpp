@@ -36,6 +36,20 @@ TEST_F(GpuTest, ScissoredQuadColoursOnlyItsRectangleAndClearIgnoresTheScissor) {
     EXPECT_TRUE(pixelNear(at(*picture, kSize - 1, kSize - 1), 0xff0000ff));
 }
 
+TEST_F(GpuTest, AScissorReachingPastTheIntRangeStillCoversTheTarget) {
+    auto& c = context();
+    auto p = program(kColorVertex, kColorFragment);
+    for (const Rectangle& scissor : {Rectangle(0, 0, 2147483648.0, 1e20), Rectangle(-1e20, -3e9, 2e20, 6e9)}) {
+        c.clear(0, 0, 0, 1);
+        c.setScissorRectangle(scissor);
+        draw(quad(0, 0, kSize, kSize), p.get());
+        auto picture = readBack();
+        EXPECT_TRUE(pixelNear(picture->data()[0], 0xffffffff)) << scissor.x;
+        EXPECT_TRUE(pixelNear(picture->data()[kSize * kSize - 1], 0xffffffff)) << scissor.x;
+    }
+    c.setScissorRectangle(std::nullopt);
+}
+
 TEST_F(GpuTest, PremultipliedHalfWhiteOverBlackGives128) {
     auto& c = context();
     auto p = program(kColorVertex, kColorFragment);
