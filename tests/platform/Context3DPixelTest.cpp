@@ -223,6 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
         FragmentCase{"ife els", "ife fc0.x, fc0.x\nmov oc, fc0.wwww\nels\nmov oc, fc1.wwww\neif", 0xffffffff,
                      2},
         FragmentCase{"kil", "mov oc, fc0.wwww\nkil fc1.y", 0xff000000},
+        // The other colour outputs are outputs of their own: only the first reaches the target.
+        FragmentCase{"second output", "mov oc, fc0\nmov oc1, fc1\nmov oc3, fc2", 0xff4080bf, 2},
         FragmentCase{"pow sqt", "pow ft0, fc0, fc1.xxxx\nsqt oc, ft0", 0xff4080bf},
         FragmentCase{"log exp", "log ft0, fc0\nexp oc, ft0", 0xff4080bf},
         FragmentCase{"rsq", "rsq oc, fc1.xxxx", 0xb4b4b4b4},
