@@ -189,7 +189,7 @@ void BitmapFont::fillQuadBatch(QuadBatch& quadBatch, double width, double height
         image.setY(location->y);
         image.setScaleY(location->scale);
         image.setScaleX(location->scale);
-        quadBatch.addQuad(&image, 1.0, image.texture(), image.smoothing(), nullptr, {});
+        quadBatch.addImage(&image);
     }
 }
 
