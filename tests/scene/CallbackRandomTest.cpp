@@ -11,6 +11,7 @@
 #include "scene/Juggler.h"
 #include "scene/Sprite.h"
 #include "scene/Tween.h"
+#include "tests/scene/AnimationTarget.h"
 #include "tests/support/StageFixture.h"
 
 namespace {
@@ -25,25 +26,15 @@ const std::string kTypes[] = {"a", "b", Event::ENTER_FRAME};
 
 class CallbackRandom : public testing_support::StageFixture {
 protected:
-    // A screen part: everything it registers is bound to it, and it never unregisters.
-    class Owner : public platform::Object {
+    // A screen part with a property to tween: everything it registers is bound to it, and it
+    // never unregisters.
+    class Owner : public testing_anim::Puppet {
     public:
         explicit Owner(int& calls) : mCalls(calls) {}
-
         void hear() { ++mCalls; }
-        double x() const { return mX; }
-        void setX(double value) { mX = value; }
-
-        static const platform::PropertyTable& classProperties() {
-            static const platform::PropertyTable table =
-                platform::PropertyTable(&Object::classProperties()).add<&Owner::x, &Owner::setX>("x");
-            return table;
-        }
-        const platform::PropertyTable& properties() const override { return classProperties(); }
 
     private:
         int& mCalls;
-        double mX = 0;
     };
 
     CallbackRandom() {
