@@ -34,7 +34,11 @@ void ByteArray::writeShort(int32_t value) { write(static_cast<uint32_t>(value), 
 void ByteArray::writeUnsignedInt(uint32_t value) { write(value, 4); }
 
 void ByteArray::writeBytes(const ByteArray& source, uint32_t offset, uint32_t length) {
-    const uint32_t available = offset < source.length() ? source.length() - offset : 0;
+    if (offset > source.length()) {
+        throw RangeError("Offset " + std::to_string(offset) + " lies past the " + std::to_string(source.length()) +
+                         " bytes of the source byte array.");
+    }
+    const uint32_t available = source.length() - offset;
     if (length == 0) length = available;
     if (length > available) {
         throw RangeError("Cannot write " + std::to_string(length) + " bytes from offset " +

@@ -52,8 +52,8 @@ public:
     void writeShort(int32_t value);
     void writeUnsignedInt(uint32_t value);
     // Writes `length` bytes of the source from `offset` on (0: all from the offset to its end)
-    // and advances the position. Raises RangeError, writing nothing, when the source holds
-    // fewer bytes than asked for.
+    // and advances the position. Raises RangeError, writing nothing, when the offset lies past
+    // the source's end or the source holds fewer bytes than asked for.
     void writeBytes(const ByteArray& source, uint32_t offset = 0, uint32_t length = 0);
     void writeBytes(std::span<const uint8_t> source);
 

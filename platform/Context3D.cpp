@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "platform/IndexBuffer3D.h"
 #include "platform/Number.h"
+#include "platform/PixelBox.h"
 #include "platform/Program3D.h"
 #include "platform/RectangleTexture.h"
 #include "platform/Stage3D.h"
@@ -333,11 +334,13 @@ void Context3D::applyScissor() {
         return;
     }
     // Rows are stored top first, so the scissor's y counts from the top like the caller's.
+    // A finite rectangle may still lie beyond any int (or span more than one): its sides are
+    // held to a range no target comes near, so the size cannot wrap to a negative one.
     const Rectangle& r = *mScissor;
-    int x = static_cast<int>(std::floor(r.x));
-    int y = static_cast<int>(std::floor(r.y));
-    int right = static_cast<int>(std::floor(r.x + r.width));
-    int bottom = static_cast<int>(std::floor(r.y + r.height));
+    int x = PixelBox::toPixel(std::floor(r.x));
+    int y = PixelBox::toPixel(std::floor(r.y));
+    int right = PixelBox::toPixel(std::floor(r.x + r.width));
+    int bottom = PixelBox::toPixel(std::floor(r.y + r.height));
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, y, std::max(0, right - x), std::max(0, bottom - y));
 }

@@ -9,9 +9,12 @@ namespace platform {
 
 namespace {
 
+// Blocks along a side; in 64 bits, as a side near INT_MAX would overflow the rounding up.
+uint64_t blocksAlong(int side) noexcept { return (uint64_t(side) + 3) / 4; }
+
 uint64_t blockCount(int width, int height) noexcept {
     if (width <= 0 || height <= 0) return 0;
-    return uint64_t((width + 3) / 4) * uint64_t((height + 3) / 4);
+    return blocksAlong(width) * blocksAlong(height);
 }
 
 uint8_t channel(uint32_t argb, int shift) noexcept {
@@ -63,17 +66,17 @@ void checkImage(const char* kind, std::span<const uint8_t> blocks, uint64_t expe
 template <uint32_t BlockBytes, class DecodeBlock>
 void decodeImage(std::span<const uint8_t> blocks, int width, int height, std::span<uint32_t> pixels,
                  DecodeBlock decodeBlock) {
-    const int blocksWide = (width + 3) / 4;
-    const int blocksHigh = (height + 3) / 4;
+    const uint64_t blocksWide = blocksAlong(width);
+    const uint64_t blocksHigh = blocksAlong(height);
     uint32_t texels[16];
-    for (int by = 0; by < blocksHigh; ++by) {
-        for (int bx = 0; bx < blocksWide; ++bx) {
-            const size_t index = size_t(by) * size_t(blocksWide) + size_t(bx);
+    for (uint64_t by = 0; by < blocksHigh; ++by) {
+        for (uint64_t bx = 0; bx < blocksWide; ++bx) {
+            const size_t index = size_t(by * blocksWide + bx);
             decodeBlock(blocks.subspan(index * BlockBytes).template first<BlockBytes>(),
                         std::span<uint32_t, 16>(texels));
-            for (int y = 0; y < 4 && by * 4 + y < height; ++y) {
-                for (int x = 0; x < 4 && bx * 4 + x < width; ++x) {
-                    pixels[size_t(by * 4 + y) * size_t(width) + size_t(bx * 4 + x)] = texels[y * 4 + x];
+            for (uint64_t y = 0; y < 4 && by * 4 + y < uint64_t(height); ++y) {
+                for (uint64_t x = 0; x < 4 && bx * 4 + x < uint64_t(width); ++x) {
+                    pixels[size_t((by * 4 + y) * uint64_t(width) + bx * 4 + x)] = texels[y * 4 + x];
                 }
             }
         }

@@ -30,6 +30,10 @@ FT_Library library() {
 constexpr double kMinSize = 0.01;
 constexpr double kMaxSize = 4096;
 
+// A size that is not a number counts as the smallest one.
+double heldSize(double size) noexcept { return size == size ? std::clamp(size, kMinSize, kMaxSize) : kMinSize; }
+
+// Callers pass sizes already held to the range above.
 FT_F26Dot6 toFixed(double pixels) { return static_cast<FT_F26Dot6>(std::lround(pixels * 64)); }
 
 // How far a flattened curve may stray from the true one, in target pixels.
@@ -46,6 +50,9 @@ struct OutlineSink {
         return matrix.transformPoint({origin.x + v->x / 64.0, origin.y - v->y / 64.0});
     }
     static int segmentsFor(double deviation) {
+        // A glyph placed at an infinite or undefined position has no usable deviation; the
+        // rasterizer drops its edges anyway.
+        if (!std::isfinite(deviation)) return 1;
         return static_cast<int>(std::clamp(std::ceil(std::sqrt(deviation / (4 * kTolerance))), 1.0, 64.0));
     }
 
@@ -115,7 +122,7 @@ bool FontFace::isItalic() const noexcept { return (mFace->style_flags & FT_STYLE
 unsigned FontFace::glyphIndex(char32_t character) const { return FT_Get_Char_Index(mFace, character); }
 
 FontFace::Metrics FontFace::metrics(double size) const {
-    double scale = std::clamp(size, kMinSize, kMaxSize) / mFace->units_per_EM;
+    double scale = heldSize(size) / mFace->units_per_EM;
     Metrics m;
     m.ascent = mFace->ascender * scale;
     m.descent = -mFace->descender * scale;
@@ -125,7 +132,7 @@ FontFace::Metrics FontFace::metrics(double size) const {
 }
 
 bool FontFace::setSize(double size) {
-    size = std::clamp(size, kMinSize, kMaxSize);
+    size = heldSize(size);
     if (size == mSize) return true;
     if (FT_Set_Char_Size(mFace, 0, toFixed(size), 72, 72) != 0) return false;
     mSize = size;

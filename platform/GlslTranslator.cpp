@@ -24,6 +24,8 @@ struct Writer {
     std::set<int> varyings;
     std::set<int> attributes;
     std::set<int> samplers;
+    // Colour outputs past the first (oc1 to oc3 in version 2 fragment programs).
+    std::set<int> extraOutputs;
     bool depthOutput = false;
 
     std::string prefix() const { return fragment ? "f" : "v"; }
@@ -39,7 +41,10 @@ struct Writer {
             temporaries.insert(index);
             return prefix() + "t" + std::to_string(index);
         case RegisterType::Output:
-            return fragment ? "oc" : "op";
+            if (!fragment) return "op";
+            if (index == 0) return "oc";
+            extraOutputs.insert(index);
+            return "oc" + std::to_string(index);
         case RegisterType::Varying:
             varyings.insert(index);
             return "v" + std::to_string(index);
@@ -315,13 +320,21 @@ GlslTranslator::Result GlslTranslator::translate(const ShaderBytecode::Program& 
         f << "uniform sampler2D fs" << s << ";\n";
     for (int i : varyings)
         f << "in vec4 v" << i << ";\n";
-    f << "out vec4 fragmentColor;\n";
+    // Each colour output is its own: a write to oc1 must not replace what oc0 holds. Only the
+    // first is ever attached to a target; the others are dropped by the driver.
+    f << "layout(location = 0) out vec4 fragmentColor;\n";
+    for (int i : fs.extraOutputs)
+        f << "layout(location = " << i << ") out vec4 fragmentColor" << i << ";\n";
     f << "void main() {\n";
     declareTemporaries(f, fs);
     f << "    vec4 oc = vec4(0.0);\n";
+    for (int i : fs.extraOutputs)
+        f << "    vec4 oc" << i << " = vec4(0.0);\n";
     if (fs.depthOutput) f << "    vec4 od = vec4(gl_FragCoord.z);\n";
     f << fs.body.str();
     f << "    fragmentColor = oc;\n";
+    for (int i : fs.extraOutputs)
+        f << "    fragmentColor" << i << " = oc" << i << ";\n";
     if (fs.depthOutput) f << "    gl_FragDepth = clamp(od.x, 0.0, 1.0);\n";
     f << "}\n";
 

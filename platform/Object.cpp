@@ -3,9 +3,27 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <utility>
 #include <typeinfo>
 
 namespace platform {
+
+Object::~Object() {
+    // An object that was never counted down (a member or a local) still tells its weak
+    // references that it is gone.
+    if (mWeakLink) expireWeakLink();
+}
+
+WeakLink* Object::weakLink() const {
+    if (!mWeakLink) mWeakLink = new WeakLink(const_cast<Object*>(this));
+    return mWeakLink;
+}
+
+void Object::expireWeakLink() const noexcept {
+    WeakLink* link = std::exchange(mWeakLink, nullptr);
+    link->mObject = nullptr;
+    link->release();
+}
 
 const PropertyTable& Object::classProperties() {
     static const PropertyTable table;

@@ -15,19 +15,28 @@ namespace platform {
 // tweens. The count is intrusive and not atomic: everything runs on the main thread.
 // An object is born with a count of one, which `make` adopts; so `Ref<T>(this)` is safe even
 // inside a constructor.
+class WeakLink;
+
 class Object {
 public:
     Object() = default;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
-    virtual ~Object() = default;
+    virtual ~Object();
 
     void retain() const noexcept { ++mRefCount; }
     void release() const noexcept {
         assert(mRefCount > 0);
-        if (--mRefCount == 0) delete this;
+        if (--mRefCount != 0) return;
+        // Weak references see the object gone before any destructor runs, so none of them can
+        // take a new count on an object that is being torn down.
+        if (mWeakLink) expireWeakLink();
+        delete this;
     }
     int refCount() const noexcept { return mRefCount; }
+
+    // The record that weak references to this object share; made on first use.
+    WeakLink* weakLink() const;
 
     // "[object ClassName]" unless a class has a text form of its own.
     virtual std::string toString() const;
@@ -38,7 +47,35 @@ public:
     virtual const PropertyTable& properties() const { return classProperties(); }
 
 private:
+    void expireWeakLink() const noexcept;
+
     mutable int mRefCount = 1;
+    mutable WeakLink* mWeakLink = nullptr;
+};
+
+// What weak references to one object share: whether the object still exists. It outlives the
+// object for as long as a weak reference holds it.
+class WeakLink {
+public:
+    WeakLink(const WeakLink&) = delete;
+    WeakLink& operator=(const WeakLink&) = delete;
+
+    bool alive() const noexcept { return mObject != nullptr; }
+    Object* object() const noexcept { return mObject; }
+
+    void retain() noexcept { ++mCount; }
+    void release() noexcept {
+        if (--mCount == 0) delete this;
+    }
+
+private:
+    friend class Object;
+    explicit WeakLink(Object* object) noexcept : mObject(object) {}
+    ~WeakLink() = default;
+
+    Object* mObject;
+    // The object's own hold while it lives, plus one per weak reference.
+    int mCount = 1;
 };
 
 // The class name of an object without its namespaces ("EnterFrameEvent").
@@ -91,6 +128,65 @@ public:
 
 private:
     T* mPtr = nullptr;
+};
+
+// A reference that does not keep its object alive and knows when the object is gone: `lock`
+// gives the object (counted) while it exists, none afterwards. For a callback that must not
+// outlive its owner, such as a delayed call bound to a screen.
+template <class T>
+class Weak {
+public:
+    constexpr Weak() noexcept = default;
+    constexpr Weak(std::nullptr_t) noexcept {}
+    Weak(T* object) : mObject(object), mLink(object ? object->weakLink() : nullptr) {
+        if (mLink) mLink->retain();
+    }
+    Weak(const Ref<T>& object) : Weak(object.get()) {}
+    Weak(const Weak& other) noexcept : mObject(other.mObject), mLink(other.mLink) {
+        if (mLink) mLink->retain();
+    }
+    Weak(Weak&& other) noexcept
+        : mObject(std::exchange(other.mObject, nullptr)), mLink(std::exchange(other.mLink, nullptr)) {}
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Weak(const Weak<U>& other) noexcept : Weak(other.template rebind<T>()) {}
+    ~Weak() {
+        if (mLink) mLink->release();
+    }
+
+    Weak& operator=(Weak other) noexcept {
+        std::swap(mObject, other.mObject);
+        std::swap(mLink, other.mLink);
+        return *this;
+    }
+
+    // The object, held, while it exists; none once it is gone or when nothing was referenced.
+    Ref<T> lock() const noexcept { return mLink && mLink->alive() ? Ref<T>(mObject) : Ref<T>(); }
+    // True once the referenced object is gone; false while it lives and when nothing was referenced.
+    bool expired() const noexcept { return mLink && !mLink->alive(); }
+    // True when an object was referenced, whether or not it still exists.
+    bool bound() const noexcept { return mLink != nullptr; }
+
+    void reset() noexcept { Weak().swap(*this); }
+    void swap(Weak& other) noexcept {
+        std::swap(mObject, other.mObject);
+        std::swap(mLink, other.mLink);
+    }
+
+private:
+    template <class U>
+    friend class Weak;
+
+    template <class U>
+    Weak<U> rebind() const noexcept {
+        Weak<U> result;
+        result.mObject = mObject;
+        result.mLink = mLink;
+        if (mLink) mLink->retain();
+        return result;
+    }
+
+    T* mObject = nullptr;
+    WeakLink* mLink = nullptr;
 };
 
 template <class T, class U>

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace platform {
 
@@ -15,8 +16,10 @@ struct PixelBox {
     int bottom = 0;
 
     constexpr bool empty() const noexcept { return right <= left || bottom <= top; }
-    constexpr int width() const noexcept { return right - left; }
-    constexpr int height() const noexcept { return bottom - top; }
+    // Sides as wide as the int range (a box from -2^31 to 2^31 - 1) are held to its largest
+    // value instead of wrapping to a negative size.
+    constexpr int width() const noexcept { return span(left, right); }
+    constexpr int height() const noexcept { return span(top, bottom); }
 
     constexpr PixelBox intersection(const PixelBox& other) const noexcept {
         return {std::max(left, other.left), std::max(top, other.top), std::min(right, other.right),
@@ -36,6 +39,12 @@ struct PixelBox {
     static PixelBox enclosing(const Rectangle& rect) noexcept {
         return {toPixel(std::floor(rect.x)), toPixel(std::floor(rect.y)), toPixel(std::ceil(rect.right())),
                 toPixel(std::ceil(rect.bottom()))};
+    }
+
+    static constexpr int span(int from, int to) noexcept {
+        const long long size = static_cast<long long>(to) - from;
+        return static_cast<int>(std::clamp<long long>(size, std::numeric_limits<int>::min(),
+                                                      std::numeric_limits<int>::max()));
     }
 
     static int toPixel(double value) noexcept {

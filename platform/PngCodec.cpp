@@ -1,5 +1,6 @@
 #include "platform/PngCodec.h"
 
+#include "platform/Context3D.h"
 #include "platform/Error.h"
 
 #include <png.h>
@@ -37,10 +38,14 @@ Ref<BitmapData> PngCodec::decode(std::span<const uint8_t> bytes) {
     png_image& image = guard.image;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
         throw Error("Invalid PNG data: " + libpngMessage(image));
-    if (image.width < 1 || image.height < 1 || image.width > BitmapData::kMaxSize ||
-        image.height > BitmapData::kMaxSize)
-        throw Error("Invalid PNG data: image of " + std::to_string(image.width) + "x" + std::to_string(image.height) +
-                    " pixels is too large");
+    // Refused from the header alone, before any pixel memory is taken: a few bytes may declare
+    // an image of hundreds of megabytes. No picture larger than the GPU takes is of any use.
+    const auto size = [&] { return std::to_string(image.width) + "x" + std::to_string(image.height); };
+    if (image.width < 1 || image.height < 1) throw Error("Invalid PNG data: image of " + size() + " pixels is empty");
+    if (image.width > uint32_t(Context3D::kMaxTextureSize) || image.height > uint32_t(Context3D::kMaxTextureSize)) {
+        throw Error("Invalid PNG data: image of " + size() + " pixels is larger than the largest texture (" +
+                    std::to_string(Context3D::kMaxTextureSize) + " pixels a side)");
+    }
 
     bool transparent = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     // Little-endian words 0xAARRGGBB are the bytes B, G, R, A in memory.

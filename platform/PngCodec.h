@@ -16,7 +16,8 @@ class PngCodec {
 public:
     PngCodec() = delete;
 
-    // The bitmap is transparent when the image carries alpha (an alpha channel or tRNS).
+    // The bitmap is transparent when the image carries alpha (an alpha channel or tRNS). An
+    // image larger than the largest texture is refused from its header.
     [[nodiscard]] static Ref<BitmapData> decode(std::span<const uint8_t> bytes);
     [[nodiscard]] static Ref<BitmapData> decodeFile(const std::string& path);
 

@@ -55,12 +55,13 @@ void ScanlineRasterizer::scan(PixelBox box, RowSink&& sink) {
         minY = std::min(minY, e.y0);
         maxY = std::max(maxY, e.y1);
     }
-    int firstRow = std::max(box.top, static_cast<int>(std::max(std::floor(minY), -2e9)));
-    int lastRow = std::min(box.bottom, static_cast<int>(std::min(std::ceil(maxY), 2e9)));
+    // Edges are finite but may lie far beyond any int on either side.
+    int firstRow = std::max(box.top, static_cast<int>(std::clamp(std::floor(minY), -2e9, 2e9)));
+    int lastRow = std::min(box.bottom, static_cast<int>(std::clamp(std::ceil(maxY), -2e9, 2e9)));
     if (firstRow >= lastRow) return;
 
     std::sort(mEdges.begin(), mEdges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
-    int width = box.right - box.left;
+    int width = box.width();
     mArea.assign(static_cast<size_t>(width) + 1, 0.0f);
     mCover.assign(static_cast<size_t>(width) + 1, 0.0f);
     std::vector<const Edge*> active;
@@ -143,8 +144,8 @@ void ScanlineRasterizer::fill(BitmapData& target, uint32_t premultiplied, PixelB
 }
 
 std::vector<float> ScanlineRasterizer::coverage(PixelBox box) {
-    int width = std::max(box.right - box.left, 0);
-    std::vector<float> values(static_cast<size_t>(width) * std::max(box.bottom - box.top, 0), 0.0f);
+    int width = std::max(box.width(), 0);
+    std::vector<float> values(static_cast<size_t>(width) * std::max(box.height(), 0), 0.0f);
     scan(box, [&](int y, int x, float value) {
         values[static_cast<size_t>(y - box.top) * width + (x - box.left)] = value;
     });

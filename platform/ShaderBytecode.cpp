@@ -262,6 +262,56 @@ private:
     const OpcodeInfo* mInfo = nullptr;
 };
 
+// Pairs the conditionals: every ife, ine, ifg and ifl is closed by one eif, with at most one
+// els between. An unpaired one would otherwise pass until the driver refuses the translation.
+class ConditionalNesting {
+public:
+    void add(const ShaderBytecode::Instruction& instruction, uint32_t number) {
+        switch (instruction.opcode) {
+        case Opcode::Ife:
+        case Opcode::Ine:
+        case Opcode::Ifg:
+        case Opcode::Ifl:
+            mOpen.push_back({number, instruction.name, false});
+            return;
+        case Opcode::Els:
+            if (mOpen.empty()) refuse(number, instruction.name, "there is no open conditional to continue");
+            if (mOpen.back().hasElse) {
+                refuse(number, instruction.name,
+                       "the conditional opened at " + describe(mOpen.back()) + " already has an els");
+            }
+            mOpen.back().hasElse = true;
+            return;
+        case Opcode::Eif:
+            if (mOpen.empty()) refuse(number, instruction.name, "there is no open conditional to close");
+            mOpen.pop_back();
+            return;
+        default:
+            return;
+        }
+    }
+
+    void finish() const {
+        if (!mOpen.empty()) refuse(mOpen.back().number, mOpen.back().name, "the conditional is never closed by eif");
+    }
+
+private:
+    struct Open {
+        uint32_t number;
+        std::string_view name;
+        bool hasElse;
+    };
+
+    static std::string describe(const Open& open) {
+        return "instruction " + std::to_string(open.number) + " (" + std::string(open.name) + ")";
+    }
+    [[noreturn]] static void refuse(uint32_t number, std::string_view name, const std::string& what) {
+        fail(describe({number, name, false}) + ": " + what);
+    }
+
+    std::vector<Open> mOpen;
+};
+
 } // namespace
 
 int ShaderBytecode::registerLimit(RegisterType type, ProgramType program, uint32_t version) {
@@ -313,11 +363,14 @@ ShaderBytecode::Program ShaderBytecode::decode(const ByteArray& bytes, ProgramTy
 
     program.instructions.reserve(count);
     bool writesPosition = false;
+    ConditionalNesting nesting;
     for (uint32_t n = 0; n < count; ++n) {
         InstructionReader reader(data + HEADER_SIZE + n * INSTRUCTION_SIZE, n, program.type, program.version);
         const Instruction& instruction = program.instructions.emplace_back(reader.read());
         writesPosition = writesPosition || (instruction.destination && instruction.destination->type == RegisterType::Output);
+        nesting.add(instruction, n);
     }
+    nesting.finish();
     if (program.type == ProgramType::Vertex && !writesPosition)
         fail("the vertex program never writes the position output");
     return program;

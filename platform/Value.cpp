@@ -10,7 +10,9 @@
 namespace platform {
 
 void Callable::call(std::span<const Value> args) const {
-    if (!mInvoke) return;
+    if (!mInvoke || mGuard.expired()) return;
+    // The owner stays alive while its callback runs, even if the callback drops it.
+    Ref<Object> owner = mGuard.lock();
     auto count = static_cast<std::size_t>(mParamCount);
     if (args.size() >= count) {
         mInvoke(mContext, args.data());

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -10,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/Number.h"
 #include "platform/Object.h"
 #include "platform/Point.h"
 
@@ -22,6 +24,16 @@ using ValueList = std::vector<Value>;
 // arguments with none and drops extra ones. Two callables are the same callable when they were
 // copied from one another, bound to the same member function of the same object, or made with
 // the same explicit key.
+//
+// A callable bound to a counted object (`bind`) holds it weakly: once the object is gone the
+// call is dropped quietly, and while it runs the object is held. A delayed call, a repeated
+// call or a tween's callback may fire after its screen was dropped, so bind callbacks that
+// touch an object to that object:
+//
+//     juggler.delayCall(Callable::bind<&Menu::showHint>(this), 2.0);
+//     tween->setOnComplete(Callable::bind(this, [this] { removeFromParent(); }));
+//
+// A plain lambda that captures `this` has no such guard.
 class Callable {
 public:
     Callable() = default;
@@ -35,10 +47,18 @@ public:
     template <class F>
     static Callable keyed(const void* key, F&& function);
 
+    // A member function of an object; a counted object is held weakly (see above).
     template <auto Method, class C>
     static Callable bind(C* object);
 
+    // A lambda bound to a counted owner: called only while the owner exists, with the owner
+    // held during the call. Its identity is the owner and the lambda's type.
+    template <class C, class F>
+    static Callable bind(C* owner, F&& function);
+
     explicit operator bool() const noexcept { return static_cast<bool>(mInvoke); }
+    // True once the object the callable was bound to is gone: calling it does nothing.
+    bool expired() const noexcept { return mGuard.expired(); }
     int paramCount() const noexcept { return mParamCount; }
 
     void call(std::span<const Value> args) const;
@@ -58,6 +78,7 @@ private:
     std::shared_ptr<void> mClosure;
     void* mContext = nullptr;
     Invoker mInvoke = nullptr;
+    Weak<Object> mGuard;
     const void* mOwner = nullptr;
     const void* mTag = nullptr;
     int mParamCount = 0;
@@ -115,7 +136,9 @@ public:
     List list() const noexcept;           // none when not a list
     Callable callable() const noexcept;   // an empty callable when not one
 
-    // Conversion used for typed callable parameters.
+    // Conversion used for typed callable parameters. Integers follow the language's integer
+    // conversions (ToInt32 and ToUint32: NaN and infinities give 0, larger numbers wrap);
+    // wider integers take NaN as 0 and hold other numbers to their range.
     template <class T>
     T as() const;
 
@@ -158,6 +181,24 @@ void applyValues(F& function, const Value* args, std::index_sequence<I...>) {
 template <class T>
 inline constexpr char kTypeTag = 0;
 
+// A number as an integer type without undefined conversions.
+template <class I>
+I toInteger(double number) noexcept {
+    if constexpr (sizeof(I) <= 4 && std::is_signed_v<I>) {
+        return static_cast<I>(toInt32(number));
+    } else if constexpr (sizeof(I) <= 4) {
+        return static_cast<I>(toUint32(number));
+    } else {
+        if (!(number == number)) return 0;
+        // The limits as doubles: the upper one rounds up to 2^63 (or 2^64), which is out of range.
+        constexpr double low = static_cast<double>(std::numeric_limits<I>::min());
+        constexpr double high = static_cast<double>(std::numeric_limits<I>::max());
+        if (number <= low) return std::numeric_limits<I>::min();
+        if (number >= high) return std::numeric_limits<I>::max();
+        return static_cast<I>(number);
+    }
+}
+
 } // namespace detail
 
 template <class T>
@@ -165,6 +206,7 @@ T Value::as() const {
     using D = std::decay_t<T>;
     if constexpr (std::is_same_v<D, Value>) return *this;
     else if constexpr (std::is_same_v<D, bool>) return toBoolean();
+    else if constexpr (std::is_integral_v<D>) return detail::toInteger<D>(toNumber());
     else if constexpr (std::is_arithmetic_v<D>) return static_cast<D>(toNumber());
     else if constexpr (std::is_same_v<D, std::string>) return toString();
     else if constexpr (std::is_same_v<D, Point>) return point();
@@ -212,6 +254,15 @@ Callable Callable::bind(C* object) {
     callable.mOwner = object;
     callable.mTag = &detail::kTypeTag<std::integral_constant<decltype(Method), Method>>;
     callable.mParamCount = static_cast<int>(count);
+    if constexpr (std::is_base_of_v<Object, C>) callable.mGuard = Weak<Object>(const_cast<std::remove_const_t<C>*>(object));
+    return callable;
+}
+
+template <class C, class F>
+Callable Callable::bind(C* owner, F&& function) {
+    static_assert(std::is_base_of_v<Object, C>, "a lambda is bound to a counted object");
+    Callable callable = fromFunction(owner, std::forward<F>(function));
+    callable.mGuard = Weak<Object>(const_cast<std::remove_const_t<C>*>(owner));
     return callable;
 }
 

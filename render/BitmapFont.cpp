@@ -1,5 +1,8 @@
 #include "render/BitmapFont.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <pugixml.hpp>
 
 #include "platform/Error.h"
@@ -189,105 +192,176 @@ void BitmapFont::fillQuadBatch(QuadBatch& quadBatch, double width, double height
         image.setY(location->y);
         image.setScaleY(location->scale);
         image.setScaleX(location->scale);
-        quadBatch.addQuad(&image, 1.0, image.texture(), image.smoothing(), nullptr, {});
+        quadBatch.addImage(&image);
     }
 }
+
+namespace {
+
+// One layout pass at one font size, in the font's own units; the lines go to `lines()`.
+class LayoutPass {
+public:
+    LayoutPass(const BitmapFont& font, const std::vector<std::int32_t>& codes, double width, double height,
+               bool autoScale, bool kerning)
+        : mFont(font), mCodes(codes), mWidth(width), mHeight(height), mAutoScale(autoScale), mKerning(kerning) {}
+
+    // Lays the text out at `fontSize`; true when all of it found room.
+    bool run(double fontSize);
+
+    double scale = 1;
+    double containerWidth = 0;
+    double containerHeight = 0;
+    // Where the last pass that laid out characters left its last line.
+    double currentY = 0;
+
+private:
+    const BitmapFont& mFont;
+    const std::vector<std::int32_t>& mCodes;
+    double mWidth;
+    double mHeight;
+    bool mAutoScale;
+    bool mKerning;
+};
+
+bool LayoutPass::run(double fontSize) {
+    std::vector<CharLocation::List*>& sLines = lines();
+    const double lineHeight = mFont.lineHeight();
+    const int numChars = static_cast<int>(mCodes.size());
+    sLines.clear();
+    scale = fontSize / mFont.size();
+    containerWidth = mWidth / scale;
+    containerHeight = mHeight / scale;
+    if (!(lineHeight <= containerHeight)) return false;
+
+    int lastWhiteSpace = -1;
+    // How many glyphs the line held up to and including that white space.
+    std::size_t lineSizeAtWhiteSpace = 0;
+    std::int32_t lastCharID = -1;
+    double currentX = 0;
+    currentY = 0;
+    CharLocation::List* currentLine = CharLocation::vectorFromPool();
+
+    for (int i = 0; i < numChars; ++i) {
+        bool lineFull = false;
+        const std::int32_t charID = mCodes[static_cast<std::size_t>(i)];
+        BitmapChar* bitmapChar = mFont.getChar(charID);
+
+        if (charID == CHAR_NEWLINE || charID == CHAR_CARRIAGE_RETURN) {
+            lineFull = true;
+        } else if (!bitmapChar) {
+            platform::trace("[Engine] Missing character: " + std::to_string(charID));
+        } else {
+            if (charID == CHAR_SPACE || charID == CHAR_TAB) {
+                lastWhiteSpace = i;
+                lineSizeAtWhiteSpace = currentLine->size() + 1;
+            }
+            if (mKerning) currentX += bitmapChar->getKerning(lastCharID);
+
+            CharLocation* location = CharLocation::instanceFromPool(bitmapChar);
+            location->x = currentX + bitmapChar->xOffset();
+            location->y = currentY + bitmapChar->yOffset();
+            currentLine->push_back(location);
+            currentX += bitmapChar->xAdvance();
+            lastCharID = charID;
+
+            if (location->x + bitmapChar->width() > containerWidth) {
+                if (mAutoScale && lastWhiteSpace == -1) return false;
+                // Break at the last white space, or else before the overflowing character.
+                // Characters without a glyph have no entry in the line, so the line is cut
+                // back by its own count, never into the words before the white space.
+                const int numCharsToRemove = lastWhiteSpace == -1 ? 1 : i - lastWhiteSpace;
+                if (lastWhiteSpace == -1)
+                    currentLine->pop_back();
+                else
+                    currentLine->resize(lineSizeAtWhiteSpace);
+                if (currentLine->empty()) return false;
+                i -= numCharsToRemove;
+                lineFull = true;
+            }
+        }
+
+        if (i == numChars - 1) {
+            sLines.push_back(currentLine);
+            return true;
+        }
+        if (lineFull) {
+            sLines.push_back(currentLine);
+            if (lastWhiteSpace == i && !currentLine->empty()) currentLine->pop_back();
+            if (!(currentY + 2 * lineHeight <= containerHeight)) return false;
+            currentLine = CharLocation::vectorFromPool();
+            currentX = 0;
+            currentY += lineHeight;
+            lastWhiteSpace = -1;
+            lineSizeAtWhiteSpace = 0;
+            lastCharID = -1;
+        }
+    }
+    return false;
+}
+
+// Passes that step the size down one point at a time before the search halves the steps left.
+constexpr int kSteppedPasses = 32;
+
+} // namespace
 
 CharLocation::List& BitmapFont::arrangeChars(double width, double height, std::string_view text,
                                              double fontSize, std::string_view hAlign,
                                              std::string_view vAlign, bool autoScale, bool kerning) {
     if (text.empty()) return *CharLocation::vectorFromPool();
+    // A font without a usable size or line height cannot place anything.
+    if (!std::isfinite(mSize) || !std::isfinite(mLineHeight)) {
+        lines().clear();
+        return *CharLocation::vectorFromPool();
+    }
     if (fontSize < 0) fontSize *= -mSize;
 
     std::vector<CharLocation::List*>& sLines = lines();
-    const std::vector<std::int32_t>& codes = decode(text);
-    const int numChars = static_cast<int>(codes.size());
-    double scale = 1;
-    double containerWidth = 0;
-    double containerHeight = 0;
-    double currentY = 0;
-    bool finished = false;
+    LayoutPass pass(*this, decode(text), width, height, autoScale, kerning);
+    const CharLocation::PoolMark mark = CharLocation::poolMark();
 
-    while (!finished) {
-        sLines.clear();
-        scale = fontSize / mSize;
-        containerWidth = width / scale;
-        containerHeight = height / scale;
+    if (!autoScale) {
+        pass.run(fontSize);
+    } else {
+        // Shrinking tries fontSize, fontSize - 1, ... and stops at the first size that fits or
+        // at the first one of 3 or less. Past a few steps the steps left are halved instead,
+        // so a huge or infinite size ends in bounded time; a smaller size only gives the text
+        // more room, so the halving finds the size that stepping would have reached.
+        if (std::isinf(fontSize)) fontSize = std::numeric_limits<double>::max();
+        const double above = fontSize - 3;
+        const double lastStep = above > 0 ? std::ceil(above) : 0;
+        // The last size mathematically, robust against rounding: between 2 and 3.
+        const double lastSize = above > 0 ? 3 - (lastStep - above) : fontSize;
+        auto sizeAt = [&](double step) { return step >= lastStep ? lastSize : std::max(fontSize - step, lastSize); };
 
-        if (mLineHeight <= containerHeight) {
-            int lastWhiteSpace = -1;
-            // How many glyphs the line held up to and including that white space.
-            std::size_t lineSizeAtWhiteSpace = 0;
-            std::int32_t lastCharID = -1;
-            double currentX = 0;
-            currentY = 0;
-            CharLocation::List* currentLine = CharLocation::vectorFromPool();
-
-            for (int i = 0; i < numChars; ++i) {
-                bool lineFull = false;
-                const std::int32_t charID = codes[static_cast<std::size_t>(i)];
-                BitmapChar* bitmapChar = getChar(charID);
-
-                if (charID == CHAR_NEWLINE || charID == CHAR_CARRIAGE_RETURN) {
-                    lineFull = true;
-                } else if (!bitmapChar) {
-                    platform::trace("[Engine] Missing character: " + std::to_string(charID));
-                } else {
-                    if (charID == CHAR_SPACE || charID == CHAR_TAB) {
-                        lastWhiteSpace = i;
-                        lineSizeAtWhiteSpace = currentLine->size() + 1;
-                    }
-                    if (kerning) currentX += bitmapChar->getKerning(lastCharID);
-
-                    CharLocation* location = CharLocation::instanceFromPool(bitmapChar);
-                    location->x = currentX + bitmapChar->xOffset();
-                    location->y = currentY + bitmapChar->yOffset();
-                    currentLine->push_back(location);
-                    currentX += bitmapChar->xAdvance();
-                    lastCharID = charID;
-
-                    if (location->x + bitmapChar->width() > containerWidth) {
-                        if (autoScale && lastWhiteSpace == -1) break;
-                        // Break at the last white space, or else before the overflowing character.
-                        // Characters without a glyph have no entry in the line, so the line is cut
-                        // back by its own count, never into the words before the white space.
-                        const int numCharsToRemove = lastWhiteSpace == -1 ? 1 : i - lastWhiteSpace;
-                        if (lastWhiteSpace == -1)
-                            currentLine->pop_back();
-                        else
-                            currentLine->resize(lineSizeAtWhiteSpace);
-                        if (currentLine->empty()) break;
-                        i -= numCharsToRemove;
-                        lineFull = true;
-                    }
-                }
-
-                if (i == numChars - 1) {
-                    sLines.push_back(currentLine);
-                    finished = true;
-                } else if (lineFull) {
-                    sLines.push_back(currentLine);
-                    if (lastWhiteSpace == i && !currentLine->empty()) currentLine->pop_back();
-                    if (currentY + 2 * mLineHeight <= containerHeight) {
-                        currentLine = CharLocation::vectorFromPool();
-                        currentX = 0;
-                        currentY += mLineHeight;
-                        lastWhiteSpace = -1;
-                        lineSizeAtWhiteSpace = 0;
-                        lastCharID = -1;
-                    } else {
-                        break;
-                    }
-                }
+        double step = 0;
+        for (int passes = 1;; ++passes) {
+            if (pass.run(sizeAt(step)) || step >= lastStep) break;
+            // A pass that gives way to another hands its glyphs back at once.
+            CharLocation::rechargeTo(mark);
+            if (passes < kSteppedPasses) {
+                step += 1;
+                continue;
             }
-        }
-
-        if (autoScale && !finished && fontSize > 3) {
-            fontSize -= 1;
-        } else {
-            finished = true;
+            double tooLarge = step;
+            double fitting = lastStep;
+            for (;;) {
+                const double middle = tooLarge + std::floor((fitting - tooLarge) / 2);
+                if (!(middle > tooLarge && middle < fitting)) break;
+                const bool fits = pass.run(sizeAt(middle));
+                CharLocation::rechargeTo(mark);
+                if (fits)
+                    fitting = middle;
+                else
+                    tooLarge = middle;
+            }
+            pass.run(sizeAt(fitting));
+            break;
         }
     }
+    const double scale = pass.scale;
+    const double containerWidth = pass.containerWidth;
+    const double containerHeight = pass.containerHeight;
+    const double currentY = pass.currentY;
 
     CharLocation::List& finalLocations = *CharLocation::vectorFromPool();
     const double bottom = currentY + mLineHeight;

@@ -48,15 +48,22 @@ CharLocation::List* CharLocation::vectorFromPool() {
     return result;
 }
 
-void CharLocation::rechargePool() {
+void CharLocation::rechargePool() { rechargeTo(PoolMark{}); }
+
+CharLocation::PoolMark CharLocation::poolMark() noexcept {
+    const Pools& p = pools();
+    return PoolMark{p.instanceLoan.size(), p.vectorLoan.size()};
+}
+
+void CharLocation::rechargeTo(PoolMark mark) {
     Pools& p = pools();
-    while (!p.instanceLoan.empty()) {
+    while (p.instanceLoan.size() > mark.instances) {
         std::unique_ptr<CharLocation> location = std::move(p.instanceLoan.back());
         p.instanceLoan.pop_back();
         location->mChar = nullptr;
         p.instancePool.push_back(std::move(location));
     }
-    while (!p.vectorLoan.empty()) {
+    while (p.vectorLoan.size() > mark.vectors) {
         std::unique_ptr<List> list = std::move(p.vectorLoan.back());
         p.vectorLoan.pop_back();
         list->clear();

@@ -34,6 +34,15 @@ public:
     static List* vectorFromPool();
     static void rechargePool();
 
+    // What is lent out at one moment; `rechargeTo` takes back everything lent after it (a
+    // layout pass that is thrown away), leaving earlier loans alone.
+    struct PoolMark {
+        std::size_t instances = 0;
+        std::size_t vectors = 0;
+    };
+    static PoolMark poolMark() noexcept;
+    static void rechargeTo(PoolMark mark);
+
     // Free objects in the pools (for tests and benchmarks that check reuse).
     static std::size_t instancePoolSize() noexcept;
     static std::size_t vectorPoolSize() noexcept;

@@ -226,7 +226,7 @@ Ref<QuadBatch> FragmentFilter::renderPasses(DisplayObject* object, RenderSupport
     object->getTransformationMatrix(object->stage(), sTransformationMatrix);
     sTransformationMatrix.invert();
     MatrixUtil::prependTranslation(sTransformationMatrix, mHelperRect.x + mOffsetX, mHelperRect.y + mOffsetY);
-    batch->addQuad(image.get(), 1.0, image->texture(), image->smoothing(), &sTransformationMatrix);
+    batch->addImage(image.get(), 1.0, &sTransformationMatrix);
     return batch;
 }
 

@@ -210,6 +210,11 @@ void QuadBatch::reset() {
     mSyncRequired = true;
 }
 
+void QuadBatch::addImage(Image* image, double parentAlpha, const platform::Matrix* modelViewMatrix,
+                         const std::string& blendMode) {
+    addQuad(image, parentAlpha, image->texture(), image->smoothing(), modelViewMatrix, blendMode);
+}
+
 void QuadBatch::addQuad(Quad* quad, double parentAlpha, Texture* texture, const std::string& smoothing,
                         const platform::Matrix* modelViewMatrix, const std::string& blendMode) {
     if (!modelViewMatrix) modelViewMatrix = &quad->transformationMatrix();

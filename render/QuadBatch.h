@@ -18,6 +18,7 @@ class VertexBuffer3D;
 
 namespace engine {
 
+class Image;
 class Quad;
 class Texture;
 
@@ -48,6 +49,9 @@ public:
                       const std::string* blendMode = nullptr);
     void reset();
 
+    // An image with its own texture and smoothing, as `addQuad` takes them.
+    void addImage(Image* image, double parentAlpha = 1.0, const platform::Matrix* modelViewMatrix = nullptr,
+                  const std::string& blendMode = {});
     // Raises Error "Exceeded maximum number of quads!" when the batch is full.
     void addQuad(Quad* quad, double parentAlpha = 1.0, Texture* texture = nullptr,
                  const std::string& smoothing = {}, const platform::Matrix* modelViewMatrix = nullptr,

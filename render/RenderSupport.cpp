@@ -203,7 +203,8 @@ platform::Rectangle& RenderSupport::pushClipRect(const platform::Rectangle& rect
 }
 
 void RenderSupport::popClipRect() {
-    if (mClipRectStackSize == 0) throw platform::IllegalOperationError("Cannot pop an empty clip stack");
+    // Unlike the matrix stacks, popping an empty clip stack is defined: nothing happens.
+    if (mClipRectStackSize == 0) return;
     --mClipRectStackSize;
     applyClipRect();
 }

@@ -74,7 +74,7 @@ public:
     void setRenderTarget(Texture* target, int antiAliasing = 0);
 
     // Pushes the intersection with the rectangles below; returns that effective rectangle.
-    // Popping an empty stack raises IllegalOperationError.
+    // Popping an empty clip stack does nothing (the matrix stacks refuse it).
     platform::Rectangle& pushClipRect(const platform::Rectangle& rectangle);
     void popClipRect();
     void applyClipRect();

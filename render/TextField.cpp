@@ -289,11 +289,39 @@ void TextField::autoScaleNativeTextField(platform::TextField& textField) {
     double size = textField.defaultTextFormat().size.value_or(12);
     const std::int32_t maxHeight = platform::toInt32(textField.boxHeight() - 4);
     const std::int32_t maxWidth = platform::toInt32(textField.boxWidth() - 4);
-    while ((textField.textWidth() > maxWidth || textField.textHeight() > maxHeight) && size > 4) {
+    auto tooLarge = [&] { return textField.textWidth() > maxWidth || textField.textHeight() > maxHeight; };
+    auto apply = [&](double value) {
         platform::TextFormat format = textField.defaultTextFormat();
-        format.size = size;
+        format.size = value;
         textField.setTextFormat(format);
-        size -= 1;
+    };
+    // The sizes applied are size, size - 1, ... down to the last one above 4, until the text
+    // fits. Past a few steps the steps left are halved instead, so a huge or infinite size
+    // ends in bounded time; a smaller size never makes the text larger, so the halving ends
+    // on the size that stepping would have reached.
+    if (std::isinf(size)) size = std::numeric_limits<double>::max();
+    const double above = size - 4;
+    const double lastStep = above > 0 ? std::ceil(above) - 1 : -1;
+    // The last size mathematically, robust against rounding: above 4, at most 5.
+    const double lastSize = 5 - (std::ceil(above) - above);
+    auto sizeAt = [&](double step) { return step >= lastStep ? lastSize : std::max(size - step, lastSize); };
+    constexpr int kSteppedPasses = 32;
+    for (double step = 0; step <= lastStep && tooLarge(); step += 1) {
+        apply(sizeAt(step));
+        if (step + 1 < kSteppedPasses || step >= lastStep || !tooLarge()) continue;
+        double large = step;
+        double fitting = lastStep;
+        for (;;) {
+            const double middle = large + std::floor((fitting - large) / 2);
+            if (!(middle > large && middle < fitting)) break;
+            apply(sizeAt(middle));
+            if (tooLarge())
+                large = middle;
+            else
+                fitting = middle;
+        }
+        apply(sizeAt(fitting));
+        return;
     }
 }
 

@@ -7,6 +7,7 @@
 namespace engine {
 
 std::vector<std::vector<Ref<EventDispatcher>>> EventDispatcher::sBubbleChains;
+std::vector<Ref<platform::Object>> EventDispatcher::sPinnedOwners;
 
 EventDispatcher::~EventDispatcher() = default;
 
@@ -73,14 +74,33 @@ bool EventDispatcher::invokeEvent(Event* event, Internal key) {
     if (count == 0) return false;
 
     event->setCurrentTarget(this, key);
+    // A listener may remove a later one and drop that listener's object; the later one is still
+    // called, so every object the walk will call stays alive until the walk ends.
+    PinnedOwners pinned(*list, count);
     // The list object and the count are fixed here: listeners appended during the walk wait for
     // the next dispatch, and a removal replaces the list rather than changing this one.
     for (std::size_t i = 0; i < count; ++i) {
+        // A copy: a listener appended during the call may move the list's storage.
         Listener listener = (*list)[i];
         listener(event);
         if (event->stopsImmediatePropagation()) return true;
     }
     return event->stopsPropagation();
+}
+
+EventDispatcher::PinnedOwners::PinnedOwners(const ListenerList& listeners, std::size_t count)
+    : mFirst(sPinnedOwners.size()) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (Ref<platform::Object> owner = listeners[i].owner()) sPinnedOwners.push_back(std::move(owner));
+}
+
+EventDispatcher::PinnedOwners::~PinnedOwners() {
+    // Releasing may destroy an object whose teardown dispatches again, which pins and unpins
+    // above this walk's entries; each is taken off the stack before it is released.
+    while (sPinnedOwners.size() > mFirst) {
+        Ref<platform::Object> owner = std::move(sPinnedOwners.back());
+        sPinnedOwners.pop_back();
+    }
 }
 
 void EventDispatcher::bubbleEvent(Event* event, Internal key) {

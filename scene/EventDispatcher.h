@@ -51,9 +51,24 @@ private:
     };
     using ListenerMap = std::unordered_map<std::string, std::shared_ptr<ListenerList>, TransparentHash, std::equal_to<>>;
 
+    // Holds the objects of the listeners one walk will call, for the length of the walk. The
+    // entries of all walks in progress share one stack that keeps its capacity, so a steady
+    // dispatch allocates nothing.
+    class PinnedOwners {
+    public:
+        PinnedOwners(const ListenerList& listeners, std::size_t count);
+        ~PinnedOwners();
+        PinnedOwners(const PinnedOwners&) = delete;
+        PinnedOwners& operator=(const PinnedOwners&) = delete;
+
+    private:
+        std::size_t mFirst;
+    };
+
     std::unique_ptr<ListenerMap> mEventListeners;
 
     static std::vector<std::vector<Ref<EventDispatcher>>> sBubbleChains;
+    static std::vector<Ref<platform::Object>> sPinnedOwners;
 };
 
 } // namespace engine

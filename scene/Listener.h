@@ -11,20 +11,42 @@
 
 namespace engine {
 
-
-// An event listener: a callable with identity and a declared parameter count. Registering the
-// same listener twice (the same member function of the same object, the same free function, or
-// a lambda with the same key) stores it once. The dispatcher calls it with nothing, the event
-// (as the event class the listener declares), or the event and the event's data.
+// An event listener: a callable with identity and a declared parameter count. The dispatcher
+// calls it with nothing, the event (as the event class the listener declares), or the event
+// and the event's data.
 //
-// A listener does not keep its object alive: an object that listens on another object removes
-// its listeners when it is disposed.
+// Identity. Adding a listener that equals one already there changes nothing, and removing
+// takes out the one that equals it. Two listeners are equal when they bind the same member
+// function of the same object, name the same free function, or were made from the same lambda
+// expression (the lambda's type) under the same key; what the lambda captures plays no part.
+// So one lambda added in a loop under one key is stored once, however often it is added:
+//
+//     for (Tile* tile : tiles)    // one listener: the first tile's
+//         stage->addEventListener("tick", Listener(this, [this, tile] { step(tile); }));
+//     for (Tile* tile : tiles)    // one listener per tile: each has its own key
+//         stage->addEventListener("tick", Listener(tile, [this, tile] { step(tile); }));
+//
+// To register several listeners made from one lambda on one dispatcher, give each its own key
+// (the object it stands for, as above, or `Listener::bind(tile, ...)`), and remove each with a
+// listener made the same way.
+//
+// Lifetime. A listener does not keep its object alive: an object that listens on another
+// object removes its listeners when it is disposed. A listener bound to a counted object
+// (`bind`) is called only while that object exists, and a dispatch holds the objects of the
+// listeners it is about to call until it ends, so a listener may drop another listener's
+// object (a screen tearing down its HUD) without the walk calling into freed memory. A lambda
+// that captures `this` is guarded the same way only when bound to its owner with
+// `Listener::bind(owner, lambda)`; under a plain key (`Listener(key, lambda)`) it is not.
 class Listener {
 public:
     Listener() = default;
 
     template <auto Method, class C>
     static Listener bind(C* object);
+
+    // A lambda bound to a counted owner, keyed by the owner and the lambda's type.
+    template <class C, class F>
+    static Listener bind(C* owner, F&& function);
 
     // A free function: `void f()`, `void f(E*)` or `void f(E*, const Value&)`.
     template <class R, class... A>
@@ -36,6 +58,12 @@ public:
 
     int paramCount() const noexcept { return mParamCount; }
     explicit operator bool() const noexcept { return mInvoke != nullptr; }
+
+    // The counted object the listener is bound to: none once it is gone, and for listeners
+    // bound to nothing counted.
+    platform::Ref<platform::Object> owner() const noexcept { return mGuard.lock(); }
+    // True once the object the listener was bound to is gone; calling it then does nothing.
+    bool expired() const noexcept { return mGuard.expired(); }
 
     void operator()(Event* event) const;
 
@@ -57,6 +85,7 @@ private:
     Invoker mInvoke = nullptr;
     const void* mOwner = nullptr;
     const void* mTag = nullptr;
+    platform::Weak<platform::Object> mGuard;
     int mParamCount = 0;
 };
 
@@ -138,6 +167,16 @@ Listener Listener::bind(C* object) {
     listener.mOwner = object;
     listener.mTag = &detail::kListenerTag<std::integral_constant<decltype(Method), Method>>;
     listener.mParamCount = static_cast<int>(std::tuple_size_v<typename Traits::Args>);
+    if constexpr (std::is_base_of_v<platform::Object, C>)
+        listener.mGuard = platform::Weak<platform::Object>(const_cast<std::remove_const_t<C>*>(object));
+    return listener;
+}
+
+template <class C, class F>
+Listener Listener::bind(C* owner, F&& function) {
+    static_assert(std::is_base_of_v<platform::Object, C>, "a lambda is bound to a counted object");
+    Listener listener(static_cast<const void*>(owner), std::forward<F>(function));
+    listener.mGuard = platform::Weak<platform::Object>(const_cast<std::remove_const_t<C>*>(owner));
     return listener;
 }
 
@@ -171,7 +210,9 @@ Listener::Listener(const void* key, F&& function) {
 }
 
 inline void Listener::operator()(Event* event) const {
-    if (mInvoke) mInvoke(mContext, mFunction, event);
+    if (!mInvoke || mGuard.expired()) return;
+    platform::Ref<platform::Object> owner = mGuard.lock();
+    mInvoke(mContext, mFunction, event);
 }
 
 } // namespace engine

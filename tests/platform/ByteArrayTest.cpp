@@ -153,6 +153,17 @@ TEST(ByteArray, WriteBytesAppendsARangeOfAnotherArrayOrItself) {
         EXPECT_EQ(e.message(), "Cannot write 3 bytes from offset 2 of a byte array of 4 bytes.");
     }
     EXPECT_EQ(bytes.length(), 4u);
+    // An offset at the end writes nothing; past the end, even with no length asked for, it is
+    // refused rather than passed over.
+    bytes.writeBytes(source, 4);
+    try {
+        bytes.writeBytes(source, 5);
+        FAIL() << "took an offset past the source's end";
+    } catch (const platform::RangeError& e) {
+        EXPECT_EQ(e.message(), "Offset 5 lies past the 4 bytes of the source byte array.");
+    }
+    EXPECT_EQ(bytes.length(), 4u);
+    EXPECT_EQ(bytes.position(), 4u);
 
     // Appending an array to itself doubles it.
     bytes.writeBytes(bytes);

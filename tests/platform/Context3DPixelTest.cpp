@@ -36,6 +36,20 @@ TEST_F(GpuTest, ScissoredQuadColoursOnlyItsRectangleAndClearIgnoresTheScissor) {
     EXPECT_TRUE(pixelNear(at(*picture, kSize - 1, kSize - 1), 0xff0000ff));
 }
 
+TEST_F(GpuTest, AScissorReachingPastTheIntRangeStillCoversTheTarget) {
+    auto& c = context();
+    auto p = program(kColorVertex, kColorFragment);
+    for (const Rectangle& scissor : {Rectangle(0, 0, 2147483648.0, 1e20), Rectangle(-1e20, -3e9, 2e20, 6e9)}) {
+        c.clear(0, 0, 0, 1);
+        c.setScissorRectangle(scissor);
+        draw(quad(0, 0, kSize, kSize), p.get());
+        auto picture = readBack();
+        EXPECT_TRUE(pixelNear(picture->data()[0], 0xffffffff)) << scissor.x;
+        EXPECT_TRUE(pixelNear(picture->data()[kSize * kSize - 1], 0xffffffff)) << scissor.x;
+    }
+    c.setScissorRectangle(std::nullopt);
+}
+
 TEST_F(GpuTest, PremultipliedHalfWhiteOverBlackGives128) {
     auto& c = context();
     auto p = program(kColorVertex, kColorFragment);
@@ -209,6 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
         FragmentCase{"ife els", "ife fc0.x, fc0.x\nmov oc, fc0.wwww\nels\nmov oc, fc1.wwww\neif", 0xffffffff,
                      2},
         FragmentCase{"kil", "mov oc, fc0.wwww\nkil fc1.y", 0xff000000},
+        // The other colour outputs are outputs of their own: only the first reaches the target.
+        FragmentCase{"second output", "mov oc, fc0\nmov oc1, fc1\nmov oc3, fc2", 0xff4080bf, 2},
         FragmentCase{"pow sqt", "pow ft0, fc0, fc1.xxxx\nsqt oc, ft0", 0xff4080bf},
         FragmentCase{"log exp", "log ft0, fc0\nexp oc, ft0", 0xff4080bf},
         FragmentCase{"rsq", "rsq oc, fc1.xxxx", 0xb4b4b4b4},

@@ -186,6 +186,9 @@ TEST(DxtDecoder, ImageSizesMustMatchTheBlocks) {
         {"DXT5 blocks are larger", true, &eight, 2, 2, &pixels,
          "DXT5 image of 2x2 needs 16 bytes of blocks, got 8"},
         {"too few pixels", false, &eight, 4, 4, &few, "DXT1 image of 4x4 needs room for 16 pixels, got 15"},
+        // Rounding the largest sizes up to whole blocks must not overflow.
+        {"largest sizes", true, &sixteen, 2147483647, 2147483647, &pixels,
+         "DXT5 image of 2147483647x2147483647 needs 4611686018427387904 bytes of blocks, got 16"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

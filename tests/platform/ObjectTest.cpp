@@ -50,6 +50,47 @@ TEST(Ref, ConvertsToBaseAndWrapsRawThis) {
     EXPECT_EQ(alive, 0);
 }
 
+// An object whose destructor looks at weak references to itself.
+struct SelfWatcher : Object {
+    platform::Weak<SelfWatcher> self;
+    bool* sawItselfGone;
+    explicit SelfWatcher(bool* seen) : self(this), sawItselfGone(seen) {}
+    ~SelfWatcher() override { *sawItselfGone = self.expired() && !self.lock(); }
+};
+
+TEST(Weak, GivesTheObjectWhileItLivesAndNothingAfter) {
+    int alive = 0;
+    platform::Weak<Counted> weak;
+    EXPECT_FALSE(weak.bound());
+    EXPECT_FALSE(weak.expired());
+    {
+        Ref<Derived> object = platform::make<Derived>(&alive);
+        weak = platform::Weak<Counted>(platform::Weak<Derived>(object));
+        platform::Weak<Object> copy = weak;
+        EXPECT_EQ(weak.lock(), object);
+        EXPECT_EQ(copy.lock(), object);
+        // A weak reference adds no count.
+        EXPECT_EQ(object->refCount(), 1);
+    }
+    EXPECT_EQ(alive, 0);
+    EXPECT_TRUE(weak.bound());
+    EXPECT_TRUE(weak.expired());
+    EXPECT_EQ(weak.lock(), nullptr);
+
+    // Gone already while its destructors run, so nothing can take a count on it there.
+    bool sawItselfGone = false;
+    platform::make<SelfWatcher>(&sawItselfGone);
+    EXPECT_TRUE(sawItselfGone);
+    // An object that was never counted (a local) tells its weak references too.
+    platform::Weak<Counted> toLocal;
+    {
+        Counted local(&alive);
+        toLocal = &local;
+        EXPECT_FALSE(toLocal.expired());
+    }
+    EXPECT_TRUE(toLocal.expired());
+}
+
 } // namespace
 
 namespace {

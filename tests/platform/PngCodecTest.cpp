@@ -1,8 +1,10 @@
 #include "platform/PngCodec.h"
 
+#include "platform/Context3D.h"
 #include "platform/Error.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -61,6 +63,38 @@ TEST(PngCodec, BadInputRaisesAClearError) {
         }
     }
     EXPECT_THROW((void)PngCodec::decodeFile("/nonexistent/picture.png"), platform::Error);
+}
+
+// A small PNG whose header declares another size; its pixel data is that of one pixel.
+std::vector<uint8_t> declaring(uint32_t width, uint32_t height) {
+    std::vector<uint8_t> png = PngCodec::encode(*platform::make<BitmapData>(1, 1, true, 0));
+    // The header chunk follows the 8-byte signature: length, "IHDR", width, height, ..., CRC.
+    auto put = [&](size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i) png[at + i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+    };
+    put(16, width);
+    put(20, height);
+    put(29, static_cast<uint32_t>(crc32(0, png.data() + 12, 17)));
+    return png;
+}
+
+TEST(PngCodec, RefusesFromItsHeaderAnImageLargerThanATexture) {
+    const auto largest = std::to_string(platform::Context3D::kMaxTextureSize);
+    for (auto [width, height] : {std::pair{8191u, 8191u}, {4097u, 1u}, {1u, 4097u}}) {
+        std::vector<uint8_t> png = declaring(width, height);
+        ASSERT_LT(png.size(), 120u);
+        try {
+            (void)PngCodec::decode(png);
+            ADD_FAILURE() << width << "x" << height << " decoded";
+        } catch (const platform::Error& error) {
+            EXPECT_EQ(error.message(), "Invalid PNG data: image of " + std::to_string(width) + "x" +
+                                           std::to_string(height) + " pixels is larger than the largest texture (" +
+                                           largest + " pixels a side)");
+        }
+    }
+    // The largest side itself is still read.
+    auto wide = platform::make<BitmapData>(platform::Context3D::kMaxTextureSize, 1, true, 0x80402010);
+    EXPECT_EQ(PngCodec::decode(PngCodec::encode(*wide))->width(), platform::Context3D::kMaxTextureSize);
 }
 
 } // namespace

@@ -98,6 +98,13 @@ TEST(ScanlineRasterizer, IgnoresNonFiniteAndHugeCoordinates) {
     addRect(r, -1e12, -1e12, 2e12, 2e12);
     std::vector<float> c = r.coverage({0, 0, 3, 3});
     EXPECT_NEAR(total(c), 9, 1e-6);
+
+    // Shapes wholly beyond the int range, on either side.
+    for (double y : {1e20, -1e20}) {
+        ScanlineRasterizer far;
+        addRect(far, 0, y, 3, 1);
+        EXPECT_EQ(total(far.coverage({0, 0, 3, 3})), 0) << y;
+    }
 }
 
 } // namespace

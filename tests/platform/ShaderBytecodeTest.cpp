@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -234,6 +235,10 @@ TEST(ShaderBytecode, RefusesInvalidProgramsNamingTheFault) {
         {"relative temporary",
          vertex().op(0x00, dest(0, 0xf, 2), {0, 0, 0, 0xe4, 2, 0, 0, 0x80}, kNone).build(), Type::Vertex,
          "instruction 1 (mov): source 1: only constant registers can be read relatively"},
+        {"relative varying", vertex().op(0x00, dest(0, 0xf, 2), {0, 0, 0, 0xe4, 4, 0, 0, 0x80}, kNone).build(),
+         Type::Vertex, "instruction 1 (mov): source 1: only constant registers can be read relatively"},
+        {"varying as index", vertex().op(0x00, dest(0, 0xf, 2), rel(0, 0, 0xe4, 4, 0), kNone).build(), Type::Vertex,
+         "instruction 1 (mov): source 1 index register: a varying register cannot index"},
         {"output as index", vertex().op(0x00, dest(0, 0xf, 2), rel(0, 0, 0xe4, 3, 0), kNone).build(), Type::Vertex,
          "instruction 1 (mov): source 1 index register: an output register cannot index"},
         {"index register range", vertex().op(0x00, dest(0, 0xf, 2), rel(8, 0, 0xe4, 0, 0), kNone).build(),
@@ -261,6 +266,44 @@ TEST(ShaderBytecode, RefusesInvalidProgramsNamingTheFault) {
             ADD_FAILURE() << "decoded";
         } catch (const platform::Error& e) {
             EXPECT_EQ(e.message(), prefix + c.message);
+        }
+    }
+}
+
+TEST(ShaderBytecode, ConditionalsMustPair) {
+    // Version 2 vertex programs whose body is the conditionals named, one letter each: i ife,
+    // e els, f eif, m a mov between them.
+    auto program = [](std::string_view shape) {
+        Program p = vertex(2);
+        for (char c : shape) {
+            if (c == 'i') p.op(0x1c, kNoDest, src(0, 0, 0), src(0, 0x55, 0));
+            if (c == 'e') p.op(0x20, kNoDest, kNone, kNone);
+            if (c == 'f') p.op(0x21, kNoDest, kNone, kNone);
+            if (c == 'm') p.op(0x00, dest(0, 0xf, 2), src(0, 0xe4, 0), kNone);
+        }
+        return p.build();
+    };
+    for (std::string_view paired : {"imf", "imemf", "iimfemf", "ifif", ""})
+        EXPECT_NO_THROW(ShaderBytecode::decode(program(paired), Type::Vertex)) << paired;
+
+    struct Case {
+        std::string_view shape;
+        std::string message;
+    };
+    const Case unpaired[] = {
+        {"im", "instruction 1 (ife): the conditional is never closed by eif"},
+        {"iimf", "instruction 1 (ife): the conditional is never closed by eif"},
+        {"f", "instruction 1 (eif): there is no open conditional to close"},
+        {"imff", "instruction 4 (eif): there is no open conditional to close"},
+        {"me", "instruction 2 (els): there is no open conditional to continue"},
+        {"ieef", "instruction 3 (els): the conditional opened at instruction 1 (ife) already has an els"},
+    };
+    for (const Case& c : unpaired) {
+        try {
+            ShaderBytecode::decode(program(c.shape), Type::Vertex);
+            ADD_FAILURE() << c.shape << " decoded";
+        } catch (const platform::Error& e) {
+            EXPECT_EQ(e.message(), "Invalid shader bytecode: " + c.message) << c.shape;
         }
     }
 }

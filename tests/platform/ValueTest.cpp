@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -52,6 +54,63 @@ TEST(Callable, PadsMissingArgumentsAndDropsExtraOnes) {
     Callable typed([&](double x, std::string s) { seen.push_back(std::to_string(int(x)) + s); });
     typed(3, "m");
     EXPECT_EQ(seen, (std::vector<std::string>{"x|null", "x|y", "none", "3m"}));
+}
+
+TEST(Callable, IntegerParametersTakeTheLanguagesConversionsNeverUndefinedOnes) {
+    struct Case {
+        Value argument;
+        std::int32_t asInt;
+        std::uint32_t asUnsigned;
+        std::int64_t asWide;
+    };
+    const double nan = std::nan("");
+    const double infinity = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {3.7, 3, 3, 3},
+        {-3.7, -3, 4294967293u, -3},
+        {nan, 0, 0, 0},
+        {infinity, 0, 0, std::numeric_limits<std::int64_t>::max()},
+        {-infinity, 0, 0, std::numeric_limits<std::int64_t>::min()},
+        {2147483648.0, -2147483647 - 1, 2147483648u, 2147483648},
+        {4294967297.0, 1, 1, 4294967297},
+        {1e20, 1661992960, 1661992960u, std::numeric_limits<std::int64_t>::max()},
+        {"12", 12, 12, 12},
+        {"twelve", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::int32_t asInt = -1;
+        std::uint32_t asUnsigned = 1;
+        std::int64_t asWide = -1;
+        Callable([&](int a, unsigned b, std::int64_t w) { asInt = a, asUnsigned = b, asWide = w; })(
+            c.argument, c.argument, c.argument);
+        EXPECT_EQ(asInt, c.asInt) << c.argument.toString();
+        EXPECT_EQ(asUnsigned, c.asUnsigned) << c.argument.toString();
+        EXPECT_EQ(asWide, c.asWide) << c.argument.toString();
+    }
+}
+
+TEST(Callable, BoundToAnObjectItCallsOnlyWhileTheObjectLives) {
+    struct Screen : Object {
+        int calls = 0;
+        void hit() { ++calls; }
+    };
+    Ref<Screen> screen = make<Screen>();
+    Screen* raw = screen.get();
+    Callable method = Callable::bind<&Screen::hit>(raw);
+    int lambdaCalls = 0;
+    Callable lambda = Callable::bind(raw, [&lambdaCalls] { ++lambdaCalls; });
+    method();
+    lambda();
+    EXPECT_EQ(raw->calls, 1);
+    EXPECT_EQ(lambdaCalls, 1);
+    EXPECT_FALSE(method.expired());
+
+    screen = nullptr;
+    EXPECT_TRUE(method.expired());
+    EXPECT_TRUE(lambda.expired());
+    method();
+    lambda();
+    EXPECT_EQ(lambdaCalls, 1);
 }
 
 TEST(Callable, IdentitySurvivesCopiesAndBinding) {

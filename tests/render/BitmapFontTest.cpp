@@ -1,6 +1,7 @@
 #include "render/BitmapFont.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -329,6 +330,61 @@ TEST(BitmapFont, MissingCharactersAreLoggedOnEveryPass) {
     font->arrangeChars(22.5, 100, "aaaa?a", -1, "left", "top", true, true);
     CharLocation::rechargePool();
     EXPECT_EQ(log.lines(), std::vector<std::string>(2, "[Engine] Missing character: 63"));
+}
+
+// Where every glyph of a layout lies; the scale of the first.
+struct Outcome {
+    std::vector<Placed> placed;
+    double scale = 0;
+};
+
+Outcome layOut(BitmapFont& font, double width, double height, const std::string& text, double fontSize,
+               bool autoScale = true) {
+    Outcome outcome;
+    for (const CharLocation* location : font.arrangeChars(width, height, text, fontSize, "left", "top", autoScale))
+        outcome.placed.push_back({location->x, location->y, location->scale});
+    if (!outcome.placed.empty()) outcome.scale = outcome.placed.front().scale;
+    CharLocation::rechargePool();
+    return outcome;
+}
+
+TEST(BitmapFont, ShrinkingEndsForAnySizeWhereSteppingWouldHaveEnded) {
+    platform::LogCapture log;
+    log.setQuiet(true);
+    // "aaaaa" is 24 points wide at size 10: in 20 points it fits from size 8.33 down.
+    auto font = make<BitmapFont>(make<FakeTexture>(64, 64), kFontXml);
+    // Far more steps than are taken one by one: the same size as stepping, 8.
+    EXPECT_EQ(layOut(*font, 20, 100, "aaaaa", 200).placed, layOut(*font, 20, 100, "aaaaa", 8, false).placed);
+    EXPECT_EQ(layOut(*font, 20, 100, "aaaaa", 200.5).scale, 0.75);
+
+    // Sizes where a step of one point is lost in rounding, or that never shrink at all.
+    for (double size : {1e20, std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity()}) {
+        const Outcome outcome = layOut(*font, 20, 100, "aaaaa", size);
+        ASSERT_EQ(outcome.placed.size(), 5u) << size;
+        EXPECT_LE(outcome.placed.back().x + 4 * outcome.scale, 20) << size;
+        EXPECT_GT(outcome.scale, 0) << size;
+    }
+    // A description whose own size is huge: the native size shrinks the same way.
+    auto huge = make<BitmapFont>(make<FakeTexture>(64, 64), std::string(kFontXml).replace(
+                                                                 std::string(kFontXml).find("size=\"10\""), 9,
+                                                                 "size=\"1e20\""));
+    ASSERT_EQ(huge->size(), 1e20);
+    const Outcome native = layOut(*huge, 20, 100, "aaaaa", -1);
+    ASSERT_EQ(native.placed.size(), 5u);
+    EXPECT_NEAR(native.scale, 20.0 / 24, 1e-6);
+}
+
+TEST(BitmapFont, AFontWithoutAUsableLineHeightLaysNothingOut) {
+    platform::LogCapture log;
+    log.setQuiet(true);
+    // The line height reads as NaN when the description lacks it, or is infinite.
+    for (const char* common : {"<common base=\"8\"/>", "<common lineHeight=\"Infinity\" base=\"8\"/>"}) {
+        std::string xml = kFontXml;
+        xml.replace(xml.find("<common"), xml.find("/>", xml.find("<common")) + 2 - xml.find("<common"), common);
+        auto font = make<BitmapFont>(make<FakeTexture>(64, 64), xml);
+        for (bool autoScale : {true, false})
+            EXPECT_TRUE(layOut(*font, 100, 100, "ab", 1e20, autoScale).placed.empty()) << common;
+    }
 }
 
 TEST(BitmapFont, LayoutsReuseTheirPooledLocations) {

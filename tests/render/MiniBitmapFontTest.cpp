@@ -1,7 +1,9 @@
 #include "render/MiniBitmapFont.h"
 
 #include <pugixml.hpp>
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -18,31 +20,70 @@ using engine::MiniBitmapFont;
 using platform::make;
 using platform::Ref;
 
-TEST(MiniBitmapFont, ImageDecodesToWhiteGlyphsOnTransparentBlack) {
+struct Row {
+    int id, x, y, width, height, xoffset, yoffset, xadvance;
+    bool operator==(const Row&) const = default;
+};
+
+Row rowOf(const pugi::xml_node& c) {
+    auto at = [&](const char* name) { return c.attribute(name).as_int(); };
+    return {at("id"), at("x"), at("y"), at("width"), at("height"), at("xoffset"), at("yoffset"), at("xadvance")};
+}
+
+std::vector<Row> rows() {
+    std::vector<Row> result;
+    for (const pugi::xml_node& c : MiniBitmapFont::xml().child("font").child("chars").children("char"))
+        result.push_back(rowOf(c));
+    return result;
+}
+
+TEST(MiniBitmapFont, FixedRowsAreKeptInPlace) {
+    const std::vector<Row> all = rows();
+    ASSERT_FALSE(all.empty());
+    // The description opens with the A with tilde and closes with the space.
+    EXPECT_EQ(all.front(), (Row{195, 1, 1, 5, 9, 0, -2, 6}));
+    EXPECT_EQ(all.back(), (Row{32, 6, 56, 0, 0, 0, 127, 3}));
+    const Row fixed[] = {
+        {65, 72, 27, 5, 5, 0, 2, 6},  {106, 13, 19, 2, 7, 0, 2, 3}, {87, 20, 27, 7, 5, 0, 2, 8},
+        {198, 1, 27, 9, 5, 0, 2, 10}, {46, 97, 51, 1, 1, 0, 6, 2},  {8364, 65, 27, 6, 5, 0, 2, 7},
+    };
+    for (const Row& row : fixed) {
+        auto found = std::find_if(all.begin(), all.end(), [&](const Row& r) { return r.id == row.id; });
+        ASSERT_NE(found, all.end()) << row.id;
+        EXPECT_EQ(*found, row) << row.id;
+    }
+}
+
+// Each row's rectangle is the tight box of one glyph drawn in opaque white: ink touches all four
+// of its sides, no two rectangles share a pixel, and no ink lies outside every rectangle.
+TEST(MiniBitmapFont, EveryRowFitsTheGlyphItDraws) {
     Ref<platform::BitmapData> bitmap = MiniBitmapFont::getBitmapData();
     ASSERT_EQ(bitmap->width(), 128);
     ASSERT_EQ(bitmap->height(), 64);
-    EXPECT_EQ(bitmap->getPixel32(0, 0), 0u);
-
-    // Every pixel is one of the two colours, and the glyph of 'A' has ink where its row says.
-    int white = 0;
-    for (int y = 0; y < 64; ++y) {
-        for (int x = 0; x < 128; ++x) {
-            const std::uint32_t pixel = bitmap->getPixel32(x, y);
-            ASSERT_TRUE(pixel == 0u || pixel == 0xFFFFFFFFu) << x << ", " << y;
-            white += pixel != 0;
+    auto ink = [&](int x, int y) { return bitmap->getPixel32(x, y) != 0; };
+    std::vector<int> owner(128 * 64, 0);
+    for (const Row& r : rows()) {
+        SCOPED_TRACE(r.id);
+        if (r.width == 0 && r.height == 0) continue;
+        ASSERT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= 128 && r.y + r.height <= 64);
+        bool top = false, bottom = false, left = false, right = false;
+        for (int y = r.y; y < r.y + r.height; ++y) {
+            for (int x = r.x; x < r.x + r.width; ++x) {
+                EXPECT_EQ(owner[y * 128 + x], 0) << "shares (" << x << ", " << y << ") with " << owner[y * 128 + x];
+                owner[y * 128 + x] = r.id;
+                if (!ink(x, y)) continue;
+                EXPECT_EQ(bitmap->getPixel32(x, y), 0xFFFFFFFFu);
+                top = top || y == r.y;
+                bottom = bottom || y == r.y + r.height - 1;
+                left = left || x == r.x;
+                right = right || x == r.x + r.width - 1;
+            }
         }
+        EXPECT_TRUE(top && bottom && left && right) << "the rectangle is not the glyph's box";
     }
-    EXPECT_GT(white, 500);
-    const pugi::xml_node a =
-        MiniBitmapFont::xml().child("font").child("chars").find_child_by_attribute("id", "65");
-    const int ax = a.attribute("x").as_int();
-    const int ay = a.attribute("y").as_int();
-    int ink = 0;
-    for (int y = 0; y < a.attribute("height").as_int(); ++y)
-        for (int x = 0; x < a.attribute("width").as_int(); ++x)
-            ink += bitmap->getPixel32(ax + x, ay + y) != 0;
-    EXPECT_GT(ink, 5);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 128; ++x)
+            EXPECT_FALSE(owner[y * 128 + x] == 0 && ink(x, y)) << "stray ink at (" << x << ", " << y << ")";
     bitmap->dispose();
 }
 

@@ -3,9 +3,11 @@
 #include "platform/Error.h"
 #include "render/QuadBatch.h"
 #include "render/RenderSupport.h"
+#include "scene/Image.h"
 #include "scene/Quad.h"
 #include "scene/Stage.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/FakeTexture.h"
 
 namespace {
 
@@ -120,6 +122,24 @@ TEST_F(QuadBatchTest, StateChanges) {
     }
     auto empty = make<QuadBatch>();
     EXPECT_FALSE(empty->isStateChange(true, 0.5, nullptr, {}, "add", 1, false));
+}
+
+TEST_F(QuadBatchTest, AnImageBringsItsOwnTextureAndSmoothing) {
+    auto texture = make<testing_support::FakeTexture>(8, 4);
+    auto image = make<engine::Image>(texture);
+    image->setSmoothing("none");
+    image->setX(100);
+    auto batch = make<QuadBatch>();
+    const platform::Matrix shift(1, 0, 0, 1, 3, 5);
+    batch->addImage(image.get(), 0.5, &shift);
+    EXPECT_EQ(batch->texture(), texture.get());
+    EXPECT_EQ(batch->smoothing(), "none");
+    EXPECT_TRUE(batch->tinted());
+    // The given matrix replaces the image's own placement.
+    EXPECT_EQ(batch->getQuadBounds(0), platform::Rectangle(3, 5, 8, 4));
+    // Without one, the image's own transformation places it.
+    batch->addImage(image.get());
+    EXPECT_EQ(batch->getQuadBounds(1), platform::Rectangle(100, 0, 8, 4));
 }
 
 TEST_F(QuadBatchTest, ProgramNames) {

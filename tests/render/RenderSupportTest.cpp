@@ -70,10 +70,16 @@ TEST_F(RenderSupportTest, ClipRectanglesIntersectAndBecomeScissorPixels) {
                             "setScissorRectangle(0, 0, 320, 480)", "setScissorRectangle(null)"}));
 }
 
-TEST_F(RenderSupportTest, PoppingEmptyStacksIsRefused) {
+TEST_F(RenderSupportTest, PoppingEmptyMatrixStacksIsRefusedAnEmptyClipStackIsLeftAlone) {
     EXPECT_THROW(support->popMatrix(), platform::IllegalOperationError);
     EXPECT_THROW(support->popMatrix3D(), platform::IllegalOperationError);
-    EXPECT_THROW(support->popClipRect(), platform::IllegalOperationError);
+    // The clip stack defines the case: nothing happens, not even a scissor update.
+    context().clearRecordedCalls();
+    support->popClipRect();
+    EXPECT_EQ(support->clipRectStackSize(), 0);
+    EXPECT_TRUE(context().recordedCalls("setScissorRectangle").empty());
+    support->pushClipRect(Rectangle(0, 0, 10, 10));
+    EXPECT_EQ(support->clipRectStackSize(), 1);
     // Balanced use restores the saved matrix.
     support->translateMatrix(5, 6);
     support->pushMatrix();

@@ -141,6 +141,12 @@ public:
             mExpected.instructions.push_back(m44);
         }
         for (int i = 0; i < count; ++i) writeInstruction();
+        // Conditionals pair up: whatever is still open is closed.
+        while (!mOpenHasElse.empty()) {
+            mSource += "eif\n";
+            mExpected.instructions.push_back(S::Instruction{S::Opcode::Eif, "eif", {}, {}, {}});
+            mOpenHasElse.pop_back();
+        }
     }
 
     const std::string& source() const { return mSource; }
@@ -238,9 +244,20 @@ private:
 
     void writeInstruction() {
         std::vector<const OpModel*> allowed;
-        for (const OpModel& model : opModels())
+        for (const OpModel& model : opModels()) {
+            // An els continues an open conditional that has none yet; an eif closes one.
+            if (model.opcode == S::Opcode::Els && (mOpenHasElse.empty() || mOpenHasElse.back())) continue;
+            if (model.opcode == S::Opcode::Eif && mOpenHasElse.empty()) continue;
             if ((!model.version2 || mVersion >= 2) && (!model.fragmentOnly || !mVertex)) allowed.push_back(&model);
+        }
         const OpModel& model = *r.pick(allowed);
+        if (model.opcode == S::Opcode::Ife || model.opcode == S::Opcode::Ine || model.opcode == S::Opcode::Ifg ||
+            model.opcode == S::Opcode::Ifl)
+            mOpenHasElse.push_back(false);
+        else if (model.opcode == S::Opcode::Els)
+            mOpenHasElse.back() = true;
+        else if (model.opcode == S::Opcode::Eif)
+            mOpenHasElse.pop_back();
 
         S::Instruction instruction;
         instruction.opcode = model.opcode;
@@ -289,6 +306,8 @@ private:
     std::string mSource;
     S::Program mExpected;
     std::vector<std::string> mOptions;
+    // The conditionals open at this point, innermost last: whether each has its els.
+    std::vector<bool> mOpenHasElse;
 };
 
 TEST(ShaderRoundTrip, TheReaderDecodesWhatTheAssemblerWrites) {

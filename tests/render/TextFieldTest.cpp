@@ -1,6 +1,7 @@
 #include "render/TextField.h"
 
 #include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -359,6 +360,25 @@ TEST_F(TextFieldTest, NativeAutoScaleShrinksTheText) {
 } // namespace
 
 namespace {
+
+TEST_F(TextFieldTest, NativeAutoScaleEndsForAnySize) {
+    const std::string text = "Hi";
+    auto boundsAt = [&](double size) {
+        auto field = make<TextField>(40, 16, text, "Verdana", size);
+        field->setAutoScale(true);
+        const platform::Rectangle bounds = field->textBounds();
+        field->dispose();
+        return bounds;
+    };
+    // From far above, the halving ends on the size that stepping from nearer ends on.
+    const platform::Rectangle fitted = boundsAt(30);
+    EXPECT_LT(fitted.height, boundsAt(29).height + 1);
+    EXPECT_LT(fitted.height, 13);
+    EXPECT_GT(fitted.height, 8);
+    EXPECT_EQ(boundsAt(300), fitted);
+    for (double size : {1e20, std::numeric_limits<double>::infinity()})
+        EXPECT_LE(boundsAt(size).height, 13) << size;
+}
 
 TEST_F(TextFieldTest, NativeTextOfUnusableSizesStillGivesABitmap) {
     for (double size : {-1.0, 0.0, std::nan(""), 1e6}) {

@@ -241,7 +241,7 @@ TEST(Juggler, TweenFromADescription) {
     Ref<Puppet> puppet = make<Puppet>();
     puppet->setX(20);
     bool ranAfterRelease = false;
-    std::size_t spare = Tween::poolSize(key);
+    std::size_t spare = 0;
     Tween* tween = nullptr;
     tween = juggler->tween(puppet, 1.0,
                            {{"x", 100},
@@ -253,6 +253,8 @@ TEST(Juggler, TweenFromADescription) {
                                                    Tween::poolSize(key) == spare + 1 && !tween->target();
                              })}});
     ASSERT_NE(tween, nullptr);
+    // Counted once the tween was taken, whether or not the pool held one before.
+    spare = Tween::poolSize(key);
     EXPECT_TRUE(juggler->contains(tween));
     EXPECT_TRUE(juggler->containsTweens(puppet.get()));
     EXPECT_EQ(tween->transition(), "easeIn");
