@@ -159,7 +159,8 @@ std::pair<int, int> Harness::windowSize(int deviceWidth, int deviceHeight, int d
     const double width = deviceWidth / scale;
     const double height = deviceHeight / scale;
     const double fit = std::min({1.0, 0.9 * desktopHeight / height, static_cast<double>(desktopWidth) / width});
-    return {std::max(1, static_cast<int>(std::floor(width * fit))), std::max(1, static_cast<int>(std::floor(height * fit)))};
+    return {std::max(1, static_cast<int>(std::lround(width * fit))),
+            std::max(1, static_cast<int>(std::lround(height * fit)))};
 }
 
 int Harness::main(int argc, char** argv) {
