@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "game/GameLog.h"
+#include "game/R.h"
 #include "game/Random.h"
 #include "platform/BitmapData.h"
 #include "platform/Capabilities.h"
@@ -194,7 +195,6 @@ int Harness::run(const HarnessOptions& options) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         platform::MainLoop::instance().useVirtualClock();
-        if (!settings.frames) settings.frames = 60;
         if (!settings.seed) settings.seed = 0;
     }
     const InputScript script = settings.script.empty() ? InputScript() : InputScript::load(settings.script);
@@ -257,6 +257,7 @@ int Harness::run(const HarnessOptions& options) {
     platform::SharedObject::flushAll();
     shell->dispose();
     platform::SharedObject::reset();
+    R::reset();
     return status;
 }
 

@@ -141,7 +141,15 @@ HarnessOptions HarnessOptions::parse(const std::vector<std::string>& args) {
         dtGiven = dtGiven || name == "--dt";
     }
     if (options.help) return options;
+    // Without a window nothing else would end the run.
+    if (options.headless && !options.frames) options.frames = 60;
     if (dtGiven && !options.headless) throw UsageError("zolvane: --dt needs --headless (a window runs in real time)");
+    for (const Screenshot& shot : options.screenshots) {
+        const int last = options.frames.value_or(shot.frame);
+        if (shot.frame > last)
+            throw UsageError("zolvane: --screenshot-at " + std::to_string(shot.frame) + " comes after the last frame, " +
+                             std::to_string(last));
+    }
     if (!options.dataDir.empty()) {
         std::error_code error;
         fs::create_directories(options.dataDir, error);

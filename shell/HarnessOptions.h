@@ -28,7 +28,7 @@ struct HarnessOptions {
     int screenWidth = 640;
     int screenHeight = 1136;
     bool headless = false;
-    // Frames to run; none: until the window is closed (a headless run stops after 60).
+    // Frames to run; none: until the window is closed. A headless run stops after 60 unless told.
     std::optional<int> frames;
     // None: unseeded in a window, 0 headless.
     std::optional<std::uint64_t> seed;
