@@ -168,6 +168,8 @@ void MainIOS::dispose() {
     if (parent()) parent()->removeChild(this);
 }
 
+platform::RateBox* MainIOS::ratebox() const { return platform::RateBox::rateBox(); }
+
 void MainIOS::onContextCreated() { mEngine->start(); }
 
 void MainIOS::onRootCreated() {
@@ -177,9 +179,11 @@ void MainIOS::onRootCreated() {
 
 void MainIOS::onActivate() {
     mEngine->start();
-    if (mRateBox) {
-        mRateBox->onLaunch();
-        if (mRateBox->areRatingConditionsMet() && R::game) R::game->rateBox->show();
+    if (platform::RateBox* rating = ratebox()) {
+        rating->onLaunch();
+        // A dialog already open stays as it is: opened again, it would take the modal mode
+        // for the one to return to, and closing it would leave the game covered for good.
+        if (rating->areRatingConditionsMet() && R::game && !R::game->rateBox->visible()) R::game->rateBox->show();
     }
     if (R::game) {
         R::game->world->stopAmbientSound();
@@ -213,8 +217,13 @@ platform::Ref<CrossPromo> MainIOS::makeCrossPromo() { return nullptr; }
 void MainIOS::setupIAD() {}
 void MainIOS::setupAdmob() {}
 void MainIOS::setupFBAN() {}
-void MainIOS::setupRatebox() {}
 void MainIOS::setupGameCenter() {}
+
+void MainIOS::setupRatebox() {
+    if (!platform::RateBox::isSupported()) return;
+    platform::RateBox::create();
+    platform::RateBox::rateBox()->onLaunch();
+}
 
 void MainIOS::setupStatistics() {
     if (Analytics* client = analytics()) client->newDesignEvent("start game", 1, "the one level");

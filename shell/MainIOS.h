@@ -51,7 +51,7 @@ public:
     unsigned os() const override { return mOs; }
     engine::Engine* engine() const override { return mEngine.get(); }
     Analytics* analytics() const override { return nullptr; }
-    platform::RateBox* ratebox() const override { return mRateBox.get(); }
+    platform::RateBox* ratebox() const override;
     platform::IAd* iad() const override { return nullptr; }
     platform::AdMob* admob() const override { return nullptr; }
     void showBanner() override;
@@ -98,7 +98,6 @@ private:
     platform::Ref<platform::Stage> mNativeStage;
     platform::Ref<engine::Engine> mEngine;
     platform::Ref<platform::Bitmap> mBackground;
-    platform::Ref<platform::RateBox> mRateBox;
     unsigned mOs = 0;
     int mScreenWidth = 0;
     int mScreenHeight = 0;

@@ -17,12 +17,14 @@
 #include "platform/Log.h"
 #include "platform/MainLoop.h"
 #include "platform/NativeApplication.h"
+#include "platform/RateBox.h"
 #include "platform/SharedObject.h"
 #include "platform/SoundMixer.h"
 #include "platform/Stage.h"
 #include "platform/Stage3D.h"
 #include "render/Engine.h"
 #include "scene/Stage.h"
+#include "screens/RateLayer.h"
 #include "shell/MainIOS.h"
 
 namespace {
@@ -98,6 +100,7 @@ protected:
         nativeStage = nullptr;
         engine::Engine::setHandleLostContext(false);
         platform::NativeApplication::setAvailable(true);
+        platform::RateBox::reset();
         platform::Capabilities::setOs(mOs);
         platform::Capabilities::setLanguage(mLanguage);
         zolvane::R::reset();
@@ -217,6 +220,33 @@ TEST_F(StartUp, DeactivationStopsTheEngineAndWritesTheRecordActivationStartsIt) 
     application->activate();
     EXPECT_TRUE(main.engine()->isStarted());
     EXPECT_TRUE(logged("here we are again!"));
+}
+
+TEST_F(StartUp, EveryActivationCountsALaunchAndOpensTheRatingDialogWhenDue) {
+    platform::RateBox::setSupported(true);
+    MainIOS& main = make(640, 960);
+    platform::RateBox* rating = main.ratebox();
+    ASSERT_NE(rating, nullptr);
+    EXPECT_EQ(rating->launches(), 1);
+    rating->setConditionsMet(true);
+    platform::NativeApplication* application = platform::NativeApplication::lookup();
+
+    // Before the game exists: a second launch counted at start-up, and nothing else.
+    application->activate();
+    EXPECT_EQ(rating->launches(), 2);
+    EXPECT_TRUE(logged("here we are again!"));
+
+    platform::MainLoop::instance().runPending();
+    zolvane::Game& game = *zolvane::R::game;
+    EXPECT_EQ(game.mode, 0u);
+    application->activate();
+    EXPECT_TRUE(game.rateBox->visible());
+    EXPECT_EQ(game.mode, 5u);
+    // Already open: it stays so, and closing it still gives back the menu.
+    application->activate();
+    EXPECT_EQ(rating->launches(), 4);
+    game.rateBox->hide();
+    EXPECT_EQ(game.mode, 0u);
 }
 
 TEST_F(StartUp, WithoutTheApplicationObjectTheStartGoesOnWithoutLifecycle) {
