@@ -108,9 +108,9 @@ Ref<SharedObject> SharedObject::getLocal(const std::string& name) {
 
 nlohmann::json SharedObject::load(const std::string& name) {
     const fs::path file = fs::path(directory()) / (name + ".json");
+    removeStaleTemporaries(file);
     std::error_code error;
     if (!fs::exists(file, error)) return nlohmann::json::object();
-    removeStaleTemporaries(file);
 
     std::ifstream in(file, std::ios::binary);
     if (!in) {
