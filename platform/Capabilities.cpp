@@ -58,5 +58,6 @@ const std::string& Capabilities::language() { return state().language; }
 void Capabilities::setVersion(std::string version) { state().version = std::move(version); }
 void Capabilities::setDebugger(bool debugger) { state().debugger = debugger; }
 void Capabilities::setLanguage(std::string language) { state().language = std::move(language); }
+void Capabilities::setOs(std::string os) { state().os = std::move(os); }
 
 } // namespace platform

@@ -24,6 +24,7 @@ public:
     static void setVersion(std::string version);
     static void setDebugger(bool debugger);
     static void setLanguage(std::string language);
+    static void setOs(std::string os);
 };
 
 } // namespace platform

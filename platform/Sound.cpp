@@ -9,6 +9,7 @@
 #include "platform/Error.h"
 #include "platform/Log.h"
 #include "platform/SoundChannel.h"
+#include "platform/SoundMixer.h"
 #include "platform/SoundPlayCapture.h"
 #include "platform/SoundTransform.h"
 
@@ -53,6 +54,7 @@ const Output& output() {
         Mix_QuerySpec(&result.frequency, &format, &channels);
         result.bytesPerFrame = channels * static_cast<int>(SDL_AUDIO_BITSIZE(format)) / 8;
         result.open = true;
+        SoundMixer::attachToOutput();
         return result;
     }();
     return sOutput;

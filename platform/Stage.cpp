@@ -5,8 +5,6 @@
 #include "platform/TextField.h"
 #include "platform/Window.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -32,16 +30,15 @@ void Stage::setSize(int width, int height) {
     deliverEvent(make<Event>(Event::RESIZE));
 }
 
+// The window stands for a device's whole screen: its drawable area is the full screen.
 int Stage::fullScreenWidth() const {
-    SDL_DisplayMode mode{};
-    if (Window::instance().isOnScreen() && SDL_GetDesktopDisplayMode(0, &mode) == 0) return mode.w;
-    return mWidth;
+    const Window& window = Window::instance();
+    return window.stage() == this && window.drawableWidth() > 0 ? window.drawableWidth() : mWidth;
 }
 
 int Stage::fullScreenHeight() const {
-    SDL_DisplayMode mode{};
-    if (Window::instance().isOnScreen() && SDL_GetDesktopDisplayMode(0, &mode) == 0) return mode.h;
-    return mHeight;
+    const Window& window = Window::instance();
+    return window.stage() == this && window.drawableHeight() > 0 ? window.drawableHeight() : mHeight;
 }
 
 void Stage::setScaleMode(const std::string& mode) {

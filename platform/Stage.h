@@ -37,7 +37,8 @@ public:
     int stageHeight() const noexcept { return mHeight; }
     // Changes the size and announces "resize" (the window does so when it is resized).
     void setSize(int width, int height);
-    // The whole screen's size in pixels (the stage's own size without a window).
+    // The whole screen's size in pixels: the window's drawable area while the stage is shown in
+    // the window (which stands for a device's screen), else the stage's own size.
     int fullScreenWidth() const;
     int fullScreenHeight() const;
     // Pixels per point of the display (2 on a high-density display).

@@ -79,6 +79,18 @@ uint32_t keyCode(SDL_Keycode key) {
         return 46;
     case SDLK_KP_0:
         return 96;
+    case SDLK_KP_MULTIPLY:
+        return 106;
+    case SDLK_KP_PLUS:
+        return 107;
+    case SDLK_KP_MINUS:
+        return 109;
+    case SDLK_KP_PERIOD:
+        return 110;
+    case SDLK_KP_DIVIDE:
+        return 111;
+    case SDLK_AC_BACK:
+        return Window::BACK_KEY;
     case SDLK_SEMICOLON:
         return 186;
     case SDLK_EQUALS:
@@ -214,6 +226,14 @@ void Window::detach(Stage* stage) {
     MainLoop::instance().setInputHooks(nullptr, nullptr, nullptr);
 }
 
+bool Window::desktopSize(int& width, int& height) const {
+    SDL_Rect bounds{};
+    if (!mOnScreen || SDL_GetDisplayUsableBounds(0, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) return false;
+    width = bounds.w;
+    height = bounds.h;
+    return true;
+}
+
 int Window::drawableWidth() const {
     int width = 0;
     int height = 0;
@@ -329,9 +349,10 @@ void Window::pump() {
             ctrl = event.key.keysym.mod & KMOD_CTRL;
             alt = event.key.keysym.mod & KMOD_ALT;
             shift = event.key.keysym.mod & KMOD_SHIFT;
+            const uint32_t code = key == SDLK_ESCAPE && mEscapeIsBack ? BACK_KEY : keyCode(key);
             stage->deliverEvent(make<KeyboardEvent>(down ? KeyboardEvent::KEY_DOWN : KeyboardEvent::KEY_UP,
-                                                    true, true, charCode(key, shift), keyCode(key),
-                                                    keyLocation(key), ctrl, alt, shift));
+                                                    true, true, charCode(key, shift), code, keyLocation(key),
+                                                    ctrl, alt, shift));
             break;
         }
         case SDL_WINDOWEVENT:

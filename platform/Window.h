@@ -39,6 +39,9 @@ public:
     void detach(Stage* stage);
     Stage* stage() const noexcept { return mStage; }
 
+    // The desktop's usable area (without panels) in window coordinates; false without one.
+    bool desktopSize(int& width, int& height) const;
+
     // Size of the drawable area in pixels, and pixels per window coordinate.
     int drawableWidth() const;
     int drawableHeight() const;
@@ -56,6 +59,12 @@ public:
     // Polls native events and hands them to the stage; the main loop's input hook.
     void pump();
 
+    // The key code of a phone's back key.
+    static constexpr uint32_t BACK_KEY = 16777238;
+    // Whether Escape reports the back key's code (a program that stands for a phone).
+    bool escapeIsBack() const noexcept { return mEscapeIsBack; }
+    void setEscapeIsBack(bool value) noexcept { mEscapeIsBack = value; }
+
     // Renderer, vendor and version texts of the driver.
     const std::string& renderer() const noexcept { return mRenderer; }
     const std::string& vendor() const noexcept { return mVendor; }
@@ -69,6 +78,7 @@ private:
     bool mOnScreen = false;
     bool mVsync = false;
     bool mActive = true;
+    bool mEscapeIsBack = false;
     std::optional<int64_t> mPrimaryFinger;
     Stage* mStage = nullptr;
     std::string mScreenshotPath;

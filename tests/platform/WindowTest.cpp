@@ -118,6 +118,22 @@ TEST_F(WindowTest, NativeInputReachesTheStageAsRuntimeEvents) {
                             "mouseMove 15,30 down", "mouseLeave", "deactivate", "activate"));
 }
 
+TEST_F(WindowTest, KeypadSignsAndTheBackKeyHaveTheRuntimesCodes) {
+    loop.runPending();
+    log.clear();
+    key(SDL_KEYUP, SDLK_KP_PLUS, KMOD_NONE);
+    key(SDL_KEYUP, SDLK_KP_MINUS, KMOD_NONE);
+    key(SDL_KEYUP, SDLK_AC_BACK, KMOD_NONE);
+    key(SDL_KEYUP, SDLK_ESCAPE, KMOD_NONE);
+    loop.runPending();
+    platform::Window::instance().setEscapeIsBack(true);
+    key(SDL_KEYUP, SDLK_ESCAPE, KMOD_NONE);
+    loop.runPending();
+    platform::Window::instance().setEscapeIsBack(false);
+    EXPECT_THAT(log, ElementsAre("keyUp 107 0 cancelable", "keyUp 109 0 cancelable", "keyUp 16777238 0 cancelable",
+                                 "keyUp 27 27 cancelable", "keyUp 16777238 27 cancelable"));
+}
+
 TEST_F(WindowTest, FingersArriveInTouchPointModeAndTheFirstDownStaysPrimary) {
     loop.runPending();
     log.clear();

@@ -1,0 +1,7 @@
+#include "game/DigitPanel.h"
+
+namespace zolvane {
+
+void DigitPanel::drawNumber(int) {}
+
+} // namespace zolvane

@@ -1,0 +1,9 @@
+#include "game/Duet.h"
+
+namespace zolvane {
+
+void Duet::fix() {}
+
+void Duet::die() {}
+
+} // namespace zolvane

@@ -1,0 +1,187 @@
+#include "game/R.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "game/GameJuggler.h"
+#include "game/GameLog.h"
+#include "platform/Bitmap.h"
+#include "platform/Error.h"
+#include "platform/Font.h"
+#include "platform/Navigation.h"
+#include "platform/PngCodec.h"
+#include "platform/Sound.h"
+#include "render/Texture.h"
+#include "render/TextureAtlas.h"
+
+namespace zolvane {
+
+namespace fs = std::filesystem;
+using platform::Ref;
+
+namespace {
+
+struct SoundSlot {
+    const char* asset;
+    Ref<platform::Sound>* sound;
+};
+
+// The sounds in the order they are made.
+const std::array<SoundSlot, 11>& soundSlots() {
+    static const std::array<SoundSlot, 11> slots{{
+        {R::ClickSound, &R::clickSound},
+        {R::StepSound, &R::stepSound},
+        {R::SolidSound, &R::solidSound},
+        {R::JumpSound, &R::jumpSound},
+        {R::FastSound, &R::fastSound},
+        {R::SlowSound, &R::slowSound},
+        {R::ReverseSound, &R::reverseSound},
+        {R::GameoverSound, &R::gameoverSound},
+        {R::UnlockedSound, &R::unlockedSound},
+        {R::AmbientSound, &R::ambientSound},
+        {R::AmbientDarkSound, &R::ambientDarkSound},
+    }};
+    return slots;
+}
+
+struct State {
+    bool initialised = false;
+    std::string assetsDirectory;
+};
+
+State& state() {
+    static State sState;
+    return sState;
+}
+
+std::string findAssetsDirectory() {
+    if (const char* variable = std::getenv("ZOLVANE_ASSETS"); variable && *variable) return variable;
+    std::error_code error;
+    fs::path folder = fs::read_symlink("/proc/self/exe", error).parent_path();
+    if (error) return {};
+    for (int up = 0; up <= 2 && !folder.empty(); ++up, folder = folder.parent_path()) {
+        if (fs::exists(folder / "assets" / "atlas.xml", error)) return (folder / "assets").string();
+    }
+    return {};
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw platform::Error("Cannot read the asset file " + path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+Ref<engine::TextureAtlas> makeAtlas(const char* image, const char* xml, double scale) {
+    auto bitmap = platform::make<platform::Bitmap>(platform::PngCodec::decodeFile(R::assetPath(image)));
+    Ref<engine::Texture> texture = engine::Texture::fromBitmap(*bitmap, true, false, scale, "bgra");
+    return platform::make<engine::TextureAtlas>(texture, readText(R::assetPath(xml)));
+}
+
+} // namespace
+
+platform::Ref<platform::Sound> R::clickSound;
+platform::Ref<platform::Sound> R::stepSound;
+platform::Ref<platform::Sound> R::solidSound;
+platform::Ref<platform::Sound> R::jumpSound;
+platform::Ref<platform::Sound> R::fastSound;
+platform::Ref<platform::Sound> R::slowSound;
+platform::Ref<platform::Sound> R::reverseSound;
+platform::Ref<platform::Sound> R::gameoverSound;
+platform::Ref<platform::Sound> R::unlockedSound;
+platform::Ref<platform::Sound> R::ambientSound;
+platform::Ref<platform::Sound> R::ambientDarkSound;
+platform::Ref<engine::TextureAtlas> R::atlas;
+platform::Ref<engine::TextureAtlas> R::atlasiface;
+platform::Ref<GameJuggler> R::juggler;
+
+double R::dist(double x1, double y1, double x2, double y2) {
+    return std::sqrt((y2 - y1) * (y2 - y1) + (x2 - x1) * (x2 - x1));
+}
+
+bool R::pointInTriangle(const platform::Point& A, const platform::Point& B, const platform::Point& C,
+                        const platform::Point& P) {
+    const double e1 = (P.x - A.x) * (A.y - B.y) - (P.y - A.y) * (A.x - B.x);
+    if (!(e1 >= 0)) return false;
+    const double e2 = (P.x - B.x) * (B.y - C.y) - (P.y - B.y) * (B.x - C.x);
+    if (!(e2 >= 0)) return false;
+    const double e3 = (P.x - C.x) * (C.y - A.y) - (P.y - C.y) * (C.x - A.x);
+    return e3 >= 0;
+}
+
+void R::openLink(const std::string& link) { platform::navigateToURL(link); }
+
+R::AtlasSet R::atlasSet(double contentScaleFactor) {
+    if (contentScaleFactor <= 1) return {atlasImgLD, atlasXmlLD, atlasifaceImgLD, atlasifaceXmlLD, 1};
+    if (contentScaleFactor > 1 && contentScaleFactor < 3) return {atlasImg, atlasXml, atlasifaceImg, atlasifaceXml, 2};
+    return {atlasImgHD, atlasXmlHD, atlasifaceImgHD, atlasifaceXmlHD, 4};
+}
+
+void R::loadAtlases(const AtlasSet& set) {
+    atlas = makeAtlas(set.image, set.xml, set.scale);
+    atlasiface = makeAtlas(set.ifaceImage, set.ifaceXml, set.scale);
+}
+
+void R::init() {
+    if (state().initialised) return;
+    state().initialised = true;
+    for (const SoundSlot& slot : soundSlots()) {
+        try {
+            *slot.sound = platform::Sound::fromFile(assetPath(slot.asset));
+        } catch (const platform::Error& error) {
+            log("sound", slot.asset, "not loaded:", error.message());
+        }
+    }
+    try {
+        platform::Font::registerFont("bebas", assetPath(fontBebas));
+    } catch (const platform::Error& error) {
+        log("font", fontBebas, "not registered:", error.message());
+    }
+}
+
+std::string R::soundName(const platform::Sound* sound) {
+    for (const SoundSlot& slot : soundSlots())
+        if (sound && slot.sound->get() == sound) return slot.asset;
+    return {};
+}
+
+std::string R::assetsDirectory() {
+    if (state().assetsDirectory.empty()) state().assetsDirectory = findAssetsDirectory();
+    return state().assetsDirectory;
+}
+
+void R::setAssetsDirectory(std::string directory) { state().assetsDirectory = std::move(directory); }
+
+std::string R::assetPath(const std::string& asset) {
+    const std::string folder = assetsDirectory();
+    if (folder.empty())
+        throw platform::Error("The game's assets were not found: build the target \"assets\" or set ZOLVANE_ASSETS");
+    std::string file = asset;
+    const size_t underscore = file.rfind('_');
+    if (underscore != std::string::npos) {
+        std::string extension = file.substr(underscore + 1);
+        if (extension == "mp3") extension = "wav";
+        file = file.substr(0, underscore) + "." + extension;
+    }
+    return (fs::path(folder) / file).string();
+}
+
+void R::reset() {
+    for (const SoundSlot& slot : soundSlots())
+        slot.sound->reset();
+    atlas = nullptr;
+    atlasiface = nullptr;
+    game = nullptr;
+    main = nullptr;
+    juggler = nullptr;
+    state() = State();
+}
+
+} // namespace zolvane

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Hands a web or mail link to the system: an "http", "https" or "mailto" URL is recorded and,
+// when opening on the desktop is on (a program in a window), given to xdg-open, started as its
+// own process without a shell. Any other link is refused with a logged line. Returns at once;
+// nothing is reported back.
+void navigateToURL(const std::string& url);
+
+// The links `navigateToURL` accepted, in order.
+class Navigation {
+public:
+    Navigation() = delete;
+
+    static const std::vector<std::string>& requested();
+    static void clear();
+
+    // Off by default: headless runs and tests only record.
+    static bool desktopEnabled();
+    static void setDesktopEnabled(bool value);
+};
+
+} // namespace platform

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/Object.h"
+
+namespace platform {
+
+// The rating prompt: counts the application's launches and the player's events and tells
+// whether it is time to ask for a rating. This stand-in keeps the counts and answers what it
+// was told to answer (tests script it); it never shows a prompt of its own. Where the platform
+// has no prompt (the default here), nothing is created and `rateBox()` is null.
+class RateBox : public Object {
+public:
+    static bool isSupported() noexcept;
+    static void setSupported(bool value) noexcept;
+    // Makes the one instance (once); nothing where the prompt is not supported.
+    static void create();
+    static RateBox* rateBox() noexcept;
+    // Tests: no instance, not supported.
+    static void reset() noexcept;
+
+    void onLaunch() noexcept { ++mLaunches; }
+    void incrementEventCount() noexcept { ++mEvents; }
+    bool areRatingConditionsMet() const noexcept { return mConditionsMet; }
+
+    int launches() const noexcept { return mLaunches; }
+    int events() const noexcept { return mEvents; }
+    void setConditionsMet(bool value) noexcept { mConditionsMet = value; }
+
+private:
+    int mLaunches = 0;
+    int mEvents = 0;
+    bool mConditionsMet = false;
+};
+
+} // namespace platform

@@ -1,0 +1,213 @@
+#include "platform/SharedObject.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/Error.h"
+#include "platform/Log.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Deeper than any record the game writes; a file nested deeper is treated as damaged.
+constexpr int kMaxDepth = 64;
+
+struct Registry {
+    std::string directory;
+    bool directorySet = false;
+    std::map<std::string, Ref<SharedObject>> objects;
+};
+
+Registry& registry() {
+    static Registry sRegistry;
+    return sRegistry;
+}
+
+std::string defaultDirectory() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && *data) return (fs::path(data) / "zolvane").string();
+    const char* home = std::getenv("HOME");
+    return (fs::path(home && *home ? home : ".") / ".local" / "share" / "zolvane").string();
+}
+
+bool validName(const std::string& name) {
+    if (name.empty() || name.size() > 100 || name[0] == '.') return false;
+    for (char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                  c == '-' || c == '.';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+std::string errnoText() { return std::strerror(errno); }
+
+// Temporary files are "<file>.tmp-<pid>"; one whose writer no longer runs was left by a kill.
+void removeStaleTemporaries(const fs::path& file) {
+    std::error_code error;
+    const std::string prefix = file.filename().string() + ".tmp-";
+    for (const auto& entry : fs::directory_iterator(file.parent_path(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        const std::string digits = name.substr(prefix.size());
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        const long pid = std::strtol(digits.c_str(), nullptr, 10);
+        if (pid == getpid() || (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH))
+            fs::remove(entry.path(), error);
+    }
+}
+
+// The first free "<file>.damaged", "<file>.damaged.1", ...
+fs::path asidePath(const fs::path& file) {
+    fs::path aside = file.string() + ".damaged";
+    for (int i = 1; fs::exists(aside); ++i)
+        aside = file.string() + ".damaged." + std::to_string(i);
+    return aside;
+}
+
+bool writeAll(int fd, const std::string& text) {
+    const char* data = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        ssize_t written = ::write(fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += written;
+        left -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+} // namespace
+
+SharedObject::SharedObject(std::string name, nlohmann::json data) : mName(std::move(name)), mData(std::move(data)) {}
+
+Ref<SharedObject> SharedObject::getLocal(const std::string& name) {
+    if (!validName(name)) throw ArgumentError("SharedObject.getLocal: invalid name \"" + name + "\"");
+    auto& objects = registry().objects;
+    auto found = objects.find(name);
+    if (found != objects.end()) return found->second;
+    Ref<SharedObject> object = make<SharedObject>(name, load(name));
+    objects.emplace(name, object);
+    return object;
+}
+
+nlohmann::json SharedObject::load(const std::string& name) {
+    const fs::path file = fs::path(directory()) / (name + ".json");
+    removeStaleTemporaries(file);
+    std::error_code error;
+    if (!fs::exists(file, error)) return nlohmann::json::object();
+
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        trace("SharedObject \"" + name + "\": cannot read " + file.string() + ": " + errnoText() +
+              "; starting from defaults");
+        return nlohmann::json::object();
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    in.close();
+
+    std::string reason;
+    nlohmann::json data;
+    try {
+        data = nlohmann::json::parse(text.str(), [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+            if (depth > kMaxDepth) throw Error("nested deeper than " + std::to_string(kMaxDepth) + " levels");
+            return true;
+        });
+        if (!data.is_object()) reason = "not a JSON object";
+    } catch (const std::exception& e) {
+        reason = e.what();
+    }
+    if (reason.empty()) return data;
+
+    const fs::path aside = asidePath(file);
+    fs::rename(file, aside, error);
+    trace("SharedObject \"" + name + "\": " + file.string() + " is damaged (" + reason + "); " +
+          (error ? "it could not be moved aside: " + error.message() : "moved to " + aside.string()) +
+          "; starting from defaults");
+    return nlohmann::json::object();
+}
+
+std::string SharedObject::path() const {
+    return (fs::path(directory()) / (mName + ".json")).string();
+}
+
+bool SharedObject::flush() {
+    const fs::path file = path();
+    const fs::path folder = file.parent_path();
+    auto fail = [this](const std::string& what) {
+        trace("SharedObject \"" + mName + "\": " + what);
+        return false;
+    };
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) return fail("cannot create " + folder.string() + ": " + error.message());
+
+    // NaN and the infinities become null; invalid UTF-8 in a text is replaced, not refused.
+    const std::string text = mData.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    const std::string temporary = file.string() + ".tmp-" + std::to_string(getpid());
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return fail("cannot write " + temporary + ": " + errnoText());
+    bool written = writeAll(fd, text) && ::fsync(fd) == 0;
+    std::string writeError = written ? "" : errnoText();
+    if (::close(fd) != 0 && written) {
+        written = false;
+        writeError = errnoText();
+    }
+    if (!written) {
+        ::unlink(temporary.c_str());
+        return fail("cannot write " + temporary + ": " + writeError);
+    }
+    if (::rename(temporary.c_str(), file.c_str()) != 0) {
+        std::string renameError = errnoText();
+        ::unlink(temporary.c_str());
+        return fail("cannot replace " + file.string() + ": " + renameError);
+    }
+    // The rename itself lasts only once the directory entry is on disk.
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return fail("cannot sync " + folder.string() + ": " + errnoText());
+    bool synced = ::fsync(dir) == 0;
+    std::string syncError = synced ? "" : errnoText();
+    ::close(dir);
+    if (!synced) return fail("cannot sync " + folder.string() + ": " + syncError);
+    return true;
+}
+
+void SharedObject::flushAll() {
+    for (auto& [name, object] : registry().objects)
+        object->flush();
+}
+
+const std::string& SharedObject::directory() {
+    Registry& r = registry();
+    if (!r.directorySet) {
+        r.directory = defaultDirectory();
+        r.directorySet = true;
+    }
+    return r.directory;
+}
+
+void SharedObject::setDirectory(std::string directory) {
+    Registry& r = registry();
+    r.directory = std::move(directory);
+    r.directorySet = true;
+}
+
+void SharedObject::reset() { registry().objects.clear(); }
+
+} // namespace platform

@@ -1,0 +1,7 @@
+#include "screens/AuthorsLayer.h"
+
+namespace zolvane {
+
+AuthorsLayer::AuthorsLayer() { setVisible(false); }
+
+} // namespace zolvane

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "scene/Sprite.h"
+
+namespace zolvane {
+
+// The credits overlay. For now an empty layer that starts hidden.
+class AuthorsLayer : public engine::Sprite {
+public:
+    AuthorsLayer();
+};
+
+} // namespace zolvane

@@ -1,0 +1,7 @@
+#include "screens/TutorLayer.h"
+
+namespace zolvane {
+
+TutorLayer::TutorLayer() { setVisible(false); }
+
+} // namespace zolvane

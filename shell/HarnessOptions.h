@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace zolvane {
+
+// A bad command line: the message names the argument.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The command line of the program `zolvane` (see docs/HARNESS.md).
+//
+// Every flag is one row of the table in HarnessOptions.cpp: to add one, add its field here and
+// its row there (name, argument, help text and the function that reads the argument).
+struct HarnessOptions {
+    struct Screenshot {
+        int frame = 0;
+        std::string path;
+    };
+
+    // The device's screen in pixels.
+    int screenWidth = 640;
+    int screenHeight = 1136;
+    bool headless = false;
+    // Frames to run; none: until the window is closed. A headless run stops after 60 unless told.
+    std::optional<int> frames;
+    // None: unseeded in a window, 0 headless.
+    std::optional<std::uint64_t> seed;
+    // The fixed frame step of a headless run, in seconds.
+    double dt = 1.0 / 60.0;
+    // Where the saved record lives; empty: the user's data directory in a window, a fresh
+    // temporary directory for a headless run.
+    std::string dataDir;
+    std::string script;
+    std::vector<Screenshot> screenshots;
+    std::string summary;
+    std::optional<std::string> os;
+    std::optional<std::string> lang;
+    bool debug = false;
+    bool help = false;
+
+    // Reads the arguments (without the program name) and checks that the files to read exist
+    // and the places to write can be written. Raises UsageError naming the bad argument.
+    static HarnessOptions parse(const std::vector<std::string>& args);
+    static std::string usage();
+};
+
+} // namespace zolvane

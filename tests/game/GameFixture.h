@@ -1,0 +1,95 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "game/Game.h"
+#include "game/R.h"
+#include "game/Random.h"
+#include "platform/Log.h"
+#include "platform/MainLoop.h"
+#include "platform/MouseEvent.h"
+#include "platform/SharedObject.h"
+#include "platform/SoundMixer.h"
+#include "platform/Stage.h"
+#include "render/Engine.h"
+#include "scene/Stage.h"
+#include "tests/support/RecordingShell.h"
+
+namespace testing_support {
+
+// A game root made by the engine on a 320 × 480 stage (content scale factor 1), on the virtual
+// clock, behind a recording shell, with its record in a fresh data folder. `start` makes it;
+// a test may first write a record file with `writeRecord`.
+class GameFixture : public ::testing::Test {
+protected:
+    GameFixture() {
+        platform::MainLoop::instance().useVirtualClock();
+        log.setQuiet(true);
+        folder = std::filesystem::temp_directory_path() /
+                 ("zolvane-game-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        platform::SharedObject::reset();
+        platform::SharedObject::setDirectory(folder.string());
+        zolvane::R::reset();
+        zolvane::Random::reset();
+        zolvane::R::main = &shell;
+    }
+    ~GameFixture() override {
+        if (engineObject) engineObject->dispose();
+        engineObject = nullptr;
+        nativeStage = nullptr;
+        zolvane::R::reset();
+        platform::SharedObject::reset();
+        platform::SoundMixer::reset();
+        platform::MainLoop::instance().reset();
+        std::filesystem::remove_all(folder);
+    }
+
+    void writeRecord(const std::string& text) {
+        std::ofstream(folder / "data.json", std::ios::binary) << text;
+    }
+
+    zolvane::Game& start() {
+        nativeStage = platform::make<platform::Stage>(shell.fullWidth, shell.fullHeight);
+        engineObject = platform::make<engine::Engine>(engine::Engine::rootClass<zolvane::Game>("Game"), nativeStage,
+                                                      platform::Rectangle(0, 0, shell.fullWidth, shell.fullHeight));
+        engineObject->stage()->setStageWidth(shell.width);
+        engineObject->stage()->setStageHeight(shell.height);
+        shell.engineObject = engineObject.get();
+        platform::MainLoop::instance().runPending();
+        engineObject->start();
+        return *zolvane::R::game;
+    }
+
+    zolvane::Game& game() { return *zolvane::R::game; }
+    nlohmann::json& stats() { return game().stats(); }
+
+    // The record as written in its file.
+    nlohmann::json savedRecord() {
+        std::ifstream in(folder / "data.json", std::ios::binary);
+        return nlohmann::json::parse(in);
+    }
+
+    // A touch of the native stage at a point of the game's stage, pressed for one frame.
+    void tap(double x, double y) {
+        nativeStage->deliverEvent(platform::make<platform::MouseEvent>(platform::MouseEvent::MOUSE_DOWN, x, y, true));
+        platform::MainLoop::instance().advanceFrame();
+        nativeStage->deliverEvent(platform::make<platform::MouseEvent>(platform::MouseEvent::MOUSE_UP, x, y, false));
+        platform::MainLoop::instance().advanceFrame();
+    }
+
+    platform::LogCapture log;
+    RecordingShell shell;
+    std::filesystem::path folder;
+    platform::Ref<platform::Stage> nativeStage;
+    platform::Ref<engine::Engine> engineObject;
+};
+
+} // namespace testing_support

@@ -1,0 +1,177 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/Error.h"
+#include "platform/Log.h"
+#include "platform/SharedObject.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using platform::SharedObject;
+
+class SharedObjectTest : public testing::Test {
+protected:
+    SharedObjectTest() {
+        folder = fs::temp_directory_path() / ("zolvane-so-" + std::to_string(getpid()) + "-" +
+                                              testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        SharedObject::reset();
+        SharedObject::setDirectory((folder / "data").string());
+        log.setQuiet(true);
+    }
+    ~SharedObjectTest() override {
+        SharedObject::reset();
+        fs::remove_all(folder);
+    }
+
+    std::string fileText(const std::string& name) {
+        std::ifstream in(folder / "data" / (name + ".json"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    fs::path folder;
+    platform::LogCapture log;
+};
+
+TEST_F(SharedObjectTest, OneObjectPerNameWhoseFlushOutlivesTheProcess) {
+    auto data = SharedObject::getLocal("data");
+    EXPECT_EQ(SharedObject::getLocal("data"), data);
+    EXPECT_EQ(data->data(), json::object());
+    data->data()["stats"] = {{"best", 3}, {"speed", NAN}};
+    data->data()["muted"] = true;
+    // The folder is made by the first write.
+    ASSERT_TRUE(data->flush());
+
+    SharedObject::reset();
+    auto again = SharedObject::getLocal("data");
+    EXPECT_NE(again, data);
+    // JSON has no NaN: it is kept as null.
+    EXPECT_EQ(again->data(), (json{{"stats", {{"best", 3}, {"speed", nullptr}}}, {"muted", true}}));
+    EXPECT_TRUE(log.lines().empty());
+    // Nothing is left beside the file.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder / "data"), fs::directory_iterator()), 1);
+}
+
+TEST_F(SharedObjectTest, NamesThatAreNoPlainFileNamesAreRefused) {
+    for (const char* name : {"", "../data", "a/b", ".hidden", "a b", "x:y"}) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(SharedObject::getLocal(name), platform::ArgumentError);
+    }
+    EXPECT_NO_THROW(SharedObject::getLocal("ANALYTICS_SDK"));
+}
+
+TEST_F(SharedObjectTest, ADamagedFileIsMovedAsideEachTimeAndTheObjectStartsEmpty) {
+    fs::create_directories(folder / "data");
+    for (int round = 0; round < 2; ++round) {
+        std::ofstream(folder / "data" / "data.json") << R"({"stats": {"best": )";
+        SharedObject::reset();
+        log.clear();
+        EXPECT_EQ(SharedObject::getLocal("data")->data(), json::object());
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find("is damaged"), std::string::npos) << log.lines()[0];
+    }
+    EXPECT_TRUE(fs::exists(folder / "data" / "data.json.damaged"));
+    EXPECT_TRUE(fs::exists(folder / "data" / "data.json.damaged.1"));
+    EXPECT_FALSE(fs::exists(folder / "data" / "data.json"));
+}
+
+TEST_F(SharedObjectTest, AFailedWriteIsLoggedAndLeavesTheOldFile) {
+    auto data = SharedObject::getLocal("data");
+    data->data()["a"] = 1;
+    ASSERT_TRUE(data->flush());
+    const std::string before = fileText("data");
+    // A read-only folder refuses the temporary file (as an ordinary user; root writes anyway).
+    fs::permissions(folder / "data", fs::perms::owner_read | fs::perms::owner_exec);
+    data->data()["a"] = 2;
+    const bool written = data->flush();
+    fs::permissions(folder / "data", fs::perms::owner_all);
+    if (geteuid() != 0) {
+        EXPECT_FALSE(written);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find("cannot write"), std::string::npos) << log.lines()[0];
+        EXPECT_EQ(fileText("data"), before);
+    }
+}
+
+// Whether a record is one the kill test's writer (tests/helpers/record_writer.cpp) writes whole:
+// its number, repeated 2000 times, so that a part of one or a mix of two is recognised.
+bool wholeRecord(const json& record) {
+    if (!record.contains("counter") || !record.contains("payload")) return false;
+    const json& payload = record["payload"];
+    return payload.size() == 2000 &&
+           std::all_of(payload.begin(), payload.end(), [&](const json& entry) { return entry == record["counter"]; });
+}
+
+TEST_F(SharedObjectTest, AKillAtAnyInstantLeavesTheOldOrTheNewRecord) {
+    std::string writer = ZOLVANE_RECORD_WRITER;
+    std::string dataFolder = (folder / "data").string();
+    char* argv[] = {writer.data(), dataFolder.data(), nullptr};
+
+    // The record before the first kill.
+    SharedObject::getLocal("data")->data() = {{"counter", 0}, {"payload", std::vector<long>(2000, 0)}};
+    ASSERT_TRUE(SharedObject::getLocal("data")->flush());
+    std::mt19937 random(2024);
+    long last = 0;
+    for (int kill = 0; kill < 200; ++kill) {
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
+        // Above the standard descriptors, so that the child's dup2 onto its output really copies.
+        const int readEnd = fcntl(pipeEnds[0], F_DUPFD_CLOEXEC, 10);
+        const int writeEnd = fcntl(pipeEnds[1], F_DUPFD_CLOEXEC, 10);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, writeEnd, 1);
+        pid_t child = 0;
+        ASSERT_EQ(posix_spawn(&child, writer.c_str(), &actions, nullptr, argv, environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        close(writeEnd);
+
+        // Killed while it writes the k-th record of its run, or a little later.
+        const int announced = 1 + static_cast<int>(random() % 3);
+        int heard = 0;
+        char byte = 0;
+        while (heard < announced && read(readEnd, &byte, 1) == 1)
+            ++heard;
+        ::kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        close(readEnd);
+        ASSERT_EQ(heard, announced) << "the writer ended early";
+
+        SharedObject::reset();
+        log.clear();
+        const json record = SharedObject::getLocal("data")->data();
+        ASSERT_TRUE(log.lines().empty()) << "kill " << kill << ": " << log.lines()[0];
+        ASSERT_TRUE(wholeRecord(record)) << "kill " << kill;
+        const long number = record["counter"].get<long>();
+        // Every record before the announced one was complete.
+        ASSERT_GE(number, last + announced - 1) << "kill " << kill;
+        last = number;
+    }
+    // No temporary file outlives its writer.
+    for (const auto& entry : fs::directory_iterator(folder / "data"))
+        EXPECT_EQ(entry.path().filename(), "data.json");
+}
+
+} // namespace

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "shell/Harness.h"
+#include "shell/HarnessOptions.h"
+#include "shell/InputScript.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zolvane::HarnessOptions;
+using zolvane::InputScript;
+using zolvane::UsageError;
+using Args = std::vector<std::string>;
+
+std::string usageError(const Args& args) {
+    try {
+        HarnessOptions::parse(args);
+    } catch (const UsageError& error) {
+        return error.what();
+    }
+    return "";
+}
+
+TEST(HarnessOptions, ReadsEveryFlag) {
+    const fs::path folder = fs::temp_directory_path() / ("zolvane-options-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    const std::string script = (folder / "taps.txt").string();
+    fs::create_directories(folder);
+    std::ofstream(script) << "frame 2 tap 1 2\n";
+
+    const HarnessOptions o = HarnessOptions::parse(
+        {"--screen", "768x1024", "--headless", "--frames", "120", "--seed", "18446744073709551615", "--dt", "0.02",
+         "--data-dir", (folder / "data").string(), "--script", script, "--screenshot-at",
+         "120:" + (folder / "a.png").string(), "--screenshot-at", "3:" + (folder / "b.png").string(), "--summary",
+         (folder / "s.json").string(), "--os", "iPhone OS 9", "--lang", "ru", "--debug"});
+    EXPECT_EQ(o.screenWidth, 768);
+    EXPECT_EQ(o.screenHeight, 1024);
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.frames, 120);
+    EXPECT_EQ(o.seed, 18446744073709551615ull);
+    EXPECT_EQ(o.dt, 0.02);
+    EXPECT_TRUE(fs::is_directory(folder / "data"));
+    EXPECT_EQ(o.script, script);
+    ASSERT_EQ(o.screenshots.size(), 2u);
+    EXPECT_EQ(o.screenshots[1].frame, 3);
+    EXPECT_EQ(o.screenshots[1].path, (folder / "b.png").string());
+    EXPECT_EQ(o.summary, (folder / "s.json").string());
+    EXPECT_EQ(o.os, "iPhone OS 9");
+    EXPECT_EQ(o.lang, "ru");
+    EXPECT_TRUE(o.debug);
+    EXPECT_TRUE(HarnessOptions::parse({"--help"}).help);
+    EXPECT_NE(HarnessOptions::usage().find("--screenshot-at FRAME:PATH"), std::string::npos);
+    fs::remove_all(folder);
+}
+
+TEST(HarnessOptions, ABadArgumentIsNamed) {
+    struct Case {
+        Args args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--fullscreen"}, "zolvane: unknown argument \"--fullscreen\" (see --help)"},
+        {{"--frames"}, "zolvane: --frames needs N"},
+        {{"--screen", "640"}, "zolvane: bad value \"640\" for --screen: expected WIDTHxHEIGHT, such as 768x1024"},
+        {{"--screen", "640x"}, "zolvane: bad value \"\" for --screen: expected a whole number from 1 to 16384"},
+        {{"--screen", "0x960"}, "zolvane: bad value \"0\" for --screen: expected a whole number from 1 to 16384"},
+        {{"--screen", "-640x960"}, "zolvane: bad value \"-640\" for --screen: expected a whole number from 1 to 16384"},
+        {{"--frames", "12a"}, "zolvane: bad value \"12a\" for --frames: expected a whole number from 1 to 10000000"},
+        {{"--frames", "99999999999999999999"},
+         "zolvane: bad value \"99999999999999999999\" for --frames: expected a whole number from 1 to 10000000"},
+        {{"--seed", "-1"}, "zolvane: bad value \"-1\" for --seed: expected a whole number from 0 to 18446744073709551615"},
+        {{"--seed", "18446744073709551616"},
+         "zolvane: bad value \"18446744073709551616\" for --seed: expected a whole number from 0 to 18446744073709551615"},
+        {{"--headless", "--dt", "0"}, "zolvane: bad value \"0\" for --dt: expected seconds from 0.001 to 1"},
+        {{"--headless", "--dt", "nan"}, "zolvane: bad value \"nan\" for --dt: expected seconds from 0.001 to 1"},
+        {{"--dt", "0.02"}, "zolvane: --dt needs --headless (a window runs in real time)"},
+        {{"--screenshot-at", "out.png"},
+         "zolvane: bad value \"out.png\" for --screenshot-at: expected FRAME:PATH, such as 120:out.png"},
+        {{"--screenshot-at", "0:out.png"},
+         "zolvane: bad value \"0\" for --screenshot-at: expected a whole number from 1 to 10000000"},
+        {{"--headless", "--screenshot-at", "61:out.png"},
+         "zolvane: --screenshot-at 61 comes after the last frame, 60"},
+        {{"--frames", "10", "--screenshot-at", "11:out.png"},
+         "zolvane: --screenshot-at 11 comes after the last frame, 10"},
+        {{"--summary", "/no/such/folder/out.json"},
+         "zolvane: cannot write /no/such/folder/out.json (--summary): its folder is missing or read-only"},
+        {{"--summary", "/"}, "zolvane: bad value \"/\" for --summary: expected a file to write"},
+        {{"--script", "/no/such/script"}, "zolvane: cannot read the script /no/such/script (--script)"},
+        {{"--data-dir", "/proc/zolvane"}, "zolvane: cannot use the data folder /proc/zolvane (--data-dir)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        EXPECT_EQ(usageError(c.args), c.message);
+    }
+}
+
+TEST(InputScript, ReadsTimedTapsAndKeysInFrameOrder) {
+    const InputScript script = InputScript::parse("# a run\n"
+                                                  "frame 200 key 77\n"
+                                                  "\n"
+                                                  "frame 120 tap 160 300.5   # the first step\n"
+                                                  "frame 120 key 16777238\n",
+                                                  "run.txt");
+    ASSERT_EQ(script.actions().size(), 3u);
+    using Kind = InputScript::Action::Kind;
+    EXPECT_EQ(script.actions()[0].frame, 120);
+    EXPECT_EQ(script.actions()[0].kind, Kind::Tap);
+    EXPECT_EQ(script.actions()[0].x, 160);
+    EXPECT_EQ(script.actions()[0].y, 300.5);
+    EXPECT_EQ(script.actions()[1].kind, Kind::Key);
+    EXPECT_EQ(script.actions()[1].keyCode, 16777238u);
+    EXPECT_EQ(script.actions()[2].frame, 200);
+    EXPECT_EQ(script.actions()[2].keyCode, 77u);
+}
+
+TEST(InputScript, ALineItCannotReadIsNamedWithItsNumber) {
+    struct Case {
+        const char* line;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"tap 1 2", "no frame number from 1"},
+        {"frame 0 tap 1 2", "no frame number from 1"},
+        {"frame x key 1", "no frame number from 1"},
+        {"frame 3 tap 1", "a tap needs two coordinates"},
+        {"frame 3 tap 1 y", "a tap needs two coordinates"},
+        {"frame 3 tap 1 inf", "a tap needs two coordinates"},
+        {"frame 3 key", "a key needs one key code"},
+        {"frame 3 key -4", "a key needs one key code"},
+        {"frame 3 swipe 1 2", "unknown action \"swipe\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        try {
+            InputScript::parse(std::string("frame 1 key 32\n") + c.line + "\n", "run.txt");
+            ADD_FAILURE() << "no error";
+        } catch (const UsageError& error) {
+            EXPECT_EQ(std::string(error.what()), std::string("zolvane: run.txt:2: ") + c.why + " in \"" + c.line +
+                                                     "\"; expected \"frame N tap X Y\" or \"frame N key CODE\"");
+        }
+    }
+}
+
+TEST(Harness, TheWindowKeepsTheDeviceShapeWithinTheDesktop) {
+    struct Case {
+        int deviceWidth, deviceHeight, desktopWidth, desktopHeight;
+        double pixelsPerCoordinate;
+        int width, height;
+    };
+    const Case cases[] = {
+        // Fits as it is.
+        {640, 960, 1920, 1200, 1, 640, 960},
+        // At most 90 % of the desktop's height.
+        {640, 1136, 1920, 1080, 1, 548, 972},
+        {1125, 2436, 1920, 1080, 1, 449, 972},
+        // A narrow desktop limits the width.
+        {1536, 2048, 1000, 4000, 1, 1000, 1333},
+        // On a display of two pixels per coordinate, a window of half the pixels.
+        {640, 960, 1440, 900, 2, 320, 480},
+        {1536, 2048, 1440, 900, 2, 608, 810},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.deviceWidth) + "x" + std::to_string(c.deviceHeight));
+        EXPECT_EQ(zolvane::Harness::windowSize(c.deviceWidth, c.deviceHeight, c.desktopWidth, c.desktopHeight,
+                                               c.pixelsPerCoordinate),
+                  std::make_pair(c.width, c.height));
+    }
+}
+
+} // namespace

@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/Game.h"
+#include "game/R.h"
+#include "game/Random.h"
+#include "platform/Bitmap.h"
+#include "platform/Capabilities.h"
+#include "platform/EventListener.h"
+#include "platform/Log.h"
+#include "platform/MainLoop.h"
+#include "platform/NativeApplication.h"
+#include "platform/RateBox.h"
+#include "platform/SharedObject.h"
+#include "platform/SoundMixer.h"
+#include "platform/Stage.h"
+#include "platform/Stage3D.h"
+#include "render/Engine.h"
+#include "scene/Stage.h"
+#include "screens/RateLayer.h"
+#include "shell/MainIOS.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::make;
+using zolvane::MainIOS;
+using Strings = std::vector<std::string>;
+
+TEST(MainIOS, TheScreenRunsAsTheNearestAspectOfTheTable) {
+    struct Case {
+        int width;
+        int height;
+        const char* os;
+        unsigned code;
+        const char* aspect;
+        int stageWidth;
+        int stageHeight;
+        const char* launchImage;
+    };
+    const char* iPhone = "iPhone OS 9.3.5";
+    const char* android = "Linux 6.1.0";
+    const Case cases[] = {
+        {768, 1024, iPhone, 3, "3/4", 384, 512, "Default~ipad_png"},
+        {1536, 2048, iPhone, 3, "3/4", 384, 512, "Default_2x~ipad_png"},
+        // Not wider than 1024: the smaller picture.
+        {1024, 1365, iPhone, 3, "3/4", 384, 512, "Default~ipad_png"},
+        {640, 960, iPhone, 2, "2/3", 320, 480, "Default_2x_png"},
+        {640, 1136, iPhone, 2, "16/9", 320, 568, "Default-568h_2x_png"},
+        {750, 1334, iPhone, 2, "16/9", 320, 568, "Default-568h_2x_png"},
+        {800, 1280, iPhone, 2, "16/10", 320, 512, nullptr},
+        {720, 1200, iPhone, 2, "3/5", 320, 533, nullptr},
+        // Without "iPhone" in the OS text: Android, with no iPad test.
+        {768, 1024, android, 4, "3/4", 384, 512, "Default~ipad_png"},
+        {1080, 1920, android, 4, "16/9", 320, 568, "Default-568h_2x_png"},
+        {800, 1280, "iphone os", 4, "16/10", 320, 512, nullptr},
+        // Far outside the table: the nearest entry all the same.
+        {1024, 768, iPhone, 2, "3/4", 384, 512, "Default~ipad_png"},
+        {1125, 2436, iPhone, 2, "16/9", 320, 568, "Default-568h_2x_png"},
+        {100, 0, android, 4, "3/4", 384, 512, "Default~ipad_png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " " + c.os);
+        const MainIOS::ScreenFit fit = MainIOS::fitScreen(c.width, c.height, c.os);
+        EXPECT_EQ(fit.os, c.code);
+        EXPECT_EQ(fit.aspect, c.aspect);
+        EXPECT_EQ(fit.screenWidth, c.stageWidth);
+        EXPECT_EQ(fit.screenHeight, c.stageHeight);
+        EXPECT_EQ(fit.launchImage ? std::string(fit.launchImage) : "", c.launchImage ? c.launchImage : "");
+    }
+}
+
+// The shell made on a native stage of a device's size, on the virtual clock, with the record in
+// a fresh folder.
+class StartUp : public testing::Test {
+protected:
+    StartUp() : mOs(platform::Capabilities::os()), mLanguage(platform::Capabilities::language()) {
+        platform::MainLoop::instance().useVirtualClock();
+        log.setQuiet(true);
+        folder = fs::temp_directory_path() / ("zolvane-shell-" + std::to_string(getpid()) + "-" +
+                                              testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        platform::SharedObject::reset();
+        platform::SharedObject::setDirectory(folder.string());
+        zolvane::R::reset();
+        zolvane::Random::reset();
+        platform::Capabilities::setOs("iPhone OS 9.3.5");
+        platform::Capabilities::setLanguage("en");
+    }
+    ~StartUp() override {
+        if (shell) shell->dispose();
+        shell = nullptr;
+        nativeStage = nullptr;
+        engine::Engine::setHandleLostContext(false);
+        platform::NativeApplication::setAvailable(true);
+        platform::RateBox::reset();
+        platform::Capabilities::setOs(mOs);
+        platform::Capabilities::setLanguage(mLanguage);
+        zolvane::R::reset();
+        platform::SharedObject::reset();
+        platform::SoundMixer::reset();
+        platform::MainLoop::instance().reset();
+        fs::remove_all(folder);
+    }
+
+    MainIOS& make(int width, int height) {
+        nativeStage = platform::make<platform::Stage>(width, height);
+        shell = platform::make<MainIOS>(nativeStage);
+        return *shell;
+    }
+
+    bool logged(const std::string& line) const {
+        return std::find(log.lines().begin(), log.lines().end(), line) != log.lines().end();
+    }
+
+    platform::LogCapture log;
+    fs::path folder;
+    platform::Ref<platform::Stage> nativeStage;
+    platform::Ref<MainIOS> shell;
+
+private:
+    std::string mOs;
+    std::string mLanguage;
+};
+
+TEST_F(StartUp, TheRootAndItsRecordComeFirstThenTheRootHandlerThenTheEngineStarts) {
+    MainIOS& main = make(640, 960);
+    engine::Engine* e = main.engine();
+    EXPECT_EQ(zolvane::R::main, &main);
+    EXPECT_FALSE(e->isStarted());
+    EXPECT_EQ(zolvane::R::game, nullptr);
+    EXPECT_TRUE(logged("screenWidth:  320 screenHeight:  480 640 960 scaleFactor: 2 device: 2 lang: en aspect 2/3"));
+
+    // Listeners that run after the shell's own: on "rootCreated" after its root handler, on the
+    // layer's "context3DCreate" (priority -1) after its context handler.
+    Strings events;
+    e->addEventListener(engine::Event::ROOT_CREATED, engine::Listener(this, [&] {
+                            events.push_back("root handler ran, launches " +
+                                             zolvane::R::game->stats()["launches"].dump() +
+                                             (e->isStarted() ? ", started" : ", not started"));
+                        }));
+    e->stage3D()->addEventListener(platform::Event::CONTEXT3D_CREATE, platform::EventListener::keyed(this, [&] {
+                                       events.push_back(e->isStarted() ? "context, started" : "context, not started");
+                                   }),
+                                   -1);
+    platform::MainLoop::instance().runPending();
+    EXPECT_EQ(events, (Strings{"root handler ran, launches 1, not started", "context, started"}));
+    EXPECT_TRUE(logged("time to show interstitials 1"));
+    EXPECT_TRUE(logged("first launch, no interstitials!"));
+    zolvane::Game* game = zolvane::R::game;
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(e->root(), game);
+
+    // A lost context: the engine starts again on the new one; no second root.
+    e->stop();
+    events.clear();
+    e->stage3D()->simulateDeviceLoss();
+    for (int i = 0; i < 5 && events.empty(); ++i)
+        platform::MainLoop::instance().advanceFrame();
+    EXPECT_EQ(events, (Strings{"context, started"}));
+    EXPECT_EQ(zolvane::R::game, game);
+    EXPECT_EQ(e->stage()->numChildren(), 1);
+}
+
+TEST_F(StartUp, TheLaunchImageCoversTheScreenUntilTheRootExists) {
+    MainIOS& main = make(640, 960);
+    platform::Bitmap* image = main.background();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->parent(), &main);
+    EXPECT_EQ(main.parent(), nativeStage.get());
+    EXPECT_EQ(image->width(), 640);
+    EXPECT_EQ(image->height(), 960);
+    EXPECT_EQ(main.Background, nullptr);
+    EXPECT_EQ(main.BackgroundIpad, nullptr);
+    EXPECT_EQ(main.Background568, nullptr);
+    EXPECT_EQ(main.BackgroundIpadAir, nullptr);
+    platform::MainLoop::instance().runPending();
+    EXPECT_EQ(image->parent(), nullptr);
+}
+
+TEST_F(StartUp, AShapeWithoutLaunchImageStartsAllTheSame) {
+    MainIOS& main = make(800, 1280);
+    EXPECT_EQ(main.background(), nullptr);
+    EXPECT_EQ(main.aspect(), "16/10");
+    platform::MainLoop::instance().runPending();
+    EXPECT_NE(zolvane::R::game, nullptr);
+    EXPECT_EQ(main.engine()->stage()->stageWidth(), 320);
+    EXPECT_EQ(main.engine()->stage()->stageHeight(), 512);
+}
+
+TEST_F(StartUp, FromTheSecondLaunchOnTheCrossPromotionIsAskedFor) {
+    fs::create_directories(folder);
+    std::ofstream(folder / "data.json") << R"({"stats": {"launches": 1}})";
+    make(640, 1136);
+    platform::MainLoop::instance().runPending();
+    EXPECT_TRUE(logged("time to show interstitials 2"));
+    EXPECT_TRUE(logged("time for crosspromo "));
+}
+
+TEST_F(StartUp, DeactivationStopsTheEngineAndWritesTheRecordActivationStartsIt) {
+    MainIOS& main = make(640, 960);
+    platform::MainLoop::instance().runPending();
+    EXPECT_EQ(platform::SoundMixer::audioPlaybackMode(), "ambient");
+    platform::NativeApplication* application = platform::NativeApplication::lookup();
+    platform::SharedObject::getLocal("data")->data()["crosspromo"] = {{"7", 1}};
+
+    application->deactivate();
+    EXPECT_FALSE(main.engine()->isStarted());
+    EXPECT_TRUE(logged("see you later, app!"));
+    std::ifstream saved(folder / "data.json");
+    EXPECT_EQ(nlohmann::json::parse(saved)["crosspromo"]["7"], 1);
+
+    application->activate();
+    EXPECT_TRUE(main.engine()->isStarted());
+    EXPECT_TRUE(logged("here we are again!"));
+}
+
+TEST_F(StartUp, EveryActivationCountsALaunchAndOpensTheRatingDialogWhenDue) {
+    platform::RateBox::setSupported(true);
+    MainIOS& main = make(640, 960);
+    platform::RateBox* rating = main.ratebox();
+    ASSERT_NE(rating, nullptr);
+    EXPECT_EQ(rating->launches(), 1);
+    rating->setConditionsMet(true);
+    platform::NativeApplication* application = platform::NativeApplication::lookup();
+
+    // Before the game exists: a second launch counted at start-up, and nothing else.
+    application->activate();
+    EXPECT_EQ(rating->launches(), 2);
+    EXPECT_TRUE(logged("here we are again!"));
+
+    platform::MainLoop::instance().runPending();
+    zolvane::Game& game = *zolvane::R::game;
+    EXPECT_EQ(game.mode, 0u);
+    application->activate();
+    EXPECT_TRUE(game.rateBox->visible());
+    EXPECT_EQ(game.mode, 5u);
+    // Already open: it stays so, and closing it still gives back the menu.
+    application->activate();
+    EXPECT_EQ(rating->launches(), 4);
+    game.rateBox->hide();
+    EXPECT_EQ(game.mode, 0u);
+}
+
+TEST_F(StartUp, WithoutTheApplicationObjectTheStartGoesOnWithoutLifecycle) {
+    platform::NativeApplication::setAvailable(false);
+    MainIOS& main = make(640, 960);
+    EXPECT_TRUE(logged("The application object is not available"));
+    EXPECT_EQ(platform::SoundMixer::audioPlaybackMode(), "media");
+    platform::MainLoop::instance().runPending();
+    EXPECT_TRUE(main.engine()->isStarted());
+    EXPECT_NE(zolvane::R::game, nullptr);
+}
+
+} // namespace
