@@ -8,6 +8,7 @@
 #include <iostream>
 #include <tuple>
 
+#include "game/Config.h"
 #include "game/GameLog.h"
 #include "game/R.h"
 #include "game/Random.h"
@@ -199,6 +200,13 @@ int Harness::run(const HarnessOptions& options) {
     }
     const InputScript script = settings.script.empty() ? InputScript() : InputScript::load(settings.script);
 
+    // The environment's values first; a file named on the command line overrides them.
+    try {
+        Config::applyEnvironment();
+        if (!settings.config.empty()) Config::loadFile(settings.config);
+    } catch (const platform::Error& error) {
+        throw UsageError(std::string("zolvane: ") + error.what());
+    }
     if (settings.os) platform::Capabilities::setOs(*settings.os);
     if (settings.lang) platform::Capabilities::setLanguage(*settings.lang);
     platform::Capabilities::setDebugger(settings.debug);

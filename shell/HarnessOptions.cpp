@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 namespace zolvane {
@@ -118,6 +119,11 @@ const std::vector<Flag>& flags() {
          }},
         {"--debug", nullptr, "run as a debugger version of the runtime",
          [](HarnessOptions& o, const std::string&) { o.debug = true; }},
+        {"--config", "FILE", "deployment values (servers, store addresses) from a JSON file",
+         [](HarnessOptions& o, const std::string& v) {
+             if (!std::ifstream(v)) throw UsageError("zolvane: cannot read the configuration " + v + " (--config)");
+             o.config = v;
+         }},
         {"--help", nullptr, "show this text", [](HarnessOptions& o, const std::string&) { o.help = true; }},
     };
     return table;

@@ -43,6 +43,8 @@ struct HarnessOptions {
     std::optional<std::string> os;
     std::optional<std::string> lang;
     bool debug = false;
+    // A JSON file of deployment values (docs/CONFIGURATION.md), applied over the environment's.
+    std::string config;
     bool help = false;
 
     // Reads the arguments (without the program name) and checks that the files to read exist

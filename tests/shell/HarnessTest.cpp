@@ -93,12 +93,26 @@ TEST(HarnessOptions, ABadArgumentIsNamed) {
          "zolvane: cannot write /no/such/folder/out.json (--summary): its folder is missing or read-only"},
         {{"--summary", "/"}, "zolvane: bad value \"/\" for --summary: expected a file to write"},
         {{"--script", "/no/such/script"}, "zolvane: cannot read the script /no/such/script (--script)"},
+        {{"--config", "/no/such/config.json"}, "zolvane: cannot read the configuration /no/such/config.json (--config)"},
         {{"--data-dir", "/proc/zolvane"}, "zolvane: cannot use the data folder /proc/zolvane (--data-dir)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0]);
         EXPECT_EQ(usageError(c.args), c.message);
     }
+}
+
+TEST(Harness, ABadConfigurationFileStopsTheRunBeforeItStarts) {
+    const fs::path file = fs::temp_directory_path() / ("zolvane-config-" + std::to_string(getpid()) + ".json");
+    std::ofstream(file) << R"({"no_such_key": "x"})";
+    std::string argv0 = "zolvane", headless = "--headless", flag = "--config", path = file.string();
+    char* argv[] = {argv0.data(), headless.data(), flag.data(), path.data()};
+    testing::internal::CaptureStderr();
+    const int status = zolvane::Harness::main(4, argv);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    fs::remove(file);
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(printed.find("no_such_key"), std::string::npos) << printed;
 }
 
 TEST(InputScript, ReadsTimedTapsAndKeysInFrameOrder) {
