@@ -31,7 +31,11 @@ Toolbar::Toolbar() {
                         sw >> 1, sh - 75);
     bestScores = label(sw - 120, 36, "", 28, 0xffffff, sw >> 1, sh - 140);
     newBest = label(sw - 120, 36, Strings::str("new best"), 24, 0xfeec9e, sw >> 1, sh - 168);
+    newUnlock = label(static_cast<int>(sw - 20), 100, "", 24, 0xfeec9e, sw >> 1, 0);
+    newUnlock->setY(10 + newUnlock->height() * 0.5);
+    newUnlock->setVisible(false);
     addChild(scores);
+    addChild(newUnlock);
     addChild(tapAnywhere);
     buttonHolder = platform::make<engine::Sprite>();
     buttonHolder->addChild(bestScores);

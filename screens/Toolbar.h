@@ -17,6 +17,8 @@ public:
     platform::Ref<engine::TextField> scores;
     platform::Ref<engine::TextField> bestScores;
     platform::Ref<engine::TextField> tapAnywhere;
+    // The message of a newly unlocked pattern, written and shown by the play field.
+    platform::Ref<engine::TextField> newUnlock;
     platform::Ref<engine::TextField> newBest;
     platform::Ref<engine::Sprite> buttonHolder;
 

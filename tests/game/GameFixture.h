@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "game/Dancer.h"
+#include "game/Duet.h"
 #include "game/Game.h"
 #include "game/R.h"
 #include "game/Random.h"
+#include "game/Tile.h"
+#include "game/World.h"
 #include "platform/Log.h"
 #include "platform/MainLoop.h"
 #include "platform/MouseEvent.h"
@@ -83,6 +88,26 @@ protected:
         platform::MainLoop::instance().advanceFrame();
         nativeStage->deliverEvent(platform::make<platform::MouseEvent>(platform::MouseEvent::MOUSE_UP, x, y, false));
         platform::MainLoop::instance().advanceFrame();
+    }
+
+    // Frames for that much of the game's time.
+    void runFor(double seconds) {
+        platform::MainLoop::instance().runFrames(static_cast<int>(std::ceil(seconds * 60)));
+    }
+
+    // Puts the circling dancer over the first tile after the stand that a tap can land on, so
+    // that the next step lands there; none when no such tile is in place yet.
+    zolvane::Tile* overNextTile() {
+        zolvane::World& world = *game().world;
+        zolvane::Duet& duet = *world.duet;
+        for (std::size_t i = duet.lastStand->index() + 1; i < world.map.size(); ++i) {
+            zolvane::Tile& tile = *world.map[i];
+            if (!tile.alive || tile.empty) continue;
+            duet.spiner->setX(tile.x());
+            duet.spiner->setY(tile.y());
+            return &tile;
+        }
+        return nullptr;
     }
 
     platform::LogCapture log;
