@@ -23,6 +23,7 @@
 #include "platform/Stage.h"
 #include "render/Engine.h"
 #include "scene/Stage.h"
+#include "screens/MenuLayer.h"
 #include "tests/support/RecordingShell.h"
 
 namespace testing_support {
@@ -74,6 +75,7 @@ protected:
     }
 
     zolvane::Game& game() { return *zolvane::R::game; }
+    zolvane::Game& started() { return zolvane::R::game ? game() : start(); }
     nlohmann::json& stats() { return game().stats(); }
 
     // The record as written in its file.
@@ -88,6 +90,17 @@ protected:
         platform::MainLoop::instance().advanceFrame();
         nativeStage->deliverEvent(platform::make<platform::MouseEvent>(platform::MouseEvent::MOUSE_UP, x, y, false));
         platform::MainLoop::instance().advanceFrame();
+    }
+
+    // A run under way in the play mode, its first tiles in place.
+    zolvane::Game& startRun(unsigned playmode = 0) {
+        zolvane::Game& g = started();
+        g.mainmenu->hide();
+        g.playmode = playmode;
+        g.mode = 1;
+        g.reset();
+        runFor(0.6);
+        return g;
     }
 
     // Frames for that much of the game's time.
