@@ -48,6 +48,8 @@ protected:
         zolvane::R::main = &shell;
     }
     ~GameFixture() override {
+        // The ambient loop would hold one of the mixer's channels for the rest of the tests.
+        if (zolvane::R::game && zolvane::R::game->world) zolvane::R::game->world->stopAmbientSound();
         if (engineObject) engineObject->dispose();
         engineObject = nullptr;
         nativeStage = nullptr;
