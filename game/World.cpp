@@ -251,7 +251,6 @@ void World::finishFade() {
     removeChild(mFadingBg);
     mFadingBg->removeEventListeners();
     bg = mNextBg;
-    bg->addEventListener("touch", engine::Listener::bind<&World::doTouch>(this));
     mFadingBg = nullptr;
     mNextBg = nullptr;
 }
@@ -262,6 +261,9 @@ void World::applyColors(unsigned asset) {
     finishFade();
     const unsigned number = R::game->playmode == 0 ? asset % 18 + 1 : asset % 2 + 19;
     mNextBg = makeBackground(number);
+    // Listening from the start costs the frame that ends the fade nothing; until then the old
+    // image covers the new one and takes every tap.
+    mNextBg->addEventListener("touch", engine::Listener::bind<&World::doTouch>(this));
     addChildAt(mNextBg, 0);
     mFadingBg = bg;
     R::juggler->tween(bg, 0.5, {{"alpha", 0}, {"onComplete", Callable::bind<&World::finishFade>(this)}});
