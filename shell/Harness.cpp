@@ -74,7 +74,7 @@ private:
     void onRootCreated() {
         mRootCreated = true;
         // The menu's map counts too.
-        mSummary.observe();
+        mSummary.observe(0);
         if (mAutoplay && R::game) Autoplay::startRun(*R::game, mOptions.playmode);
         deliver(1);
     }
@@ -87,7 +87,7 @@ private:
     void onFrame() {
         if (!mRootCreated || mExitCode != 0) return;
         ++mFrame;
-        mSummary.observe();
+        mSummary.observe(mFrame);
         for (const auto& shot : mOptions.screenshots)
             if (!shot.atEnd && shot.frame == mFrame) screenshot(shot.path);
         if (isLastFrame()) {

@@ -39,7 +39,7 @@ json flagsOf(const Tile& tile) {
 
 } // namespace
 
-void RunSummary::observe() {
+void RunSummary::observe(int frame) {
     const Game* game = R::game;
     if (!game || !game->world || game->world->map.empty()) return;
     const World& world = *game->world;
@@ -63,7 +63,8 @@ void RunSummary::observe() {
             const std::string name = R::soundName(plays[i].sound.get());
             if (isLandingSound(name)) sound = name;
         }
-        mLandings.push_back(json{{"tile", stand->index()},
+        mLandings.push_back(json{{"frame", frame},
+                                 {"tile", stand->index()},
                                  {"flags", flagsOf(*stand)},
                                  {"passed", passed},
                                  {"scored", game->scores() - mScore},

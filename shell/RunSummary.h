@@ -25,10 +25,11 @@ class MainIOS;
 // every frame (`observe`). To add a field, add one line to `collect`.
 class RunSummary {
 public:
-    // Counts the tiles laid since the last look and records a landing, if the pair has moved
-    // on to a later tile of the same map: the tile, its flags, the tiles passed, the points
-    // scored, the tiles lying beyond it and the landing sound played.
-    void observe();
+    // Counts the tiles laid since the last look (after frame `frame`, 0 before the first) and
+    // records a landing, if the pair has moved on to a later tile of the same map: the frame,
+    // the tile, its flags, the tiles passed, the points scored, the tiles lying beyond it and
+    // the landing sound played.
+    void observe(int frame);
     nlohmann::json collect(int frames, const MainIOS& shell) const;
     // Raises platform::Error when the file cannot be written.
     static void write(const nlohmann::json& summary, const std::string& path);
