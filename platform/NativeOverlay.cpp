@@ -122,12 +122,15 @@ void NativeOverlay::tapped(double, double) { close(); }
 void NativeOverlay::backPressed() { close(); }
 
 void NativeOverlay::onPointer(Event& event) {
-    event.stopImmediatePropagation();
     const std::string& type = event.type();
     const bool begins = type == MouseEvent::MOUSE_DOWN || type == TouchEvent::TOUCH_BEGIN;
     const bool ends = type == MouseEvent::MOUSE_UP || type == TouchEvent::TOUCH_END;
+    // A press that began before the view opened ends where it began, so the game below does not
+    // keep a finger down for ever.
+    if (ends && !mPressed) return;
+    event.stopImmediatePropagation();
     if (begins) mPressed = true;
-    if (!ends || !mPressed) return;
+    if (!ends) return;
     mPressed = false;
     double x = 0;
     double y = 0;

@@ -15,8 +15,8 @@ class TextField;
 // A view of a service on the native stage (NativeViews), laid out in points. A passive view (a
 // banner, a note) lets the input through to the game below; a modal one (the leaderboard, a
 // full-screen advertisement) takes every pointer and key event while it is open, as a native
-// view over the game does, and reacts to a completed tap and to the back key (by default both
-// close it).
+// view over the game does (only the end of a press that began before it opened goes on to the
+// game), and reacts to a completed tap and to the back key (by default both close it).
 class NativeOverlay : public Sprite {
 public:
     enum class Input { Passive, Modal };

@@ -112,11 +112,18 @@ TEST_F(AdNetworksTest, AnInterstitialTakesTheScreenUntilItsCloseButton) {
     EXPECT_FALSE(AdMob::isInterstitialReady());
     runPending();
     ASSERT_TRUE(AdMob::isInterstitialReady());
-    int gameSaw = 0;
-    stage->addEventListener(platform::MouseEvent::MOUSE_DOWN,
-                            platform::EventListener::keyed(&gameSaw, [&gameSaw] { ++gameSaw; }));
+    using platform::MouseEvent;
+    Lines gameSaw;
+    for (const char* type : {MouseEvent::MOUSE_DOWN, MouseEvent::MOUSE_UP})
+        stage->addEventListener(type, platform::EventListener::keyed(&gameSaw, [&gameSaw](platform::Event& e) {
+                                    gameSaw.push_back(e.type());
+                                }));
 
+    // The press that brings the advertisement up began on the game, and ends there.
+    stage->deliverEvent(platform::make<MouseEvent>(MouseEvent::MOUSE_DOWN, 20, 20, true));
     AdMob::showPendingInterstitial();
+    stage->deliverEvent(platform::make<MouseEvent>(MouseEvent::MOUSE_UP, 20, 20, false));
+    EXPECT_EQ(gameSaw, (Lines{"mouseDown", "mouseUp"}));
     EXPECT_FALSE(AdMob::isInterstitialReady());
     EXPECT_TRUE(AdMob::admob()->isInterstitialShowing());
     EXPECT_EQ(shown(30, 160), kPlaceholderYellow);
@@ -127,7 +134,7 @@ TEST_F(AdNetworksTest, AnInterstitialTakesTheScreenUntilItsCloseButton) {
     EXPECT_TRUE(AdMob::admob()->isInterstitialShowing());
     tap(platform::AdPlaceholder::closeX() + 10, platform::AdPlaceholder::closeY() - 10);
     EXPECT_FALSE(AdMob::admob()->isInterstitialShowing());
-    EXPECT_EQ(gameSaw, 0);
+    EXPECT_EQ(gameSaw.size(), 2u);
     runPending();
     EXPECT_EQ(heard, (Lines{"RECEIVED_AD", "SCREEN_DISMISSED"}));
     // Used up: nothing to show until the next load.
