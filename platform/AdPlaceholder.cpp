@@ -34,7 +34,7 @@ Ref<AdPlaceholder> AdPlaceholder::interstitial(const char* network) {
     const double width = NativeViews::width();
     const double height = NativeViews::height();
     view->addBox(0, 0, width, height, kSheet);
-    view->addBox(16, height / 2 - 90, width - 32, 180, kMarker);
+    view->addBox(16, height / 2 - 90, width - 32, 150, kMarker);
     view->addText("PLACEHOLDER AD", 16, height / 2 - 66, width - 32, 34, 26, kInk, "center", true);
     view->addText(std::string(network) + " interstitial", 16, height / 2 - 24, width - 32, 22, 15, kInk, "center");
     view->addText("Not a real advertisement: it stands in\nfor the network's full-screen ad.", 16, height / 2 + 8,

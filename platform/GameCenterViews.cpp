@@ -22,7 +22,7 @@ constexpr size_t kRowsShown = 10;
 double frame(NativeOverlay& view, const std::string& title, const std::string& subtitle) {
     const double width = NativeViews::width();
     const double height = NativeViews::height();
-    view.addBox(0, 0, width, height, kBackground, 0.97);
+    view.addBox(0, 0, width, height, kBackground);
     view.addText("Game Center", 0, 18, width, 18, 11, kMuted, "center");
     view.addText(title, 0, 36, width, 30, 22, kText, "center", true);
     view.addText(subtitle, 0, 68, width, 20, 13, kMuted, "center");

@@ -1,5 +1,8 @@
 #include "platform/NativeOverlay.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/KeyboardEvent.h"
 #include "platform/MainLoop.h"
 #include "platform/MouseEvent.h"
@@ -87,12 +90,26 @@ void NativeOverlay::closeAfter(double milliseconds) {
 }
 
 Ref<NativeOverlay> NativeOverlay::note(const std::string& text, double milliseconds) {
+    // Notes shown at once stack downwards instead of covering one another.
+    static std::vector<Weak<NativeOverlay>> sNotes;
+    double top = 8;
+    std::erase_if(sNotes, [](const Weak<NativeOverlay>& note) {
+        Ref<NativeOverlay> open = note.lock();
+        return !open || !open->isOpen();
+    });
+    for (const Weak<NativeOverlay>& note : sNotes)
+        top = std::max(top, note.lock()->mBottom + 6);
+
     auto view = make<NativeOverlay>(Input::Passive);
     const double width = NativeViews::width();
-    view->addBox(8, 8, width - 16, 52, 0x1c2733, 0.92);
-    view->addText(text, 16, 12, width - 32, 44, 12, 0xffffff, "center");
+    const double lines = 1.0 + static_cast<double>(std::count(text.begin(), text.end(), '\n'));
+    const double height = 12 + 16 * lines;
+    view->addBox(8, top, width - 16, height, 0x1c2733, 0.94);
+    view->addText(text, 16, top + 5, width - 32, height - 6, 12, 0xffffff, "center");
+    view->mBottom = top + height;
     if (!view->open()) return nullptr;
     view->closeAfter(milliseconds);
+    sNotes.push_back(view);
     return view;
 }
 

@@ -35,8 +35,9 @@ public:
 
     std::function<void()> onClosed;
 
-    // A passive note near the top of the screen (one or two short lines) that goes away by
-    // itself after that many milliseconds; null when no stage is attached.
+    // A passive note near the top of the screen (a few short lines), below the notes still
+    // shown, that goes away by itself after that many milliseconds; null when no stage is
+    // attached.
     static Ref<NativeOverlay> note(const std::string& text, double milliseconds);
 
     // Drawing in points: a filled rectangle, a line of text (font "DejaVu Sans", aligned
@@ -60,6 +61,8 @@ private:
     Weak<Stage> mStage;
     bool mPressed = false;
     uint32_t mCloseTimer = 0;
+    // A note's lower edge, in points.
+    double mBottom = 0;
 };
 
 } // namespace platform
