@@ -99,6 +99,20 @@ TEST_F(Advertising, WhenTheAudienceNetworkFailsAdMobFillsThePlaceUntilTheAudienc
     EXPECT_TRUE(fbView().isOnScreen());
 }
 
+TEST_F(Advertising, AMissingAdMobInterstitialLeavesAdMobsBannerOnTheScreen) {
+    AdNetworks::script(Network::AudienceNetwork, Format::Banner, ServiceAnswer::fail("No fill"));
+    AdNetworks::script(Network::AdMob, Format::Interstitial, ServiceAnswer::fail("No fill"));
+    started();
+    shell->showBanner();
+    runPending();
+    ASSERT_TRUE(shell->adShown);
+    AdMob::loadInterstitial("a", false, "b");
+    runPending();
+    EXPECT_EQ(log.lines().back(), "failed to receive admob interstitial");
+    EXPECT_TRUE(shell->adShown);
+    EXPECT_TRUE(AdMob::admob()->isBannerOnScreen());
+}
+
 TEST_F(Advertising, HidingTheBannersKeepsTheAudienceNetworksPlaceForTheNextBanner) {
     AdNetworks::script(Network::AdMob, Format::Banner, ServiceAnswer::later());
     started();
