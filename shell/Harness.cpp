@@ -12,16 +12,13 @@
 #include "game/GameLog.h"
 #include "game/R.h"
 #include "game/Random.h"
-#include "platform/AdMob.h"
 #include "platform/AdNetworks.h"
 #include "platform/BitmapData.h"
 #include "platform/CanOpenUrl.h"
 #include "platform/Capabilities.h"
 #include "platform/Error.h"
 #include "platform/EventListener.h"
-#include "platform/FPAdSettings.h"
 #include "platform/GameCenter.h"
-#include "platform/IAd.h"
 #include "platform/KeyboardEvent.h"
 #include "platform/MainLoop.h"
 #include "platform/MouseEvent.h"
@@ -29,6 +26,7 @@
 #include "platform/PngCodec.h"
 #include "platform/RateBox.h"
 #include "platform/ServiceCalls.h"
+#include "platform/Services.h"
 #include "platform/SharedObject.h"
 #include "platform/SocialUI.h"
 #include "platform/Stage.h"
@@ -162,18 +160,6 @@ private:
     std::string mPath;
 };
 
-// The services as a fresh process has them, for a next run in the same process.
-void resetServices() {
-    platform::GameCenter::reset();
-    platform::RateBox::reset();
-    platform::IAd::reset();
-    platform::AdMob::reset();
-    platform::FPAdSettings::reset();
-    platform::AdNetworks::reset();
-    platform::CanOpenUrl::reset();
-    platform::SocialUI::setSavingEnabled(false);
-}
-
 } // namespace
 
 std::pair<int, int> Harness::windowSize(int deviceWidth, int deviceHeight, int desktopWidth, int desktopHeight,
@@ -296,7 +282,8 @@ int Harness::run(const HarnessOptions& options) {
     platform::SharedObject::flushAll();
     shell->dispose();
     shell = nullptr;
-    resetServices();
+    // As a fresh process has them, for a next run in the same process.
+    platform::Services::reset();
     platform::SharedObject::reset();
     R::reset();
     return status;

@@ -25,6 +25,7 @@
 #include "platform/Navigation.h"
 #include "platform/RateBox.h"
 #include "platform/ServiceCalls.h"
+#include "platform/Services.h"
 #include "platform/SharedObject.h"
 #include "platform/SocialUI.h"
 #include "platform/Stage.h"
@@ -58,17 +59,8 @@ protected:
     }
 
     static void resetServices() {
-        platform::GameCenter::reset();
-        platform::RateBox::reset();
-        platform::AdMob::reset();
-        platform::IAd::reset();
-        platform::FPAdSettings::reset();
-        platform::AdNetworks::reset();
-        platform::CanOpenUrl::reset();
-        platform::SocialUI::setSavingEnabled(false);
-        platform::ServiceCalls::clear();
+        platform::Services::reset();
         platform::Navigation::clear();
-        platform::WallClock::reset();
     }
 
     void runPending() { platform::MainLoop::instance().runPending(); }

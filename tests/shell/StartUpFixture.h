@@ -23,6 +23,7 @@
 #include "platform/Navigation.h"
 #include "platform/RateBox.h"
 #include "platform/ServiceCalls.h"
+#include "platform/Services.h"
 #include "platform/SharedObject.h"
 #include "platform/SocialUI.h"
 #include "platform/SoundMixer.h"
@@ -67,17 +68,8 @@ protected:
     }
 
     static void resetServices() {
-        platform::RateBox::reset();
-        platform::GameCenter::reset();
-        platform::IAd::reset();
-        platform::AdMob::reset();
-        platform::FPAdSettings::reset();
-        platform::AdNetworks::reset();
-        platform::CanOpenUrl::reset();
-        platform::SocialUI::setSavingEnabled(false);
-        platform::ServiceCalls::clear();
+        platform::Services::reset();
         platform::Navigation::clear();
-        platform::WallClock::reset();
     }
 
     zolvane::MainIOS& make(int width, int height) {
