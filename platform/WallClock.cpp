@@ -24,7 +24,8 @@ double WallClock::now() {
     const MainLoop& loop = MainLoop::instance();
     if (loop.isVirtual()) return kVirtualStart + loop.now() + offset();
     const auto since = std::chrono::system_clock::now().time_since_epoch();
-    return std::chrono::duration<double, std::milli>(since).count() + offset();
+    // Whole milliseconds, as the runtime's dates have them.
+    return std::floor(std::chrono::duration<double, std::milli>(since).count()) + offset();
 }
 
 void WallClock::advance(double milliseconds) noexcept { offset() += milliseconds; }
