@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/Random.h"
 #include "platform/MouseEvent.h"
 #include "platform/Navigation.h"
 #include "platform/Rectangle.h"
@@ -11,11 +12,14 @@
 
 namespace testing_support {
 
-// The game on its stage behind a recording shell, touched through the native stage: every touch
-// goes through the engine's touch processor, one input event per frame.
+// The game on its stage behind a recording shell, with seeded random numbers, touched through the
+// native stage: every touch goes through the engine's touch processor, one input event per frame.
 class ScreensFixture : public GameFixture {
 protected:
-    ScreensFixture() { platform::Navigation::clear(); }
+    ScreensFixture() {
+        platform::Navigation::clear();
+        zolvane::Random::seed(0);
+    }
     ~ScreensFixture() override { platform::Navigation::clear(); }
 
     void press(double x, double y) { input(platform::MouseEvent::MOUSE_DOWN, x, y, true); }

@@ -134,6 +134,8 @@ TEST_F(ToolbarTest, ASlideCutShortByTheNextGameOverStillEndsInPlace) {
     zolvane::Toolbar& toolbar = *g.toolbar;
     const std::vector<Point> home = rowCentres(toolbar);
     for (int round = 0; round < 3; ++round) {
+        // Slides of 0.9 s, each cut short by the next game over.
+        zolvane::Random::script(std::vector<double>(6, 0.9));
         toolbar.showMenu();
         runFor(0.3);
     }
