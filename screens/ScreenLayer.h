@@ -25,7 +25,8 @@ protected:
     virtual void onTouchBegan(engine::Touch* touch);
     virtual void onTouchEnded(engine::Touch* touch);
 
-    // The dimming quad: black at alpha 0.7, the layer's first child.
+    // The dimming quad: black at alpha 0.7, the layer's first child (the menu covers it with one
+    // of its own and keeps that one here).
     platform::Ref<engine::Quad> bg;
 
 private:
