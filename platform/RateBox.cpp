@@ -130,6 +130,7 @@ void RateBox::setUseInlineStoreView(bool value) {
 
 void RateBox::gotoRatingsNow() {
     ServiceCalls::record("RateBox.gotoRatingsNow");
+    ++(mInlineStoreView ? mInlineRatingPages : mRatingPages);
     mRated = true;
     save();
     if (!state().storeAddress.empty()) navigateToURL(state().storeAddress);
@@ -137,6 +138,7 @@ void RateBox::gotoRatingsNow() {
 
 void RateBox::recordCustomLaterButtonPress() {
     ServiceCalls::record("RateBox.recordCustomLaterButtonPress");
+    ++mLaterPresses;
     mLastLater = WallClock::now();
     save();
 }

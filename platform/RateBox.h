@@ -55,6 +55,10 @@ public:
     bool autoPrompt() const noexcept { return mAutoPrompt; }
     // Tests: the answer of `areRatingConditionsMet` from now on, whatever the counts.
     void setConditionsMet(bool value) noexcept { mScriptedAnswer = value; }
+    // Tests: the rating pages opened (inside the application or not) and the "later" answers.
+    int ratingPagesOpened() const noexcept { return mRatingPages; }
+    int inlineRatingPagesOpened() const noexcept { return mInlineRatingPages; }
+    int laterPresses() const noexcept { return mLaterPresses; }
 
 private:
     void load();
@@ -73,6 +77,9 @@ private:
     bool mAutoPrompt = true;
     bool mInlineStoreView = false;
     std::optional<bool> mScriptedAnswer;
+    int mRatingPages = 0;
+    int mInlineRatingPages = 0;
+    int mLaterPresses = 0;
     Ref<SharedObject> mStore;
 };
 
