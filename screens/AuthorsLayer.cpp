@@ -4,4 +4,6 @@ namespace zolvane {
 
 AuthorsLayer::AuthorsLayer() { setVisible(false); }
 
+void AuthorsLayer::hide() { setVisible(false); }
+
 } // namespace zolvane

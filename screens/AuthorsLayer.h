@@ -8,6 +8,8 @@ namespace zolvane {
 class AuthorsLayer : public engine::Sprite {
 public:
     AuthorsLayer();
+
+    void hide();
 };
 
 } // namespace zolvane

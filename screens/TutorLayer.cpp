@@ -4,4 +4,6 @@ namespace zolvane {
 
 TutorLayer::TutorLayer() { setVisible(false); }
 
+void TutorLayer::hide() { setVisible(false); }
+
 } // namespace zolvane

@@ -8,6 +8,8 @@ namespace zolvane {
 class TutorLayer : public engine::Sprite {
 public:
     TutorLayer();
+
+    void hide();
 };
 
 } // namespace zolvane
