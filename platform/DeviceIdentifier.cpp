@@ -13,9 +13,13 @@ void DeviceIdentifier::getID(const std::string& salt, Callback callback) {
     answer("getID " + salt, std::move(callback));
 }
 
-void DeviceIdentifier::getIDFV(Callback callback) { answer("getIDFV", std::move(callback)); }
+void DeviceIdentifier::getIDFV(Callback callback) {
+    answer("getIDFV", std::move(callback));
+}
 
-void DeviceIdentifier::getIDFA(Callback callback) { answer("getIDFA", std::move(callback)); }
+void DeviceIdentifier::getIDFA(Callback callback) {
+    answer("getIDFA", std::move(callback));
+}
 
 void DeviceIdentifier::answer(std::string request, Callback callback) {
     mRequests.push_back(std::move(request));

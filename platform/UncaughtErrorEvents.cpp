@@ -29,7 +29,8 @@ bool UncaughtErrorEvents::notify(const std::exception& error) {
     if (sNotifying || !target.hasEventListener(UncaughtErrorEvent::UNCAUGHT_ERROR)) return false;
     const auto* platformError = dynamic_cast<const Error*>(&error);
     auto event = make<UncaughtErrorEvent>(UncaughtErrorEvent::UNCAUGHT_ERROR,
-                                          platformError ? platformError->errorID() : 0, errorName(error), error.what());
+                                          platformError ? platformError->errorID() : 0, errorName(error),
+                                          error.what());
     sNotifying = true;
     target.deliverEvent(event);
     sNotifying = false;

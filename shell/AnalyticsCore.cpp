@@ -13,10 +13,10 @@
 #include "platform/SharedObject.h"
 #include "platform/Timer.h"
 #include "platform/TimerEvent.h"
-#include "platform/UncaughtErrorEvent.h"
 #include "platform/URLLoader.h"
 #include "platform/URLRequest.h"
 #include "platform/URLRequestMethod.h"
+#include "platform/UncaughtErrorEvent.h"
 #include "shell/AnalyticsErrorSeverity.h"
 #include "shell/AnalyticsEventConstants.h"
 #include "shell/AnalyticsLogEvent.h"
@@ -57,34 +57,43 @@ bool hasJsonForm(const json& value) {
 
 // Compact JSON, always: NaN and the infinities are written as null and invalid UTF-8 is
 // replaced, so a record the client built can always be sent.
-std::string jsonText(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
+std::string jsonText(const json& value) {
+    return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
 
 std::string statusLine(const std::string& category, int status) {
     const std::string events = category + " event(s)";
     switch (status) {
-    case 200: return events + " were sent successfully.";
+    case 200:
+        return events + " were sent successfully.";
     case 400:
         return "ERROR 400 while sending " + events +
                ". Most likely this is because of an incorrect secret key, game id or corrupt JSON data";
     case 401:
         return "ERROR 401 while sending " + events +
-               ". Most likely this is because of an incorrect secret key, game id or the value of the authorization "
-               "header is not valid or missing";
-    case 403: return "ERROR 403 while sending " + events + ". The url is invalid";
+               ". Most likely this is because of an incorrect secret key, game id or the value of the "
+               "authorization header is not valid or missing";
+    case 403:
+        return "ERROR 403 while sending " + events + ". The url is invalid";
     case 404:
         return "ERROR 404 while sending " + events +
-               ". Most likely the secret key or the game id are incorrect or there is a problem with the API call";
-    case 500: return "ERROR 500 while sending " + events + ". Internal server error";
-    case 501: return "ERROR 501 while sending " + events + ". The used HTTP method is not supported.";
+               ". Most likely the secret key or the game id are incorrect or there is a problem with the API "
+               "call";
+    case 500:
+        return "ERROR 500 while sending " + events + ". Internal server error";
+    case 501:
+        return "ERROR 501 while sending " + events + ". The used HTTP method is not supported.";
     default:
-        return "ERROR while sending " + events + ". Unknown error with the response code of " + std::to_string(status);
+        return "ERROR while sending " + events + ". Unknown error with the response code of " +
+               std::to_string(status);
     }
 }
 
 // Whether an answer settles the records it carried: taken, or refused for good (sending them
 // again would be refused again). A server error or anything else leaves them for the next send.
 bool settles(int status) {
-    return (status >= 200 && status < 300) || status == 400 || status == 401 || status == 403 || status == 404;
+    return (status >= 200 && status < 300) || status == 400 || status == 401 || status == 403 ||
+           status == 404;
 }
 
 } // namespace
@@ -93,10 +102,13 @@ AnalyticsCore::AnalyticsCore(platform::Ref<IGADeviceUtil> deviceIdUtil)
     : API_URL(Config::get(Config::Key::AnalyticsServer)), mEventQueue(createNewEventsQueue()),
       deviceIdUtil(std::move(deviceIdUtil)) {}
 
-AnalyticsCore::~AnalyticsCore() { stopTimer(); }
+AnalyticsCore::~AnalyticsCore() {
+    stopTimer();
+}
 
-void AnalyticsCore::init(const std::string& secretKey, const std::string& gameKey, const std::string& gameBuild,
-                         const std::string& sessionId, const std::optional<std::string>& userId) {
+void AnalyticsCore::init(const std::string& secretKey, const std::string& gameKey,
+                         const std::string& gameBuild, const std::string& sessionId,
+                         const std::optional<std::string>& userId) {
     if (!isValidString(secretKey)) throwError("init() - the secret key can not be null or empty");
     this->secretKey = secretKey;
     if (!isValidString(gameKey)) throwError("init() - the game key can not be null or empty");
@@ -114,16 +126,17 @@ void AnalyticsCore::init(const std::string& secretKey, const std::string& gameKe
 
     mEventQueue = getEventsQueue();
     if (deviceIdUtil) {
-        addEventToQueue(AnalyticsEventConstants::USER,
-                        deviceIdUtil->createInitialUserObject(this->userId, this->sessionId, gameBuild, SDK_VERSION));
+        addEventToQueue(
+            AnalyticsEventConstants::USER,
+            deviceIdUtil->createInitialUserObject(this->userId, this->sessionId, gameBuild, SDK_VERSION));
     }
     sendData();
 
     stopTimer();
     dataSendTimer = make<platform::Timer>(DATA_SEND_INTERVAL, 0);
     // Weakly: a running timer is kept by the loop, and must not keep its core.
-    dataSendTimer->addEventListener(platform::TimerEvent::TIMER, EventListener::bind<&AnalyticsCore::onDataSendTimer>(this),
-                                    0, true);
+    dataSendTimer->addEventListener(platform::TimerEvent::TIMER,
+                                    EventListener::bind<&AnalyticsCore::onDataSendTimer>(this), 0, true);
     dataSendTimer->start();
     initialized = true;
 }
@@ -143,7 +156,9 @@ void AnalyticsCore::sendData() {
     }
 }
 
-void AnalyticsCore::onDataSendTimer() { sendData(); }
+void AnalyticsCore::onDataSendTimer() {
+    sendData();
+}
 
 void AnalyticsCore::sendEvent(const std::string& type) {
     if (!RUN_IN_EDITOR_MODE && requestOpen(type)) {
@@ -179,10 +194,10 @@ void AnalyticsCore::sendEvent(const std::string& type) {
     loader->setTimeout(mRequestTimeout);
     loader->setConnectTimeout(std::min(mRequestTimeout, platform::URLLoader::kDefaultConnectTimeout));
     // Weakly: a loader in flight keeps itself alive, and must not keep its core.
-    loader->addEventListener(platform::Event::COMPLETE, EventListener::bind<&AnalyticsCore::onRequestComplete>(this), 0,
-                             true);
-    loader->addEventListener(platform::IOErrorEvent::IO_ERROR, EventListener::bind<&AnalyticsCore::onRequestError>(this),
-                             0, true);
+    loader->addEventListener(platform::Event::COMPLETE,
+                             EventListener::bind<&AnalyticsCore::onRequestComplete>(this), 0, true);
+    loader->addEventListener(platform::IOErrorEvent::IO_ERROR,
+                             EventListener::bind<&AnalyticsCore::onRequestError>(this), 0, true);
     loader->addEventListener(platform::IOErrorEvent::NETWORK_ERROR,
                              EventListener::bind<&AnalyticsCore::onRequestError>(this), 0, true);
     loader->addEventListener(platform::SecurityErrorEvent::SECURITY_ERROR,
@@ -213,7 +228,8 @@ std::optional<std::string> AnalyticsCore::categoryOf(platform::Event& event) con
 }
 
 void AnalyticsCore::closeRequest(platform::Event& event) {
-    if (auto* loader = dynamic_cast<platform::URLLoader*>(event.currentTarget())) removeEventListenersFromLoader(*loader);
+    if (auto* loader = dynamic_cast<platform::URLLoader*>(event.currentTarget()))
+        removeEventListenersFromLoader(*loader);
     if (auto category = categoryOf(event)) mOpenRequests.erase(*category);
 }
 
@@ -230,7 +246,9 @@ void AnalyticsCore::onRequestStatus(platform::HTTPStatusEvent& event) {
     writeEventQueueToLocalSharedObject();
 }
 
-void AnalyticsCore::onRequestComplete(platform::Event& event) { closeRequest(event); }
+void AnalyticsCore::onRequestComplete(platform::Event& event) {
+    closeRequest(event);
+}
 
 void AnalyticsCore::onRequestError(platform::ErrorEvent& error) {
     log("ERROR - There was an error with the Analytics Server. " + error.text());
@@ -243,8 +261,10 @@ void AnalyticsCore::onRequestSecurityError(platform::ErrorEvent& error) {
 }
 
 void AnalyticsCore::removeEventListenersFromLoader(platform::URLLoader& loader) {
-    loader.removeEventListener(platform::Event::COMPLETE, EventListener::bind<&AnalyticsCore::onRequestComplete>(this));
-    loader.removeEventListener(platform::IOErrorEvent::IO_ERROR, EventListener::bind<&AnalyticsCore::onRequestError>(this));
+    loader.removeEventListener(platform::Event::COMPLETE,
+                               EventListener::bind<&AnalyticsCore::onRequestComplete>(this));
+    loader.removeEventListener(platform::IOErrorEvent::IO_ERROR,
+                               EventListener::bind<&AnalyticsCore::onRequestError>(this));
     loader.removeEventListener(platform::IOErrorEvent::NETWORK_ERROR,
                                EventListener::bind<&AnalyticsCore::onRequestError>(this));
     loader.removeEventListener(platform::SecurityErrorEvent::SECURITY_ERROR,
@@ -261,15 +281,16 @@ json AnalyticsCore::commonRecord() const {
     return record;
 }
 
-void AnalyticsCore::addOptionalParameters(json& record, const std::string& area, double x, double y, double z) {
+void AnalyticsCore::addOptionalParameters(json& record, const std::string& area, double x, double y,
+                                          double z) {
     if (!area.empty()) record["area"] = area;
     if (!std::isnan(x)) record["x"] = x;
     if (!std::isnan(y)) record["y"] = y;
     if (!std::isnan(z)) record["z"] = z;
 }
 
-void AnalyticsCore::newDesignEvent(const std::string& eventId, double value, const std::string& area, double x,
-                                   double y, double z) {
+void AnalyticsCore::newDesignEvent(const std::string& eventId, double value, const std::string& area,
+                                   double x, double y, double z) {
     json record = commonRecord();
     record["event_id"] = eventId;
     record["value"] = value;
@@ -297,14 +318,20 @@ void AnalyticsCore::newUserEvent(const std::string& gender, unsigned birthYear, 
     if (gender == "M" || gender == "F") {
         record["gender"] = gender;
     } else if (!gender.empty()) {
-        log("ERROR: newUserEvent - gender can only have values \"M\" or \"F\". This property will be ignored.");
+        log("ERROR: newUserEvent - gender can only have values \"M\" or \"F\". This property will be "
+            "ignored.");
     }
     record["birth_year"] = birthYear;
     record["friend_count"] = friendCount;
     const std::pair<const char*, const std::string&> ids[] = {
-        {"facebook_id", facebookId},         {"googleplus_id", googlePlusId},   {"install_publisher", installPublisher},
-        {"install_site", installSite},       {"install_campaign", installCampaign},
-        {"install_ad_group", installAdGroup}, {"install_ad", installAd},         {"install_keyword", installKeyword},
+        {"facebook_id", facebookId},
+        {"googleplus_id", googlePlusId},
+        {"install_publisher", installPublisher},
+        {"install_site", installSite},
+        {"install_campaign", installCampaign},
+        {"install_ad_group", installAdGroup},
+        {"install_ad", installAd},
+        {"install_keyword", installKeyword},
         {"adtruth_id", adTruthId},
     };
     for (const auto& [member, value] : ids)
@@ -313,16 +340,17 @@ void AnalyticsCore::newUserEvent(const std::string& gender, unsigned birthYear, 
     addEventToQueue(AnalyticsEventConstants::USER, std::move(record));
 }
 
-void AnalyticsCore::newErrorEvent(const std::string& message, const std::string& severity, const std::string& area,
-                                  double x, double y, double z) {
+void AnalyticsCore::newErrorEvent(const std::string& message, const std::string& severity,
+                                  const std::string& area, double x, double y, double z) {
     json record = commonRecord();
     record["message"] = message;
     if (std::find(std::begin(kSeverities), std::end(kSeverities), severity) != std::end(kSeverities)) {
         record["severity"] = severity;
     } else {
         log("ERROR newErrorEvent: " + severity +
-            " is not a valid error severity. Please use the AnalyticsErrorSeverity constants for the types - for "
-            "example, AnalyticsErrorSeverity.ERROR. Current value will be replaced with AnalyticsErrorSeverity.ERROR");
+            " is not a valid error severity. Please use the AnalyticsErrorSeverity constants for the types - "
+            "for example, AnalyticsErrorSeverity.ERROR. Current value will be replaced with "
+            "AnalyticsErrorSeverity.ERROR");
         record["severity"] = AnalyticsErrorSeverity::ERROR;
     }
     addOptionalParameters(record, area, x, y, z);
@@ -338,7 +366,8 @@ void AnalyticsCore::addEventToQueue(const std::string& type, json record) {
         return;
     }
     if (RUN_IN_EDITOR_MODE) {
-        log("RUN_IN_EDITOR_MODE is set to true - we will not send this " + type + " event: " + jsonText(record));
+        log("RUN_IN_EDITOR_MODE is set to true - we will not send this " + type +
+            " event: " + jsonText(record));
         return;
     }
     log(type + " event added to queue: " + jsonText(record));
@@ -355,7 +384,8 @@ void AnalyticsCore::resetQueue(const std::string& type) {
 
 AnalyticsCore::EventQueue AnalyticsCore::createNewEventsQueue() {
     EventQueue queue;
-    for (const char* category : kCategories) queue[category];
+    for (const char* category : kCategories)
+        queue[category];
     return queue;
 }
 
@@ -366,9 +396,9 @@ AnalyticsCore::EventQueue AnalyticsCore::getEventsQueue() {
         stored = sharedObject->data().value(AnalyticsSharedObjectConstants::SHARED_OBJECT_EVENTQUEUE, json());
     } catch (const std::exception&) {
         sharedObject = nullptr;
-        log("ERROR: Local storage is disabled - please check if the shared objects are enabled in the flash player "
-            "settings. Events will not be stored locally and might get lost if there will be problems with sending "
-            "events to the server (for example, if there is no internet connection available");
+        log("ERROR: Local storage is disabled - please check if the shared objects are enabled in the flash "
+            "player settings. Events will not be stored locally and might get lost if there will be problems "
+            "with sending events to the server (for example, if there is no internet connection available");
     }
     if (stored.is_null()) {
         log("No events found in local storage, creating new event queue");
@@ -405,7 +435,8 @@ AnalyticsCore::EventQueue AnalyticsCore::getEventsQueue() {
     }
     if (dropped > 0)
         log("ERROR: the stored event queue held " + std::to_string(dropped) +
-            " value(s) that were not events of a known category, or beyond the newest 100 of one; they are dropped");
+            " value(s) that were not events of a known category, or beyond the newest 100 of one; they are "
+            "dropped");
     return queue;
 }
 
@@ -413,7 +444,8 @@ json AnalyticsCore::eventQueue() const {
     json queue = json::object();
     for (const auto& [category, events] : mEventQueue) {
         json& list = queue[category] = json::array();
-        for (const QueuedEvent& event : events) list.push_back(event.record);
+        for (const QueuedEvent& event : events)
+            list.push_back(event.record);
     }
     return queue;
 }
@@ -431,8 +463,8 @@ void AnalyticsCore::deleteAllEvents() {
         sharedObject->flush();
         log("All events deleted from the queue and local shared object");
     } else {
-        log("All events deleted from the queue. Local shared object was not available so nothing was deleted in "
-            "there");
+        log("All events deleted from the queue. Local shared object was not available so nothing was deleted "
+            "in there");
     }
 }
 
@@ -450,7 +482,8 @@ void AnalyticsCore::setDEBUG_MODE(bool value) {
     debugMode = value;
     if (!value || debugArray.empty()) return;
     std::string text;
-    for (const std::string& line : debugArray) text += line + "\n";
+    for (const std::string& line : debugArray)
+        text += line + "\n";
     deliverEvent(make<AnalyticsLogEvent>(AnalyticsLogEvent::LOG, text));
 }
 
@@ -460,8 +493,8 @@ void AnalyticsCore::catchUnhandledExceptions(platform::LoaderInfo* loaderInfo, b
         return;
     }
     loaderInfo->uncaughtErrorEvents().addEventListener(
-        platform::UncaughtErrorEvent::UNCAUGHT_ERROR, EventListener::bind<&AnalyticsCore::onUnhandledException>(this), 0,
-        true);
+        platform::UncaughtErrorEvent::UNCAUGHT_ERROR,
+        EventListener::bind<&AnalyticsCore::onUnhandledException>(this), 0, true);
     unhandledExceptionsLoaderInfo = loaderInfo;
     this->surpressExceptions = surpressExceptions;
 }
@@ -470,8 +503,8 @@ void AnalyticsCore::catchUnhandledExceptions(platform::LoaderInfo* loaderInfo, b
 // own: they are reported without a place.
 void AnalyticsCore::onUnhandledException(platform::UncaughtErrorEvent& event) {
     if (surpressExceptions) event.preventDefault();
-    const std::string details = "ErrorId: " + std::to_string(event.errorID()) + " | Error name: " + event.name() +
-                                " | Message: " + event.message();
+    const std::string details = "ErrorId: " + std::to_string(event.errorID()) +
+                                " | Error name: " + event.name() + " | Message: " + event.message();
     log("ERROR: Unhandled Exception | " + details);
     newErrorEvent(details, AnalyticsErrorSeverity::CRITICAL, "Unhandled Exception");
 }
@@ -487,7 +520,8 @@ void AnalyticsCore::destroy() {
     stopTimer();
     if (unhandledExceptionsLoaderInfo) {
         unhandledExceptionsLoaderInfo->uncaughtErrorEvents().removeEventListener(
-            platform::UncaughtErrorEvent::UNCAUGHT_ERROR, EventListener::bind<&AnalyticsCore::onUnhandledException>(this));
+            platform::UncaughtErrorEvent::UNCAUGHT_ERROR,
+            EventListener::bind<&AnalyticsCore::onUnhandledException>(this));
         unhandledExceptionsLoaderInfo = nullptr;
     }
     deleteAllEvents();

@@ -17,7 +17,9 @@ namespace {
 // The salt of the Android identifier.
 constexpr const char* kAndroidSalt = "QuorBixandelt";
 
-json idOrNull(const std::optional<std::string>& id) { return id ? json(*id) : json(nullptr); }
+json idOrNull(const std::optional<std::string>& id) {
+    return id ? json(*id) : json(nullptr);
+}
 
 std::vector<std::string> splitAtBlanks(const std::string& text) {
     std::vector<std::string> parts;
@@ -77,7 +79,8 @@ void AnalyticsDeviceUtilMobile::useStoredDeviceId() {
 }
 
 json AnalyticsDeviceUtilMobile::createInitialUserObject(const std::optional<std::string>& userId,
-                                                        const std::string& sessionId, const std::string& build,
+                                                        const std::string& sessionId,
+                                                        const std::string& build,
                                                         const std::string& sdkVersion) const {
     json record = json::object();
     record["user_id"] = idOrNull(userId);

@@ -22,8 +22,9 @@ public:
     bool isMobileDevice() const noexcept { return true; }
     // The user record of a start: the ids and versions given, then what the OS text tells of
     // the platform and the device.
-    nlohmann::json createInitialUserObject(const std::optional<std::string>& userId, const std::string& sessionId,
-                                           const std::string& build, const std::string& sdkVersion) const override;
+    nlohmann::json createInitialUserObject(const std::optional<std::string>& userId,
+                                           const std::string& sessionId, const std::string& build,
+                                           const std::string& sdkVersion) const override;
 
 private:
     void useStoredDeviceId();

@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "shell/AnalyticsCore.h"
 #include "shell/AnalyticsDeviceUtilMobile.h"
+#include "shell/AnalyticsLogEvent.h"
 
 namespace zolvane {
 
@@ -34,23 +35,25 @@ public:
 
 } // namespace
 
-void AnalyticsMobile::init(const std::string& secretKey, const std::string& gameKey, const std::string& gameBuild,
-                           const std::string& sessionId, const std::optional<std::string>& userId,
-                           bool useIDFVinsteadOfIDFA) {
+void AnalyticsMobile::init(const std::string& secretKey, const std::string& gameKey,
+                           const std::string& gameBuild, const std::string& sessionId,
+                           const std::optional<std::string>& userId, bool useIDFVinsteadOfIDFA) {
     if (currentCore()) currentCore()->stopTimer();
     auto deviceUtil = make<AnalyticsDeviceUtilMobile>(useIDFVinsteadOfIDFA);
     currentCore() = make<AnalyticsCore>(deviceUtil);
     currentCore()->init(secretKey, gameKey, gameBuild, sessionId, userId);
 }
 
-void AnalyticsMobile::newDesignEvent(const std::string& eventId, double value, const std::string& area, double x,
-                                     double y, double z) {
+void AnalyticsMobile::newDesignEvent(const std::string& eventId, double value, const std::string& area,
+                                     double x, double y, double z) {
     if (AnalyticsCore* core = ready("newDesignEvent")) core->newDesignEvent(eventId, value, area, x, y, z);
 }
 
-void AnalyticsMobile::newBusinessEvent(const std::string& eventId, unsigned amount, const std::string& currency,
-                                       const std::string& area, double x, double y, double z) {
-    if (AnalyticsCore* core = ready("newBusinessEvent")) core->newBusinessEvent(eventId, amount, currency, area, x, y, z);
+void AnalyticsMobile::newBusinessEvent(const std::string& eventId, unsigned amount,
+                                       const std::string& currency, const std::string& area, double x,
+                                       double y, double z) {
+    if (AnalyticsCore* core = ready("newBusinessEvent"))
+        core->newBusinessEvent(eventId, amount, currency, area, x, y, z);
 }
 
 void AnalyticsMobile::newUserEvent(const std::string& gender, unsigned birthYear, unsigned friendCount,
@@ -60,13 +63,14 @@ void AnalyticsMobile::newUserEvent(const std::string& gender, unsigned birthYear
                                    const std::string& installAd, const std::string& installKeyword,
                                    const std::string& adTruthId) {
     if (AnalyticsCore* core = ready("newUserEvent")) {
-        core->newUserEvent(gender, birthYear, friendCount, facebookId, googlePlusId, installPublisher, installSite,
-                           installCampaign, installAdGroup, installAd, installKeyword, adTruthId);
+        core->newUserEvent(gender, birthYear, friendCount, facebookId, googlePlusId, installPublisher,
+                           installSite, installCampaign, installAdGroup, installAd, installKeyword,
+                           adTruthId);
     }
 }
 
-void AnalyticsMobile::newErrorEvent(const std::string& message, const std::string& severity, const std::string& area,
-                                    double x, double y, double z) {
+void AnalyticsMobile::newErrorEvent(const std::string& message, const std::string& severity,
+                                    const std::string& area, double x, double y, double z) {
     if (AnalyticsCore* core = ready("newErrorEvent")) core->newErrorEvent(message, severity, area, x, y, z);
 }
 
@@ -79,11 +83,13 @@ void AnalyticsMobile::deleteAllEvents() {
 }
 
 void AnalyticsMobile::getLogEvents(platform::EventListener callBackFunction) {
-    if (AnalyticsCore* core = ready("getLogEvents")) core->addEventListener("ANALYTICS_LOG_EVENT", std::move(callBackFunction));
+    if (AnalyticsCore* core = ready("getLogEvents"))
+        core->addEventListener(AnalyticsLogEvent::LOG, std::move(callBackFunction));
 }
 
 void AnalyticsMobile::catchUnhandledExceptions(platform::LoaderInfo* loaderInfo, bool surpressExceptions) {
-    if (AnalyticsCore* core = ready("catchUnhandledExceptions")) core->catchUnhandledExceptions(loaderInfo, surpressExceptions);
+    if (AnalyticsCore* core = ready("catchUnhandledExceptions"))
+        core->catchUnhandledExceptions(loaderInfo, surpressExceptions);
 }
 
 std::string AnalyticsMobile::getSessionId() {
@@ -91,14 +97,18 @@ std::string AnalyticsMobile::getSessionId() {
     return core ? core->getSessionId() : std::string();
 }
 
-std::string AnalyticsMobile::getVersion() { return AnalyticsCore::SDK_VERSION; }
+std::string AnalyticsMobile::getVersion() {
+    return AnalyticsCore::SDK_VERSION;
+}
 
 std::optional<std::string> AnalyticsMobile::getUserId() {
     AnalyticsCore* core = ready("getUserId");
     return core ? core->getUserId() : std::nullopt;
 }
 
-bool AnalyticsMobile::isInitialized() { return currentCore() && currentCore()->isInitialized(); }
+bool AnalyticsMobile::isInitialized() {
+    return currentCore() && currentCore()->isInitialized();
+}
 
 bool AnalyticsMobile::DEBUG_MODE() {
     AnalyticsCore* core = ready("DEBUG_MODE");
@@ -122,7 +132,9 @@ void AnalyticsMobile::destroy() {
     if (AnalyticsCore* core = ready("destroy")) core->destroy();
 }
 
-AnalyticsCore* AnalyticsMobile::core() { return currentCore().get(); }
+AnalyticsCore* AnalyticsMobile::core() {
+    return currentCore().get();
+}
 
 Analytics& AnalyticsMobile::service() {
     static GameAnalytics sService;

@@ -29,21 +29,23 @@ public:
     // initialises it (AnalyticsCore::init); raises what that raises. A core made before stops
     // sending first.
     static void init(const std::string& secretKey, const std::string& gameKey, const std::string& gameBuild,
-                     const std::string& sessionId = "", const std::optional<std::string>& userId = std::nullopt,
+                     const std::string& sessionId = "",
+                     const std::optional<std::string>& userId = std::nullopt,
                      bool useIDFVinsteadOfIDFA = false);
     static void newDesignEvent(const std::string& eventId, double value, const std::string& area = "",
                                double x = kNoCoordinate, double y = kNoCoordinate, double z = kNoCoordinate);
     static void newBusinessEvent(const std::string& eventId, unsigned amount, const std::string& currency,
-                                 const std::string& area = "", double x = kNoCoordinate, double y = kNoCoordinate,
-                                 double z = kNoCoordinate);
+                                 const std::string& area = "", double x = kNoCoordinate,
+                                 double y = kNoCoordinate, double z = kNoCoordinate);
     static void newUserEvent(const std::string& gender, unsigned birthYear = 0, unsigned friendCount = 0,
                              const std::string& facebookId = "", const std::string& googlePlusId = "",
                              const std::string& installPublisher = "", const std::string& installSite = "",
                              const std::string& installCampaign = "", const std::string& installAdGroup = "",
                              const std::string& installAd = "", const std::string& installKeyword = "",
                              const std::string& adTruthId = "");
-    static void newErrorEvent(const std::string& message, const std::string& severity, const std::string& area = "",
-                              double x = kNoCoordinate, double y = kNoCoordinate, double z = kNoCoordinate);
+    static void newErrorEvent(const std::string& message, const std::string& severity,
+                              const std::string& area = "", double x = kNoCoordinate,
+                              double y = kNoCoordinate, double z = kNoCoordinate);
     static void sendData();
     static void deleteAllEvents();
     // Adds a listener of the client's log lines ("ANALYTICS_LOG_EVENT", an AnalyticsLogEvent).

@@ -28,6 +28,8 @@ std::string AnalyticsUniqueIdUtil::createUnuqueId() {
     return id;
 }
 
-void AnalyticsUniqueIdUtil::seed(std::uint64_t value) { generator().seed(value); }
+void AnalyticsUniqueIdUtil::seed(std::uint64_t value) {
+    generator().seed(value);
+}
 
 } // namespace zolvane

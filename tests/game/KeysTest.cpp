@@ -107,15 +107,17 @@ TEST_P(DebugKeys, WorkOnlyOnADebuggingRuntime) {
     EXPECT_EQ(savedRecord()["stats"].is_null(), debugger);
 }
 
-INSTANTIATE_TEST_SUITE_P(Runtimes, DebugKeys, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& param) { return param.param ? "Debugger" : "Release"; });
+INSTANTIATE_TEST_SUITE_P(Runtimes, DebugKeys, testing::Bool(), [](const testing::TestParamInfo<bool>& param) {
+    return param.param ? "Debugger" : "Release";
+});
 
 TEST_F(Keys, TheVolumeKeysStayWithinSilenceAndTheGamesLevel) {
     platform::Capabilities::setDebugger(true);
     start();
     release(107);
     EXPECT_EQ(volume(), 1.1);
-    for (int press = 0; press < 11; ++press) release(109);
+    for (int press = 0; press < 11; ++press)
+        release(109);
     EXPECT_NEAR(volume(), 0, 1e-9);
     EXPECT_GE(volume(), 0);
     release(109);

@@ -27,7 +27,9 @@ struct SettingsCase {
     std::vector<std::string> lines;
 };
 
-std::string nestedArrays(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+std::string nestedArrays(int depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
 
 // The game starts with a saved `banner_freq` of 6 and fetches the settings from a server on
 // 127.0.0.1.
@@ -66,7 +68,8 @@ TEST_P(SettingsFetch, OnlyAWholeBannerFrequencyIsTaken) {
 
     const std::vector<std::string> lines = replyLines();
     ASSERT_EQ(lines.size(), c.lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].rfind(c.lines[i], 0), 0u) << lines[i];
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].rfind(c.lines[i], 0), 0u) << lines[i];
     EXPECT_EQ(stats()["banner_freq"], c.bannerFreq);
     EXPECT_EQ(savedRecord()["stats"]["banner_freq"], c.bannerFreq);
     if (c.served) {
@@ -80,30 +83,67 @@ TEST_P(SettingsFetch, OnlyAWholeBannerFrequencyIsTaken) {
 INSTANTIATE_TEST_SUITE_P(
     Replies, SettingsFetch,
     testing::Values(
-        SettingsCase{"three", R"({"banner_freq":3})", 200, true, 3, {R"(answer received: {"banner_freq":3})"}},
+        SettingsCase{
+            "three", R"({"banner_freq":3})", 200, true, 3, {R"(answer received: {"banner_freq":3})"}},
         SettingsCase{"text", R"({"banner_freq":"7"})", 200, true, 7, {"answer received:"}},
         SettingsCase{"largest", R"({"banner_freq":1000,"other":[1]})", 200, true, 1000, {"answer received:"}},
         SettingsCase{"empty", "{}", 200, true, 6, {"answer received: {}"}},
         SettingsCase{"zero", R"({"banner_freq":0})", 200, true, 6, {"answer received:"}},
         SettingsCase{"falsy", "0", 200, true, 6, {"answer received: 0"}},
         SettingsCase{"null", "null", 200, true, 6, {"answer received: null"}},
-        SettingsCase{"page", "<html><body>Settings</body></html>", 200, true, 6,
+        SettingsCase{"page",
+                     "<html><body>Settings</body></html>",
+                     200,
+                     true,
+                     6,
                      {"answer received: <html>", "JSON parsing error: "}},
-        SettingsCase{"negative", R"({"banner_freq":-3})", 200, true, 6,
+        SettingsCase{"negative",
+                     R"({"banner_freq":-3})",
+                     200,
+                     true,
+                     6,
                      {"answer received:", "settings: banner_freq -3 refused; keeping 6"}},
-        SettingsCase{"fraction", R"({"banner_freq":2.5})", 200, true, 6,
+        SettingsCase{"fraction",
+                     R"({"banner_freq":2.5})",
+                     200,
+                     true,
+                     6,
                      {"answer received:", "settings: banner_freq 2.5 refused; keeping 6"}},
-        SettingsCase{"huge", R"({"banner_freq":1001})", 200, true, 6,
+        SettingsCase{"huge",
+                     R"({"banner_freq":1001})",
+                     200,
+                     true,
+                     6,
                      {"answer received:", "settings: banner_freq 1001 refused; keeping 6"}},
-        SettingsCase{"word", R"({"banner_freq":"often"})", 200, true, 6,
+        SettingsCase{"word",
+                     R"({"banner_freq":"often"})",
+                     200,
+                     true,
+                     6,
                      {"answer received:", R"(settings: banner_freq "often" refused; keeping 6)"}},
-        SettingsCase{"flag", R"({"banner_freq":true})", 200, true, 6,
+        SettingsCase{"flag",
+                     R"({"banner_freq":true})",
+                     200,
+                     true,
+                     6,
                      {"answer received:", "settings: banner_freq true refused; keeping 6"}},
-        SettingsCase{"list", R"({"banner_freq":[3]})", 200, true, 6,
+        SettingsCase{"list",
+                     R"({"banner_freq":[3]})",
+                     200,
+                     true,
+                     6,
                      {"answer received:", "settings: banner_freq [3] refused; keeping 6"}},
-        SettingsCase{"deep", R"({"banner_freq":)" + nestedArrays(40) + "}", 200, true, 6,
+        SettingsCase{"deep",
+                     R"({"banner_freq":)" + nestedArrays(40) + "}",
+                     200,
+                     true,
+                     6,
                      {"answer received:", "JSON parsing error: nested deeper than 16 levels"}},
-        SettingsCase{"oversized", std::string(70 * 1024, ' ') + R"({"banner_freq":3})", 200, true, 6,
+        SettingsCase{"oversized",
+                     std::string(70 * 1024, ' ') + R"({"banner_freq":3})",
+                     200,
+                     true,
+                     6,
                      {"something wrong on server"}},
         SettingsCase{"missing", "<html>no such page</html>", 404, true, 6, {"something wrong on server"}},
         SettingsCase{"refused", "", 200, false, 6, {"something wrong on server"}}),

@@ -28,7 +28,8 @@ using zolvane::AnalyticsMobile;
 
 std::set<std::string> keysOf(const json& record) {
     std::set<std::string> keys;
-    for (const auto& item : record.items()) keys.insert(item.key());
+    for (const auto& item : record.items())
+        keys.insert(item.key());
     return keys;
 }
 
@@ -80,23 +81,26 @@ TEST_F(AnalyticsEvents, AnUnknownSeverityOrGenderIsLoggedAndTheEventStillQueued)
     client.newUserEvent("X");
 
     EXPECT_EQ(linesStartingWith("Analytics SDK ERROR newErrorEvent: ").size(), 2u);
-    EXPECT_TRUE(logged("Analytics SDK ERROR newErrorEvent: fatal is not a valid error severity. Please use the "
-                       "AnalyticsErrorSeverity constants for the types - for example, AnalyticsErrorSeverity.ERROR. "
-                       "Current value will be replaced with AnalyticsErrorSeverity.ERROR"));
+    EXPECT_TRUE(
+        logged("Analytics SDK ERROR newErrorEvent: fatal is not a valid error severity. Please use the "
+               "AnalyticsErrorSeverity constants for the types - for example, AnalyticsErrorSeverity.ERROR. "
+               "Current value will be replaced with AnalyticsErrorSeverity.ERROR"));
     EXPECT_TRUE(logged("Analytics SDK ERROR: newUserEvent - gender can only have values \"M\" or \"F\". This "
                        "property will be ignored."));
     const json queue = client.eventQueue();
     EXPECT_EQ(queue["error"][0]["severity"], "error");
     EXPECT_EQ(queue["error"][1]["severity"], "error");
     EXPECT_EQ(keysOf(queue["user"].back()),
-              (std::set<std::string>{"user_id", "session_id", "build", "birth_year", "friend_count", "sdk_version"}));
+              (std::set<std::string>{"user_id", "session_id", "build", "birth_year", "friend_count",
+                                     "sdk_version"}));
     EXPECT_EQ(queue["user"].back()["birth_year"], 0);
     EXPECT_EQ(queue["user"].back()["friend_count"], 0);
 }
 
 TEST_F(AnalyticsEvents, EachCategoryKeepsItsNewest100InMemoryAndInTheStore) {
     AnalyticsCore& client = start();
-    for (int i = 1; i <= 101; ++i) client.newDesignEvent("step", i);
+    for (int i = 1; i <= 101; ++i)
+        client.newDesignEvent("step", i);
 
     const json design = client.eventQueue()["design"];
     ASSERT_EQ(design.size(), 100u);
@@ -192,22 +196,45 @@ TEST_F(AnalyticsEvents, TheInitialUserRecordDescribesThePlatform) {
         json expected;
     } cases[] = {
         {false, false, false, "Linux 6.1.0", {{"platform", "Linux 6.1.0"}, {"os_major", "Linux 6.1.0"}}},
-        {true, true, false, "5.1.1",
-         {{"android_id", "dev"}, {"platform", "Android"}, {"device", "Android"}, {"os_major", "Android 5.1.1"}}},
-        {true, false, false, "iPhone OS 8.1.2 iPhone7,2",
-         {{"ios_id", "dev"}, {"platform", "iPhone OS"}, {"device", "iPhone7"}, {"os_major", "8"}, {"os_minor", "8.1.2"}}},
+        {true,
+         true,
+         false,
+         "5.1.1",
+         {{"android_id", "dev"},
+          {"platform", "Android"},
+          {"device", "Android"},
+          {"os_major", "Android 5.1.1"}}},
+        {true,
+         false,
+         false,
+         "iPhone OS 8.1.2 iPhone7,2",
+         {{"ios_id", "dev"},
+          {"platform", "iPhone OS"},
+          {"device", "iPhone7"},
+          {"os_major", "8"},
+          {"os_minor", "8.1.2"}}},
         // The vendor id is not sent; a model without a comma is taken whole.
-        {true, false, true, "iPhone OS 9.3 iPad5",
+        {true,
+         false,
+         true,
+         "iPhone OS 9.3 iPad5",
          {{"platform", "iPhone OS"}, {"device", "iPad5"}, {"os_major", "9"}, {"os_minor", "9.3"}}},
         // No model at all: the version stands for it.
-        {true, false, false, "iPhone OS 10.2",
-         {{"ios_id", "dev"}, {"platform", "iPhone OS"}, {"device", "10.2"}, {"os_major", "10"}, {"os_minor", "10.2"}}},
+        {true,
+         false,
+         false,
+         "iPhone OS 10.2",
+         {{"ios_id", "dev"},
+          {"platform", "iPhone OS"},
+          {"device", "10.2"},
+          {"os_major", "10"},
+          {"os_minor", "10.2"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.os);
         platform::Capabilities::setOs(c.os);
-        platform::DeviceIdentifier::getInstance().script(c.onDevice, c.android, platform::DeviceIdentifier::Timing::During,
-                                                         "dev");
+        platform::DeviceIdentifier::getInstance().script(c.onDevice, c.android,
+                                                         platform::DeviceIdentifier::Timing::During, "dev");
         auto util = make<AnalyticsDeviceUtilMobile>(c.idfv);
         json expected = c.expected;
         expected["user_id"] = "u";
@@ -241,26 +268,32 @@ TEST_F(AnalyticsEvents, ASessionIdIs35LettersAndDigitsInFiveDashedGroups) {
 TEST_F(AnalyticsEvents, WithDebugModeOffTheLast10LinesAreKeptAndHandedOverWhenItIsTurnedOn) {
     auto client = make<AnalyticsCore>(make<AnalyticsDeviceUtilMobile>(false));
     std::vector<std::string> heard;
-    client->addEventListener(zolvane::AnalyticsLogEvent::LOG,
-                             platform::EventListener::keyed(this, [&heard](zolvane::AnalyticsLogEvent& event) {
-                                 heard.push_back(event.text);
-                             }));
-    for (int i = 1; i <= 12; ++i) client->newDesignEvent("e", i);
+    client->addEventListener(
+        zolvane::AnalyticsLogEvent::LOG,
+        platform::EventListener::keyed(
+            this, [&heard](zolvane::AnalyticsLogEvent& event) { heard.push_back(event.text); }));
+    for (int i = 1; i <= 12; ++i)
+        client->newDesignEvent("e", i);
     ASSERT_EQ(client->debugHistory().size(), 10u);
-    EXPECT_EQ(client->debugHistory().front(), R"(design event added to queue: {"build":"","event_id":"e","session_id":"","user_id":null,"value":3.0})");
+    EXPECT_EQ(
+        client->debugHistory().front(),
+        R"(design event added to queue: {"build":"","event_id":"e","session_id":"","user_id":null,"value":3.0})");
     EXPECT_TRUE(heard.empty());
     EXPECT_TRUE(log.lines().empty());
 
     client->setDEBUG_MODE(true);
     ASSERT_EQ(heard.size(), 1u);
     std::string expected;
-    for (const std::string& line : client->debugHistory()) expected += line + "\n";
+    for (const std::string& line : client->debugHistory())
+        expected += line + "\n";
     EXPECT_EQ(heard[0], expected);
     // Handed over, not printed.
     EXPECT_TRUE(log.lines().empty());
 
     client->newDesignEvent("e", 13);
-    EXPECT_EQ(heard.back(), R"(design event added to queue: {"build":"","event_id":"e","session_id":"","user_id":null,"value":13.0})");
+    EXPECT_EQ(
+        heard.back(),
+        R"(design event added to queue: {"build":"","event_id":"e","session_id":"","user_id":null,"value":13.0})");
     EXPECT_EQ(log.lines().back(), "Analytics SDK " + heard.back());
 }
 
@@ -269,9 +302,10 @@ TEST_F(AnalyticsEvents, InEditorModeEventsAreOnlyLogged) {
     const json before = storedFile();
     client.RUN_IN_EDITOR_MODE = true;
     client.newDesignEvent("tried", 1);
-    EXPECT_EQ(log.lines().back(), R"(Analytics SDK RUN_IN_EDITOR_MODE is set to true - we will not send this design event: {"build":"1.2","event_id":"tried","session_id":")" +
-                                      client.getSessionId() + R"(","user_id":")" + client.getUserId().value() +
-                                      R"(","value":1.0})");
+    EXPECT_EQ(
+        log.lines().back(),
+        R"(Analytics SDK RUN_IN_EDITOR_MODE is set to true - we will not send this design event: {"build":"1.2","event_id":"tried","session_id":")" +
+            client.getSessionId() + R"(","user_id":")" + client.getUserId().value() + R"(","value":1.0})");
     EXPECT_TRUE(client.eventQueue()["design"].empty());
     EXPECT_EQ(storedFile(), before);
 }
@@ -279,7 +313,8 @@ TEST_F(AnalyticsEvents, InEditorModeEventsAreOnlyLogged) {
 // Whatever was stored, the restored queue has the five categories of event records.
 TEST_F(AnalyticsEvents, AStoredQueueIsRepairedOrReplaced) {
     json many = json::array();
-    for (int i = 1; i <= 150; ++i) many.push_back({{"value", i}});
+    for (int i = 1; i <= 150; ++i)
+        many.push_back({{"value", i}});
     const struct {
         const char* name;
         json stored;
@@ -287,16 +322,21 @@ TEST_F(AnalyticsEvents, AStoredQueueIsRepairedOrReplaced) {
         std::vector<std::string> lines;
     } cases[] = {
         {"absent", nullptr, json::array(), {"No events found in local storage, creating new event queue"}},
-        {"not a queue", 5, json::array(),
+        {"not a queue",
+         5,
+         json::array(),
          {"ERROR: the stored event queue is not a queue (number) and is replaced by a new one",
           "No events found in local storage, creating new event queue"}},
-        {"damaged", {{"design", {{{"value", 1}}, 3, "x"}}, {"bogus", {json::object()}}, {"user", "text"}},
+        {"damaged",
+         {{"design", {{{"value", 1}}, 3, "x"}}, {"bogus", {json::object()}}, {"user", "text"}},
          {{{"value", 1}}},
-         {"ERROR: the stored event queue held 4 value(s) that were not events of a known category, or beyond the "
-          "newest 100 of one; they are dropped"}},
-        {"overfull", {{"design", many}}, json(std::vector<json>(many.begin() + 50, many.end())),
-         {"ERROR: the stored event queue held 50 value(s) that were not events of a known category, or beyond the "
-          "newest 100 of one; they are dropped"}},
+         {"ERROR: the stored event queue held 4 value(s) that were not events of a known category, or beyond "
+          "the newest 100 of one; they are dropped"}},
+        {"overfull",
+         {{"design", many}},
+         json(std::vector<json>(many.begin() + 50, many.end())),
+         {"ERROR: the stored event queue held 50 value(s) that were not events of a known category, or "
+          "beyond the newest 100 of one; they are dropped"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -306,10 +346,12 @@ TEST_F(AnalyticsEvents, AStoredQueueIsRepairedOrReplaced) {
         auto client = make<AnalyticsCore>(make<AnalyticsDeviceUtilMobile>(false));
         const AnalyticsCore::EventQueue queue = client->getEventsQueue();
         std::vector<std::string> categories;
-        for (const auto& [category, events] : queue) categories.push_back(category);
+        for (const auto& [category, events] : queue)
+            categories.push_back(category);
         EXPECT_THAT(categories, ElementsAre("business", "design", "error", "quality", "user"));
         json design = json::array();
-        for (const auto& event : queue.at("design")) design.push_back(event.record);
+        for (const auto& event : queue.at("design"))
+            design.push_back(event.record);
         EXPECT_EQ(design, c.design);
         EXPECT_TRUE(queue.at("user").empty());
         EXPECT_EQ(client->debugHistory(), c.lines);
@@ -319,8 +361,8 @@ TEST_F(AnalyticsEvents, AStoredQueueIsRepairedOrReplaced) {
 TEST_F(AnalyticsEvents, ErrorsNoCodeCaughtAreQueuedAndMayBeKeptOutOfTheRuntimesLog) {
     AnalyticsCore& client = start();
     client.catchUnhandledExceptions(nullptr, false);
-    EXPECT_EQ(log.lines().back(),
-              "Analytics SDK catchUnhandledExceptions - the loaderInfo can not be null. No exceptions will be catched");
+    EXPECT_EQ(log.lines().back(), "Analytics SDK catchUnhandledExceptions - the loaderInfo can not be null. "
+                                  "No exceptions will be catched");
 
     auto info = make<platform::LoaderInfo>(nullptr);
     for (bool suppress : {false, true}) {
@@ -330,8 +372,8 @@ TEST_F(AnalyticsEvents, ErrorsNoCodeCaughtAreQueuedAndMayBeKeptOutOfTheRuntimesL
         platform::MainLoop::instance().post([] { throw platform::ArgumentError("no such tile", 2007); });
         platform::MainLoop::instance().runPending();
         EXPECT_EQ(logged("Error #2007: no such tile"), !suppress);
-        EXPECT_TRUE(logged("Analytics SDK ERROR: Unhandled Exception | ErrorId: 2007 | Error name: ArgumentError | "
-                           "Message: no such tile"));
+        EXPECT_TRUE(logged("Analytics SDK ERROR: Unhandled Exception | ErrorId: 2007 | Error name: "
+                           "ArgumentError | Message: no such tile"));
         const json error = client.eventQueue()["error"].back();
         EXPECT_EQ(error["message"], "ErrorId: 2007 | Error name: ArgumentError | Message: no such tile");
         EXPECT_EQ(error["severity"], "critical");
@@ -347,15 +389,17 @@ TEST_F(AnalyticsEvents, ErrorsNoCodeCaughtAreQueuedAndMayBeKeptOutOfTheRuntimesL
 TEST_F(AnalyticsEvents, TheFacadeOnlyLogsUntilACoreIsInitialised) {
     AnalyticsMobile::newDesignEvent("early", 1);
     AnalyticsMobile::sendData();
-    EXPECT_THAT(log.lines(), ElementsAre("Analytics SDK newDesignEvent ignored: the client is not initialised",
-                                         "Analytics SDK sendData ignored: the client is not initialised"));
+    EXPECT_THAT(log.lines(),
+                ElementsAre("Analytics SDK newDesignEvent ignored: the client is not initialised",
+                            "Analytics SDK sendData ignored: the client is not initialised"));
     EXPECT_FALSE(AnalyticsMobile::isInitialized());
     EXPECT_EQ(AnalyticsMobile::getVersion(), "flash 2.0.1");
 
     EXPECT_THROW(AnalyticsMobile::init(kSecretKey, "", "1.2"), platform::Error);
     log.clear();
     AnalyticsMobile::newDesignEvent("after a failed start", 1);
-    EXPECT_THAT(log.lines(), ElementsAre("Analytics SDK newDesignEvent ignored: the client is not initialised"));
+    EXPECT_THAT(log.lines(),
+                ElementsAre("Analytics SDK newDesignEvent ignored: the client is not initialised"));
     EXPECT_FALSE(storedFile().contains("ANALYTICS_EVENTQUEUE"));
 
     AnalyticsMobile::init(kSecretKey, kGameKey, "1.2");

@@ -65,11 +65,14 @@ protected:
         zolvane::AnalyticsMobile::reset();
         platform::SharedObject::reset();
     }
-    void setServer(const std::string& url) { zolvane::Config::set(zolvane::Config::Key::AnalyticsServer, url); }
+    void setServer(const std::string& url) {
+        zolvane::Config::set(zolvane::Config::Key::AnalyticsServer, url);
+    }
 
     // A core with the game's keys, its log traced from the start (debug mode on).
     zolvane::AnalyticsCore& start(const std::string& sessionId = "") {
-        core = platform::make<zolvane::AnalyticsCore>(platform::make<zolvane::AnalyticsDeviceUtilMobile>(false));
+        core =
+            platform::make<zolvane::AnalyticsCore>(platform::make<zolvane::AnalyticsDeviceUtilMobile>(false));
         core->setDEBUG_MODE(true);
         if (requestTimeout > 0) core->setRequestTimeout(requestTimeout);
         core->init(kSecretKey, kGameKey, "1.2", sessionId);

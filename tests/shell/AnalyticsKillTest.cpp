@@ -23,7 +23,8 @@ using testing_support::AnalyticsFixture;
         const json& list = queue.value(category, json());
         if (!list.is_array() || list.size() > 100) return ::testing::AssertionFailure() << category;
         for (const json& record : list)
-            if (!record.is_object()) return ::testing::AssertionFailure() << category << ": " << record.dump();
+            if (!record.is_object())
+                return ::testing::AssertionFailure() << category << ": " << record.dump();
     }
     return ::testing::AssertionSuccess();
 }
@@ -71,7 +72,8 @@ TEST_F(AnalyticsKill, AKillAtAnyInstantKeepsEveryEventWhoseQueuingReturned) {
         // The store as the next start finds it.
         platform::SharedObject::reset();
         log.clear();
-        const json queue = platform::SharedObject::getLocal("ANALYTICS_SDK")->data().value("ANALYTICS_EVENTQUEUE", json());
+        const json queue =
+            platform::SharedObject::getLocal("ANALYTICS_SDK")->data().value("ANALYTICS_EVENTQUEUE", json());
         ASSERT_TRUE(log.lines().empty()) << "kill " << kill << ": " << log.lines()[0];
         ASSERT_TRUE(wholeQueue(queue)) << "kill " << kill;
         const json& design = queue["design"];
@@ -79,14 +81,16 @@ TEST_F(AnalyticsKill, AKillAtAnyInstantKeepsEveryEventWhoseQueuingReturned) {
         const double last = design.back()["value"].get<double>();
         ASSERT_GE(last, newest + announced) << "kill " << kill;
         // Nothing lost on the way: the newest 100 in order.
-        ASSERT_EQ(design.size(), std::min<std::size_t>(100, static_cast<std::size_t>(last))) << "kill " << kill;
+        ASSERT_EQ(design.size(), std::min<std::size_t>(100, static_cast<std::size_t>(last)))
+            << "kill " << kill;
         for (std::size_t i = 0; i < design.size(); ++i)
             ASSERT_EQ(design[i]["value"].get<double>(), last - static_cast<double>(design.size() - 1 - i));
         ASSERT_EQ(queue["user"].size(), std::min<std::size_t>(100, starts)) << "kill " << kill;
         newest = last;
 
         // The client restores it as it was stored.
-        auto client = platform::make<zolvane::AnalyticsCore>(platform::make<zolvane::AnalyticsDeviceUtilMobile>(false));
+        auto client =
+            platform::make<zolvane::AnalyticsCore>(platform::make<zolvane::AnalyticsDeviceUtilMobile>(false));
         const zolvane::AnalyticsCore::EventQueue restored = client->getEventsQueue();
         ASSERT_EQ(restored.at("design").size(), design.size());
         ASSERT_EQ(restored.at("design").back().record, design.back());

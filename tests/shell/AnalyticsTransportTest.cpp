@@ -29,12 +29,13 @@ const std::string kPath = std::string("/1/") + kGameKey + "/";
 class AnalyticsTransport : public AnalyticsFixture {
 protected:
     AnalyticsTransport() {
-        server.server().Post(R"(/1/.*)", [this](const httplib::Request& request, httplib::Response& response) {
-            std::unique_lock lock(mGateMutex);
-            mGateSignal.wait(lock, [&] { return gated.empty() || request.path != kPath + gated; });
-            response.status = status;
-            response.set_content("{}", "application/json");
-        });
+        server.server().Post(
+            R"(/1/.*)", [this](const httplib::Request& request, httplib::Response& response) {
+                std::unique_lock lock(mGateMutex);
+                mGateSignal.wait(lock, [&] { return gated.empty() || request.path != kPath + gated; });
+                response.status = status;
+                response.set_content("{}", "application/json");
+            });
         setServer(server.url(""));
     }
     ~AnalyticsTransport() override { openGate(); }
@@ -95,7 +96,8 @@ TEST_F(AnalyticsTransport, EachNonEmptyCategoryIsOneSignedPostOfItsRecords) {
         targets.insert(request.target);
         EXPECT_EQ(request.method, "POST");
         EXPECT_EQ(request.headers.count("Authorization"), 1u);
-        EXPECT_EQ(request.headers.find("Authorization")->second, zolvane::MD5::hash(request.body + kSecretKey));
+        EXPECT_EQ(request.headers.find("Authorization")->second,
+                  zolvane::MD5::hash(request.body + kSecretKey));
     }
     // No query, and nothing for the empty categories.
     EXPECT_EQ(targets, (std::set<std::string>{kPath + "user", kPath + "design", kPath + "error"}));
@@ -105,8 +107,8 @@ TEST_F(AnalyticsTransport, EachNonEmptyCategoryIsOneSignedPostOfItsRecords) {
     for (const auto& request : requests) {
         const std::string category = request.target.substr(kPath.size());
         if (category == "user") continue;
-        EXPECT_TRUE(logged("Analytics SDK Sending " + std::string(category == "design" ? "2" : "1") + " " + category +
-                           " event(s): " + request.body));
+        EXPECT_TRUE(logged("Analytics SDK Sending " + std::string(category == "design" ? "2" : "1") + " " +
+                           category + " event(s): " + request.body));
         const json body = json::parse(request.body);
         if (category == "design") {
             ASSERT_EQ(body.size(), 2u);
@@ -133,8 +135,8 @@ TEST_F(AnalyticsTransport, TheAnswerDecidesWhetherTheRecordsStay) {
     } cases[] = {
         {200, false, "Analytics SDK user event(s) were sent successfully."},
         {400, false,
-         "Analytics SDK ERROR 400 while sending user event(s). Most likely this is because of an incorrect secret key, "
-         "game id or corrupt JSON data"},
+         "Analytics SDK ERROR 400 while sending user event(s). Most likely this is because of an incorrect "
+         "secret key, game id or corrupt JSON data"},
         {404, false,
          "Analytics SDK ERROR 404 while sending user event(s). Most likely the secret key or the game id are "
          "incorrect or there is a problem with the API call"},
@@ -265,7 +267,8 @@ TEST_F(AnalyticsTransport, DestroyStopsSendingAndEmptiesTheQueueAndItsStoredCopy
     EXPECT_TRUE(logged("Analytics SDK All events deleted from the queue and local shared object"));
     EXPECT_TRUE(storedFile()["ANALYTICS_EVENTQUEUE"].is_null());
     const json queue = client.eventQueue();
-    for (const auto& [category, events] : queue.items()) EXPECT_TRUE(events.empty()) << category;
+    for (const auto& [category, events] : queue.items())
+        EXPECT_TRUE(events.empty()) << category;
     platform::MainLoop::instance().advance(14000);
     EXPECT_EQ(linesStartingWith("Analytics SDK Sending ").size(), 1u);
 }
@@ -277,9 +280,10 @@ TEST_F(AnalyticsTransport, InEditorModeASendIsOnlyLoggedAndEmptiesTheCategory) {
     const std::string record = client.eventQueue()["design"][0].dump();
     client.RUN_IN_EDITOR_MODE = true;
     client.sendData();
-    EXPECT_EQ(log.lines().back(),
-              "Analytics SDK Event would be sent to the server if we were not in RUN_IN_EDITOR_MODE: design - [" +
-                  record + "]");
+    EXPECT_EQ(
+        log.lines().back(),
+        "Analytics SDK Event would be sent to the server if we were not in RUN_IN_EDITOR_MODE: design - [" +
+            record + "]");
     EXPECT_TRUE(client.eventQueue()["design"].empty());
     EXPECT_EQ(server.requests().size(), 1u);
 }
@@ -288,8 +292,9 @@ TEST_F(AnalyticsTransport, ARecordWithoutJsonFormIsRefusedAloneAndNothingIsSentF
     AnalyticsCore& client = start();
     ASSERT_TRUE(waitForEnded(1));
     client.addEventToQueue("design", {{"event_id", "broken"}, {"value", json(json::value_t::discarded)}});
-    EXPECT_EQ(log.lines().back(), "Analytics SDK ERROR: sendEvent - There was an error encoding the event as a JSON "
-                                  "object. Error: the design record holds a value that has no JSON form");
+    EXPECT_EQ(log.lines().back(),
+              "Analytics SDK ERROR: sendEvent - There was an error encoding the event as a JSON object. "
+              "Error: the design record holds a value that has no JSON form");
     client.newDesignEvent("fine", 1);
     client.sendData();
     ASSERT_TRUE(waitForEnded(2));

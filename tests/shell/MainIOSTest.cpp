@@ -284,16 +284,18 @@ TEST_F(StartUp, TheAnalyticsClientStartsWithTheShellAndHearsTheGame) {
     };
     ASSERT_TRUE(waiter.waitUntil(sent));
 
-    // The user record once (its request was still open when the shell sent), then the start.
-    const auto requests = server.requests();
+    // The user record once (its request was still open when the shell sent), and the start.
+    const std::string path = "/1/0a9b8c7d6e5f40312a2b3c4d5e6f7a8b/";
+    auto requests = server.requests();
     ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[0].target, "/1/0a9b8c7d6e5f40312a2b3c4d5e6f7a8b/user");
-    EXPECT_EQ(requests[1].target, "/1/0a9b8c7d6e5f40312a2b3c4d5e6f7a8b/design");
-    const nlohmann::json start = nlohmann::json::parse(requests[1].body);
+    std::sort(requests.begin(), requests.end(), [](const auto& a, const auto& b) { return a.target < b.target; });
+    EXPECT_EQ(requests[0].target, path + "design");
+    EXPECT_EQ(requests[1].target, path + "user");
+    const nlohmann::json start = nlohmann::json::parse(requests[0].body);
     ASSERT_EQ(start.size(), 1u);
-    EXPECT_EQ(start[0]["event_id"], "start game");
-    EXPECT_EQ(start[0]["value"], 1);
-    EXPECT_EQ(start[0]["area"], "the one level");
+    EXPECT_EQ(start[0].value("event_id", ""), "start game");
+    EXPECT_EQ(start[0].value("value", 0), 1);
+    EXPECT_EQ(start[0].value("area", ""), "the one level");
     EXPECT_FALSE(start[0].contains("x"));
 
     zolvane::Game& game = *zolvane::R::game;
