@@ -190,7 +190,6 @@ void AnalyticsCore::sendEvent(const std::string& type) {
     request.requestHeaders().emplace_back("Authorization", MD5::hash(body + secretKey));
 
     auto loader = make<platform::URLLoader>();
-    loader->setData(type);
     loader->setTimeout(mRequestTimeout);
     loader->setConnectTimeout(std::min(mRequestTimeout, platform::URLLoader::kDefaultConnectTimeout));
     // Weakly: a loader in flight keeps itself alive, and must not keep its core.
