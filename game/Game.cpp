@@ -168,6 +168,9 @@ void Game::mute(bool val, bool remember) {
     record().data()["muted"] = muted;
     record().flush();
     setVolume(val ? 0 : kVolume);
+    // Both sound buttons show the flag, whichever switch changed it.
+    if (toolbar) toolbar->showSoundState();
+    if (mainmenu) mainmenu->showSoundState();
 }
 
 void Game::setVolume(double volume) { platform::SoundMixer::setSoundTransform(platform::SoundTransform(volume, 0)); }

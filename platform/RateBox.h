@@ -21,15 +21,29 @@ public:
     void onLaunch() noexcept { ++mLaunches; }
     void incrementEventCount() noexcept { ++mEvents; }
     bool areRatingConditionsMet() const noexcept { return mConditionsMet; }
+    // Whether the store's rating page opens inside the application.
+    void setUseInlineStoreView(bool value) noexcept { mInlineStoreView = value; }
+    bool useInlineStoreView() const noexcept { return mInlineStoreView; }
+    // Opens the store's rating page; here it only counts, telling the inline openings apart.
+    void gotoRatingsNow() noexcept { ++(mInlineStoreView ? mInlineRatingPages : mRatingPages); }
+    // A "later" answered in the game's own dialog.
+    void recordCustomLaterButtonPress() noexcept { ++mLaterPresses; }
 
     int launches() const noexcept { return mLaunches; }
     int events() const noexcept { return mEvents; }
     void setConditionsMet(bool value) noexcept { mConditionsMet = value; }
+    int ratingPagesOpened() const noexcept { return mRatingPages; }
+    int inlineRatingPagesOpened() const noexcept { return mInlineRatingPages; }
+    int laterPresses() const noexcept { return mLaterPresses; }
 
 private:
     int mLaunches = 0;
     int mEvents = 0;
     bool mConditionsMet = false;
+    bool mInlineStoreView = false;
+    int mRatingPages = 0;
+    int mInlineRatingPages = 0;
+    int mLaterPresses = 0;
 };
 
 } // namespace platform

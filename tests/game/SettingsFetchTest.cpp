@@ -35,8 +35,6 @@ std::string nestedArrays(int depth) {
 // 127.0.0.1.
 class SettingsFetch : public GameFixture, public testing::WithParamInterface<SettingsCase> {
 protected:
-    ~SettingsFetch() override { zolvane::Config::restoreDefaults(); }
-
     // The lines that follow the request, once the last of them came.
     std::vector<std::string> replyLines() {
         std::vector<std::string> found;
