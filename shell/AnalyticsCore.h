@@ -147,7 +147,7 @@ private:
     void onRequestStatus(platform::HTTPStatusEvent& event);
     void onUnhandledException(platform::UncaughtErrorEvent& event);
 
-    // The category whose open request `loader` carries, or none.
+    // The category whose open request the event's loader carries, or none.
     std::optional<std::string> categoryOf(platform::Event& event) const;
     bool requestOpen(const std::string& type) const;
     void closeRequest(platform::Event& event);
