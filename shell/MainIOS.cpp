@@ -41,12 +41,17 @@
 #include "scene/Stage.h"
 #include "screens/RateLayer.h"
 #include "screens/Strings.h"
+#include "shell/AnalyticsMobile.h"
 
 namespace zolvane {
 
 using platform::make;
 
 namespace {
+
+// The analytics service's keys for this game: the signing key and the game's id.
+constexpr const char* kAnalyticsSecretKey = "9e8d7c6b5a4f3e2d1c0b9a8f7e6d5c4b3a2f1e0d";
+constexpr const char* kAnalyticsGameKey = "0a9b8c7d6e5f40312a2b3c4d5e6f7a8b";
 
 struct Aspect {
     double ratio;
@@ -212,7 +217,10 @@ void MainIOS::dispose() {
         mEngine = nullptr;
     }
     if (parent()) parent()->removeChild(this);
+    AnalyticsMobile::reset();
 }
+
+Analytics* MainIOS::analytics() const { return &AnalyticsMobile::service(); }
 
 void MainIOS::onContextCreated() { mEngine->start(); }
 
@@ -257,8 +265,16 @@ void MainIOS::showInterstitial() {
 // No promotion panel exists on this platform yet.
 platform::Ref<CrossPromo> MainIOS::makeCrossPromo() { return nullptr; }
 
+// A failed set-up is logged and leaves the client unused (its operations only log); the
+// services set up after it still are.
 void MainIOS::setupStatistics() {
-    if (Analytics* client = analytics()) client->newDesignEvent("start game", 1, "the one level");
+    try {
+        AnalyticsMobile::init(kAnalyticsSecretKey, kAnalyticsGameKey, "1.2", "", std::nullopt, false);
+        AnalyticsMobile::newDesignEvent("start game", 1, "the one level");
+        AnalyticsMobile::sendData();
+    } catch (const std::exception& error) {
+        log("analytics not set up:", error.what());
+    }
 }
 
 void MainIOS::record(std::string call) { mServiceCalls.push_back(std::move(call)); }

@@ -51,7 +51,8 @@ public:
     // Adds itself to the native stage first, as the runtime's document object is.
     explicit MainIOS(platform::Ref<platform::Stage> nativeStage);
     ~MainIOS() override;
-    // Stops listening and disposes the engine (and with it the game).
+    // Stops listening, disposes the engine (and with it the game) and lets the analytics client
+    // go, its queue stored for the next start.
     void dispose();
 
     // Shell.
@@ -61,7 +62,7 @@ public:
     int fscreenHeight() const override { return mFscreenHeight; }
     unsigned os() const override { return mOs; }
     engine::Engine* engine() const override { return mEngine.get(); }
-    Analytics* analytics() const override { return nullptr; }
+    Analytics* analytics() const override;
     platform::RateBox* ratebox() const override;
     platform::IAd* iad() const override;
     platform::AdMob* admob() const override;

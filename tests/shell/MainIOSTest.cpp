@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <httplib.h>
+
+#include "game/Config.h"
 #include "game/Game.h"
 #include "game/R.h"
 #include "game/Random.h"
@@ -25,8 +28,11 @@
 #include "render/Engine.h"
 #include "scene/Stage.h"
 #include "screens/RateLayer.h"
+#include "shell/AnalyticsCore.h"
+#include "shell/AnalyticsMobile.h"
 #include "shell/MainIOS.h"
 #include "tests/shell/StartUpFixture.h"
+#include "tests/support/HttpTestServer.h"
 
 namespace {
 
@@ -205,6 +211,51 @@ TEST_F(StartUp, WithoutTheApplicationObjectTheStartGoesOnWithoutLifecycle) {
     platform::MainLoop::instance().runPending();
     EXPECT_TRUE(main.engine()->isStarted());
     EXPECT_NE(zolvane::R::game, nullptr);
+}
+
+TEST_F(StartUp, TheAnalyticsClientStartsWithTheShellAndHearsTheGame) {
+    testing_support::HttpTestServer server;
+    server.server().Post(R"(/1/.*)", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("{}", "application/json");
+    });
+    struct Restore {
+        ~Restore() { zolvane::Config::restoreDefaults(); }
+    } restore;
+    zolvane::Config::set(zolvane::Config::Key::AnalyticsServer, server.url(""));
+    make(640, 960);
+    ASSERT_TRUE(zolvane::AnalyticsMobile::isInitialized());
+    zolvane::AnalyticsCore& client = *zolvane::AnalyticsMobile::core();
+    testing_support::MainLoopWaiter waiter;
+    auto sent = [&] {
+        const nlohmann::json queue = client.eventQueue();
+        return queue["user"].empty() && queue["design"].empty();
+    };
+    ASSERT_TRUE(waiter.waitUntil(sent));
+
+    // The user record once (its request was still open when the shell sent), and the start.
+    const std::string path = "/1/0a9b8c7d6e5f40312a2b3c4d5e6f7a8b/";
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    std::sort(requests.begin(), requests.end(), [](const auto& a, const auto& b) { return a.target < b.target; });
+    EXPECT_EQ(requests[0].target, path + "design");
+    EXPECT_EQ(requests[1].target, path + "user");
+    const nlohmann::json start = nlohmann::json::parse(requests[0].body);
+    ASSERT_EQ(start.size(), 1u);
+    EXPECT_EQ(start[0].value("event_id", ""), "start game");
+    EXPECT_EQ(start[0].value("value", 0), 1);
+    EXPECT_EQ(start[0].value("area", ""), "the one level");
+    EXPECT_FALSE(start[0].contains("x"));
+
+    zolvane::Game& game = *zolvane::R::game;
+    game.reset();
+    game.setScores(5);
+    game.lose();
+    const nlohmann::json design = client.eventQueue()["design"];
+    ASSERT_EQ(design.size(), 2u);
+    EXPECT_EQ(design[0]["event_id"], "new best");
+    EXPECT_EQ(design[1]["event_id"], "end journey");
+    EXPECT_EQ(design[1]["value"], 5);
+    EXPECT_FALSE(design[1].contains("area"));
 }
 
 } // namespace
