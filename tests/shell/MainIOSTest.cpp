@@ -31,6 +31,7 @@
 #include "shell/AnalyticsCore.h"
 #include "shell/AnalyticsMobile.h"
 #include "shell/MainIOS.h"
+#include "tests/shell/StartUpFixture.h"
 #include "tests/support/HttpTestServer.h"
 
 namespace {
@@ -82,59 +83,6 @@ TEST(MainIOS, TheScreenRunsAsTheNearestAspectOfTheTable) {
         EXPECT_EQ(fit.launchImage ? std::string(fit.launchImage) : "", c.launchImage ? c.launchImage : "");
     }
 }
-
-// The shell made on a native stage of a device's size, on the virtual clock, with the record in
-// a fresh folder.
-class StartUp : public testing::Test {
-protected:
-    StartUp() : mOs(platform::Capabilities::os()), mLanguage(platform::Capabilities::language()) {
-        platform::MainLoop::instance().useVirtualClock();
-        log.setQuiet(true);
-        folder = fs::temp_directory_path() / ("zolvane-shell-" + std::to_string(getpid()) + "-" +
-                                              testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        platform::SharedObject::reset();
-        platform::SharedObject::setDirectory(folder.string());
-        zolvane::R::reset();
-        zolvane::Random::reset();
-        platform::Capabilities::setOs("iPhone OS 9.3.5");
-        platform::Capabilities::setLanguage("en");
-    }
-    ~StartUp() override {
-        if (shell) shell->dispose();
-        shell = nullptr;
-        nativeStage = nullptr;
-        engine::Engine::setHandleLostContext(false);
-        platform::NativeApplication::setAvailable(true);
-        platform::RateBox::reset();
-        platform::Capabilities::setOs(mOs);
-        platform::Capabilities::setLanguage(mLanguage);
-        zolvane::R::reset();
-        platform::SharedObject::reset();
-        platform::SoundMixer::reset();
-        platform::MainLoop::instance().reset();
-        fs::remove_all(folder);
-    }
-
-    MainIOS& make(int width, int height) {
-        nativeStage = platform::make<platform::Stage>(width, height);
-        shell = platform::make<MainIOS>(nativeStage);
-        return *shell;
-    }
-
-    bool logged(const std::string& line) const {
-        return std::find(log.lines().begin(), log.lines().end(), line) != log.lines().end();
-    }
-
-    platform::LogCapture log;
-    fs::path folder;
-    platform::Ref<platform::Stage> nativeStage;
-    platform::Ref<MainIOS> shell;
-
-private:
-    std::string mOs;
-    std::string mLanguage;
-};
 
 TEST_F(StartUp, TheRootAndItsRecordComeFirstThenTheRootHandlerThenTheEngineStarts) {
     MainIOS& main = make(640, 960);

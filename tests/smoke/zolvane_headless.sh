@@ -28,6 +28,8 @@ printf 'frame 3 tap 160 100\n' > "$work/start.txt"
 "$zolvane" --headless --frames 10 --script "$work/start.txt" --summary "$work/run.json" 2>/dev/null
 grep -q '"mode": 1' "$work/run.json" || fail "the scripted tap did not start a run"
 grep -q '"showAdmobBig"' "$work/run.json" || fail "the first run start showed no interstitial"
+# Headless, no network: each interstitial fails in turn, down to AdMob's.
+grep -q '"AdMob.loadInterstitial ' "$work/run.json" || fail "the interstitials did not fail over to AdMob"
 
 # Bad arguments: named, status 2; --help: status 0.
 set +e
