@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/Analytics.h"
+#include "game/Config.h"
 #include "game/CrossPromo.h"
 #include "game/DigitPanel.h"
 #include "game/Duet.h"
@@ -13,11 +14,17 @@
 #include "game/Shell.h"
 #include "game/StatsRecord.h"
 #include "game/World.h"
+#include "platform/Capabilities.h"
+#include "platform/Error.h"
+#include "platform/IOErrorEvent.h"
+#include "platform/Number.h"
 #include "platform/RateBox.h"
 #include "platform/SharedObject.h"
 #include "platform/Sound.h"
 #include "platform/SoundMixer.h"
 #include "platform/SoundTransform.h"
+#include "platform/URLLoader.h"
+#include "platform/URLRequest.h"
 #include "render/Engine.h"
 #include "render/TextField.h"
 #include "scene/EnterFrameEvent.h"
@@ -41,6 +48,23 @@ namespace {
 
 // The volume the game plays at: a little above the sounds' own level.
 constexpr double kVolume = 1.1;
+// What the volume keys add or take.
+constexpr double kVolumeStep = 0.1;
+
+// The settings document is a few bytes of flat JSON: a reply much larger or deeper is not it.
+constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
+constexpr int kMaxSettingsDepth = 16;
+// Plays between two interstitials that a settings document may ask for.
+constexpr double kMaxBannerFreq = 1000;
+
+// Key codes of the key table.
+constexpr std::uint32_t kKeyC = 67;
+constexpr std::uint32_t kKeyM = 77;
+constexpr std::uint32_t kKeyR = 82;
+constexpr std::uint32_t kKeySpace = 32;
+constexpr std::uint32_t kKeypadPlus = 107;
+constexpr std::uint32_t kKeypadMinus = 109;
+constexpr std::uint32_t kBackKey = 16777238;
 
 double number(const json& stats, const char* field) { return StatsRecord::number(stats, field); }
 
@@ -144,6 +168,9 @@ void Game::mute(bool val, bool remember) {
     record().data()["muted"] = muted;
     record().flush();
     setVolume(val ? 0 : kVolume);
+    // Both sound buttons show the flag, whichever switch changed it.
+    if (toolbar) toolbar->showSoundState();
+    if (mainmenu) mainmenu->showSoundState();
 }
 
 void Game::setVolume(double volume) { platform::SoundMixer::setSoundTransform(platform::SoundTransform(volume, 0)); }
@@ -188,9 +215,99 @@ void Game::fix() {
     }
 }
 
-void Game::getServerData() {}
+void Game::getServerData() {
+    json& s = stats();
+    if (!StatsRecord::truthy(s.value("banner_freq", json()))) s["banner_freq"] = 4;
+    auto loader = make<platform::URLLoader>();
+    loader->setMaxReplyBytes(kMaxSettingsBytes);
+    loader->load(platform::URLRequest(Config::get(Config::Key::SettingsServer) + "/data_duo.json"));
+    // Nothing is delivered before `load` returns, so listening now misses nothing. Weakly: the
+    // loader keeps itself alive until its reply, which must not keep a game that is gone.
+    loader->addEventListener(platform::IOErrorEvent::IO_ERROR, platform::EventListener::bind<&Game::onSettingsError>(this),
+                             0, true);
+    loader->addEventListener(platform::Event::COMPLETE, platform::EventListener::bind<&Game::onSettingsReply>(this), 0,
+                             true);
+}
 
-void Game::onKeyUp(engine::KeyboardEvent*) {}
+void Game::onSettingsError() { log("something wrong on server"); }
+
+void Game::onSettingsReply(platform::Event& event) {
+    auto* loader = dynamic_cast<platform::URLLoader*>(event.currentTarget());
+    const std::string reply = loader ? loader->data() : std::string();
+    try {
+        log("answer received:", reply);
+        const json document = json::parse(reply, [](int depth, json::parse_event_t, json&) {
+            if (depth > kMaxSettingsDepth)
+                throw platform::Error("nested deeper than " + std::to_string(kMaxSettingsDepth) + " levels");
+            return true;
+        });
+        if (!StatsRecord::truthy(document) || !document.is_object()) return;
+        const auto freq = document.find("banner_freq");
+        if (freq != document.end() && StatsRecord::truthy(*freq)) takeBannerFreq(*freq);
+    } catch (const std::exception& error) {
+        log("JSON parsing error:", error.what());
+    }
+}
+
+// A text, a fraction, a negative or a huge number would be saved for good and break the
+// interstitial rule: only a whole number of plays is taken (a text of one counts).
+void Game::takeBannerFreq(const json& value) {
+    double plays = std::nan("");
+    if (value.is_number()) {
+        plays = value.get<double>();
+    } else if (value.is_string() && value.get_ref<const std::string&>().find_first_not_of(" \t\n\r") != std::string::npos) {
+        plays = platform::stringToNumber(value.get_ref<const std::string&>());
+    }
+    if (plays >= 1 && plays <= kMaxBannerFreq && plays == std::trunc(plays)) {
+        StatsRecord::setNumber(stats()["banner_freq"], plays);
+        record().flush();
+        return;
+    }
+    log("settings: banner_freq", value.dump(), "refused; keeping", stats()["banner_freq"].dump());
+}
+
+void Game::onKeyUp(engine::KeyboardEvent* e) {
+    log(e->keyCode(), e->charCode(), e->keyLocation());
+    // Keys that end a run, step the pair or change the record from outside the play are the
+    // developer's tools: they work only on a debugging runtime.
+    const bool debug = platform::Capabilities::isDebugger();
+    switch (e->keyCode()) {
+    case kKeyC:
+        if (!debug) break;
+        stats()["best"] = 0;
+        stats()["best_dark"] = 0;
+        stats()["unlocked_patterns"] = json::array();
+        dropStoredStats();
+        break;
+    case kKeyM: mute(!muted, true); break;
+    case kKeyR:
+        if (debug) reset();
+        break;
+    case kKeySpace:
+        if (debug) world->duet->fix();
+        break;
+    case kKeypadPlus:
+    case kKeypadMinus: {
+        if (!debug) break;
+        const double step = e->keyCode() == kKeypadPlus ? kVolumeStep : -kVolumeStep;
+        // Never below silence, never above the game's own level.
+        const double wanted = platform::SoundMixer::soundTransform()->volume() + step;
+        const double volume = !(wanted > 0) ? 0 : std::min(wanted, kVolume);
+        setVolume(volume);
+        log("volume:", volume);
+        break;
+    }
+    case kBackKey: backKey(); break;
+    default: break;
+    }
+}
+
+void Game::backKey() {
+    if (mode >= 1 && mode <= 3) mainmenu->show();
+    if (tutorial->visible()) tutorial->hide();
+    if (authorsLayer->visible()) authorsLayer->hide();
+    if (rateBox->visible()) rateBox->hide();
+}
 
 void Game::doTouch(engine::TouchEvent* event) {
     engine::Touch* touch = event->getTouch(world.get());

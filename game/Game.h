@@ -15,6 +15,7 @@ class TouchEvent;
 class Stage;
 } // namespace engine
 namespace platform {
+class Event;
 class SharedObject;
 class Sound;
 class SoundChannel;
@@ -78,7 +79,12 @@ public:
     void mute(bool val, bool remember = true);
     void reset();
     void fix();
+    // Asks the settings server for its document once; a whole `banner_freq` from 1 to 1000 in
+    // it becomes the saved one.
     void getServerData();
+    // The keys: M switches the sound, the back key closes overlays and goes back to the menu;
+    // with a debugging runtime also C (clears the record), R (a new run), space (a step) and
+    // keypad plus and minus (the volume, within 0 and 1.1).
     void onKeyUp(engine::KeyboardEvent* e);
     void doTouch(engine::TouchEvent* event);
     // Ends the run (only while one is under way).
@@ -98,6 +104,10 @@ public:
 private:
     platform::SharedObject& record();
     void setVolume(double volume);
+    void onSettingsReply(platform::Event& event);
+    void onSettingsError();
+    void takeBannerFreq(const nlohmann::json& value);
+    void backKey();
 
     // The default record until the game reaches the stage, and while the stored one is dropped.
     nlohmann::json mOwnStats;

@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/Log.h"
+#include "platform/UncaughtErrorEvents.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -33,6 +34,8 @@ bool onlyWeaklyHeld(const Object* object) {
 } // namespace
 
 void logUncaughtError(const std::exception& error) {
+    // The application may take the error over and keep it out of the log.
+    if (UncaughtErrorEvents::notify(error)) return;
     if (auto* platformError = dynamic_cast<const Error*>(&error); platformError && platformError->errorID() != 0) {
         trace("Error #" + std::to_string(platformError->errorID()) + ": " + platformError->message());
     } else {

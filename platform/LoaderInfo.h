@@ -2,6 +2,7 @@
 
 #include "platform/DisplayObject.h"
 #include "platform/EventDispatcher.h"
+#include "platform/UncaughtErrorEvents.h"
 
 #include <string>
 
@@ -22,6 +23,8 @@ public:
     const Ref<DisplayObject>& content() const noexcept { return mContent; }
     // The address of the last load started.
     const std::string& url() const noexcept { return mUrl; }
+    // Where errors that no code caught are announced ("uncaughtError").
+    UncaughtErrorEvents& uncaughtErrorEvents() const noexcept { return UncaughtErrorEvents::application(); }
 
 private:
     friend class Loader;

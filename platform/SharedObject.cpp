@@ -1,8 +1,6 @@
 #include "platform/SharedObject.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/AtomicFile.h"
 #include "platform/Error.h"
 #include "platform/Log.h"
 
@@ -75,21 +74,6 @@ fs::path asidePath(const fs::path& file) {
     for (int i = 1; fs::exists(aside); ++i)
         aside = file.string() + ".damaged." + std::to_string(i);
     return aside;
-}
-
-bool writeAll(int fd, const std::string& text) {
-    const char* data = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        ssize_t written = ::write(fd, data, left);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        left -= static_cast<size_t>(written);
-    }
-    return true;
 }
 
 } // namespace
@@ -160,31 +144,8 @@ bool SharedObject::flush() {
 
     // NaN and the infinities become null; invalid UTF-8 in a text is replaced, not refused.
     const std::string text = mData.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    const std::string temporary = file.string() + ".tmp-" + std::to_string(getpid());
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail("cannot write " + temporary + ": " + errnoText());
-    bool written = writeAll(fd, text) && ::fsync(fd) == 0;
-    std::string writeError = written ? "" : errnoText();
-    if (::close(fd) != 0 && written) {
-        written = false;
-        writeError = errnoText();
-    }
-    if (!written) {
-        ::unlink(temporary.c_str());
-        return fail("cannot write " + temporary + ": " + writeError);
-    }
-    if (::rename(temporary.c_str(), file.c_str()) != 0) {
-        std::string renameError = errnoText();
-        ::unlink(temporary.c_str());
-        return fail("cannot replace " + file.string() + ": " + renameError);
-    }
-    // The rename itself lasts only once the directory entry is on disk.
-    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return fail("cannot sync " + folder.string() + ": " + errnoText());
-    bool synced = ::fsync(dir) == 0;
-    std::string syncError = synced ? "" : errnoText();
-    ::close(dir);
-    if (!synced) return fail("cannot sync " + folder.string() + ": " + syncError);
+    const std::string failure = AtomicFile::write(file.string(), text);
+    if (!failure.empty()) return fail(failure);
     return true;
 }
 

@@ -199,7 +199,7 @@ constexpr std::array kFrench = {
     Entry{"warning", "attention !"},
     Entry{"dark desc",
           "En mode hardcore, le jeu accélère sans cesse et vous n'avez qu'une seule manche : restez vigilant !"},
-    Entry{"tap to continue", "touchez l'écran pour commencer à jouer"},
+    Entry{"tap to continue", "touchez l'écran pour jouer"},
 };
 
 std::span<const Entry> tableOf(std::string_view code) {

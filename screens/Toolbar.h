@@ -1,15 +1,22 @@
 #pragma once
 
+#include <string_view>
+#include <vector>
+
+#include "platform/Point.h"
 #include "scene/Sprite.h"
 
 namespace engine {
+class Button;
 class TextField;
-}
+} // namespace engine
 
 namespace zolvane {
 
-// The in-game layer over the play field. For now: the score, the tap hint and the labels of
-// the game-over row that the game root writes, and the switch between playing and game over.
+// The in-game layer over the play field: the score, the tap hint, the unlock label, and the
+// game-over row (the best-score line with a label above it, six buttons sliding into place and
+// the back button). Playing shows the score; game over hides it and shows the row. The game root
+// and the path builder write the labels; the buttons call the game root, the layers and the shell.
 class Toolbar : public engine::Sprite {
 public:
     Toolbar();
@@ -17,15 +24,36 @@ public:
     platform::Ref<engine::TextField> scores;
     platform::Ref<engine::TextField> bestScores;
     platform::Ref<engine::TextField> tapAnywhere;
-    // The message of a newly unlocked pattern, written and shown by the play field.
     platform::Ref<engine::TextField> newUnlock;
     platform::Ref<engine::TextField> newBest;
+    platform::Ref<engine::Button> backButton;
+    // In order: more games, sound, credits, leaderboards, Facebook share, Twitter share.
+    std::vector<platform::Ref<engine::Button>> buttons;
     platform::Ref<engine::Sprite> buttonHolder;
 
-    // The game-over state: the row shown, the score hidden.
+    // Slides `b` into its place in the row from 100 points out along the axis of a block face
+    // ("top", "left" or "right"), over a random time below a second.
+    void showButton(engine::Button* b, std::string_view face);
+    // The game-over state: the score hidden, the row shown with its buttons sliding in.
     void showMenu();
-    // The playing state: the score shown, the row and the new-best label hidden.
+    // The playing state: the score shown, the row and the label above the best line hidden.
+    // Slides under way go on unseen.
     void hideMenu();
+    // Shows the sound button's picture for the game's current mute state.
+    void showSoundState();
+
+private:
+    void onBack();
+    void onMoreGames();
+    void onSound();
+    void onCredits();
+    void onLeaderboards();
+    void onFacebook();
+    void onTwitter();
+
+    // Where each of `buttons` rests in the row: a slide always ends there, even one that
+    // interrupts a slide still under way.
+    std::vector<platform::Point> mPlaces;
 };
 
 } // namespace zolvane

@@ -10,7 +10,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-bebas-neue
   libpng-dev libjpeg-dev zlib1g-dev libstb-dev libcairo2-dev
   libcurl4-openssl-dev libpugixml-dev nlohmann-json3-dev libcpp-httplib-dev
-  xvfb xauth xdotool
+  xvfb xauth xdotool xdg-utils
 )
 
 missing=()

@@ -14,16 +14,23 @@
 #include "game/GameLog.h"
 #include "game/R.h"
 #include "game/Random.h"
+#include "platform/AdNetworks.h"
 #include "platform/BitmapData.h"
+#include "platform/CanOpenUrl.h"
 #include "platform/Capabilities.h"
 #include "platform/Error.h"
 #include "platform/EventListener.h"
+#include "platform/GameCenter.h"
 #include "platform/KeyboardEvent.h"
 #include "platform/MainLoop.h"
 #include "platform/MouseEvent.h"
 #include "platform/Navigation.h"
 #include "platform/PngCodec.h"
+#include "platform/RateBox.h"
+#include "platform/ServiceCalls.h"
+#include "platform/Services.h"
 #include "platform/SharedObject.h"
+#include "platform/SocialUI.h"
 #include "platform/Stage.h"
 #include "platform/Window.h"
 #include "render/Engine.h"
@@ -260,6 +267,16 @@ int Harness::run(const HarnessOptions& options) {
     platform::Window& window = platform::Window::instance();
     window.setEscapeIsBack(true);
     platform::Navigation::setDesktopEnabled(!settings.headless);
+    // A desktop has the local leaderboard, the rating prompt, shares saved as files and its own
+    // table of link handlers; a headless run is a device without any of them.
+    platform::GameCenter::setSupported(!settings.headless);
+    platform::RateBox::setSupported(!settings.headless);
+    platform::SocialUI::setSavingEnabled(!settings.headless);
+    platform::CanOpenUrl::setDesktopEnabled(!settings.headless);
+    const bool placeholderAds = settings.ads ? *settings.ads == "placeholder" : !settings.headless;
+    platform::AdNetworks::setAll(placeholderAds ? platform::ServiceAnswer::succeed()
+                                                : platform::ServiceAnswer::fail(platform::AdNetworks::kOffline));
+    platform::ServiceCalls::clear();
 
     int width = settings.screenWidth;
     int height = settings.screenHeight;
@@ -297,6 +314,9 @@ int Harness::run(const HarnessOptions& options) {
     }
     platform::SharedObject::flushAll();
     shell->dispose();
+    shell = nullptr;
+    // As a fresh process has them, for a next run in the same process.
+    platform::Services::reset();
     platform::SharedObject::reset();
     R::reset();
     return status;

@@ -147,6 +147,13 @@ const std::vector<Flag>& flags() {
              if (!std::ifstream(v)) throw UsageError("zolvane: cannot read the configuration " + v + " (--config)");
              o.config = v;
          }},
+        {"--ads", "MODE",
+         "what the ad networks serve: placeholder (marked placeholder ads; the default in a window) or none "
+         "(every load fails, as without a network; the default headless)",
+         [](HarnessOptions& o, const std::string& v) {
+             if (v != "placeholder" && v != "none") bad("--ads", v, "placeholder or none");
+             o.ads = v;
+         }},
         {"--help", nullptr, "show this text", [](HarnessOptions& o, const std::string&) { o.help = true; }},
     };
     return table;

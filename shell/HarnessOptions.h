@@ -57,6 +57,9 @@ struct HarnessOptions {
     static constexpr int kAutoplayFrameCap = 36000;
     // A JSON file of deployment values (docs/CONFIGURATION.md), applied over the environment's.
     std::string config;
+    // What the ad networks serve: "placeholder" (marked placeholder ads) or "none" (every load
+    // fails, as without a network). None given: placeholders in a window, none headless.
+    std::optional<std::string> ads;
     bool help = false;
 
     // Reads the arguments (without the program name) and checks that the files to read exist

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "game/Shell.h"
+#include "platform/EventDispatcher.h"
 #include "platform/Object.h"
 #include "platform/Sprite.h"
 
@@ -11,7 +15,14 @@ namespace engine {
 class Engine;
 }
 namespace platform {
+class AdMobEvent;
 class Bitmap;
+class FPAdEvent;
+class FPBannerAd;
+class FPInterstitialAd;
+class GameCenterErrorEvent;
+class GameCenterEvent;
+class SocialUI;
 class Stage;
 } // namespace platform
 
@@ -40,7 +51,8 @@ public:
     // Adds itself to the native stage first, as the runtime's document object is.
     explicit MainIOS(platform::Ref<platform::Stage> nativeStage);
     ~MainIOS() override;
-    // Stops listening and disposes the engine (and with it the game).
+    // Stops listening, disposes the engine (and with it the game) and lets the analytics client
+    // go, its queue stored for the next start.
     void dispose();
 
     // Shell.
@@ -50,10 +62,10 @@ public:
     int fscreenHeight() const override { return mFscreenHeight; }
     unsigned os() const override { return mOs; }
     engine::Engine* engine() const override { return mEngine.get(); }
-    Analytics* analytics() const override { return nullptr; }
+    Analytics* analytics() const override;
     platform::RateBox* ratebox() const override;
-    platform::IAd* iad() const override { return nullptr; }
-    platform::AdMob* admob() const override { return nullptr; }
+    platform::IAd* iad() const override;
+    platform::AdMob* admob() const override;
     void showBanner() override;
     void hideBanner() override;
     void showAdmobBig() override;
@@ -79,6 +91,23 @@ public:
 
     // From the second launch on, the cross-promotion panel instead of an advertisement.
     void showInterstitial();
+    // Hides the AdMob banner; without one, logs that there is none.
+    void hideAdmobBanner();
+
+    // The game's achievement keys ("share") and their Game Center ids ("achievement_08").
+    static const std::map<std::string, std::string>& achievements();
+    // The ad identifiers by platform, network and format (adkeys()["ios"]["fb"]["banner"]),
+    // from the deployment values (Config).
+    static nlohmann::json adkeys();
+
+    // The share sheet of the last `saveScreenshot`.
+    platform::SocialUI* social() const noexcept { return mSocial.get(); }
+    platform::FPInterstitialAd* fbInterstitial() const noexcept { return mFbInterstitial.get(); }
+    platform::FPBannerAd* fbBanner() const noexcept { return mFbBanner.get(); }
+    // The Audience Network banner has loaded and holds the banner place; the AdMob banner has
+    // been made visible.
+    bool fbShown = false;
+    bool adShown = false;
 
     void setupIAD();
     void setupAdmob();
@@ -94,6 +123,32 @@ private:
     void onDeactivate();
     void record(std::string call);
     platform::Ref<CrossPromo> makeCrossPromo();
+    // Listens weakly to a service, until `dispose`.
+    void listen(platform::EventDispatcher* service, const char* type, platform::EventListener listener);
+
+    // Leaderboards and achievements.
+    void onAuthSucceeded(platform::GameCenterEvent& e);
+    void onAuthFailed(platform::GameCenterErrorEvent& e);
+    void onViewOpened(platform::GameCenterEvent& e);
+    void onViewClosed(platform::GameCenterEvent& e);
+    void onScoreReported(platform::GameCenterEvent& e);
+    void onScoreFailed(platform::GameCenterErrorEvent& e);
+    void onAchievementReported(platform::GameCenterEvent& e);
+    void onAchievementFailed(platform::GameCenterErrorEvent& e);
+
+    // Advertising.
+    void onFbBannerLoaded();
+    void onFbBannerFailed();
+    void onAdmobReceived(platform::AdMobEvent& e);
+    void onAdmobFailed(platform::AdMobEvent& e);
+    void onAdmobDismissed();
+    void onFbInterstitialLoaded();
+    void onFbInterstitialFailed(platform::FPAdEvent& e);
+    void onFbInterstitialClosed();
+    void onIadLoaded();
+    void onIadFailed();
+    void onIadDismissed();
+    void loadAdmobInterstitial();
 
     platform::Ref<platform::Stage> mNativeStage;
     platform::Ref<engine::Engine> mEngine;
@@ -106,6 +161,15 @@ private:
     std::string mAspect;
     bool mListeningToApplication = false;
     std::vector<std::string> mServiceCalls;
+    platform::Ref<platform::SocialUI> mSocial;
+    platform::Ref<platform::FPInterstitialAd> mFbInterstitial;
+    platform::Ref<platform::FPBannerAd> mFbBanner;
+    struct Listening {
+        platform::Weak<platform::EventDispatcher> service;
+        std::string type;
+        platform::EventListener listener;
+    };
+    std::vector<Listening> mListening;
 };
 
 } // namespace zolvane

@@ -9,6 +9,7 @@
 #include "game/World.h"
 #include "platform/Error.h"
 #include "platform/Navigation.h"
+#include "platform/ServiceCalls.h"
 #include "platform/SharedObject.h"
 #include "shell/MainIOS.h"
 
@@ -86,6 +87,7 @@ nlohmann::json RunSummary::collect(int frames, const MainIOS& shell) const {
         {"frames", frames},
         {"record", platform::SharedObject::getLocal("data")->data()},
         {"services", shell.serviceCalls()},
+        {"clients", platform::ServiceCalls::all()},
         {"sounds", sounds},
         {"links", platform::Navigation::requested()},
         {"tilesLaid", mTilesLaid},

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "game/Config.h"
 #include "game/Dancer.h"
 #include "game/Duet.h"
 #include "game/Game.h"
@@ -24,13 +26,16 @@
 #include "render/Engine.h"
 #include "scene/Stage.h"
 #include "screens/MenuLayer.h"
+#include "tests/support/HttpTestServer.h"
 #include "tests/support/RecordingShell.h"
 
 namespace testing_support {
 
 // A game root made by the engine on a 320 × 480 stage (content scale factor 1), on the virtual
 // clock, behind a recording shell, with its record in a fresh data folder. `start` makes it;
-// a test may first write a record file with `writeRecord`.
+// a test may first write a record file with `writeRecord`. The settings server is a port that
+// refuses (a test may name another before `start`), and `start` returns once the game's settings
+// fetch has ended, so that its line never lands in the middle of a test.
 class GameFixture : public ::testing::Test {
 protected:
     GameFixture() {
@@ -46,6 +51,8 @@ protected:
         zolvane::R::reset();
         zolvane::Random::reset();
         zolvane::R::main = &shell;
+        zolvane::Config::set(zolvane::Config::Key::SettingsServer,
+                             "http://127.0.0.1:" + std::to_string(refusedPort()));
     }
     ~GameFixture() override {
         // The ambient loop would hold one of the mixer's channels for the rest of the tests.
@@ -57,6 +64,7 @@ protected:
         platform::SharedObject::reset();
         platform::SoundMixer::reset();
         platform::MainLoop::instance().reset();
+        zolvane::Config::restoreDefaults();
         std::filesystem::remove_all(folder);
     }
 
@@ -73,6 +81,11 @@ protected:
         shell.engineObject = engineObject.get();
         platform::MainLoop::instance().runPending();
         engineObject->start();
+        MainLoopWaiter().waitUntil([this] {
+            return std::any_of(log.lines().begin(), log.lines().end(), [](const std::string& line) {
+                return line == "something wrong on server" || line.rfind("answer received:", 0) == 0;
+            });
+        });
         return *zolvane::R::game;
     }
 

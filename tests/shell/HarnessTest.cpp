@@ -39,7 +39,7 @@ TEST(HarnessOptions, ReadsEveryFlag) {
         {"--screen", "768x1024", "--headless", "--frames", "120", "--seed", "18446744073709551615", "--dt", "0.02",
          "--data-dir", (folder / "data").string(), "--script", script, "--screenshot-at",
          "120:" + (folder / "a.png").string(), "--screenshot-at", "3:" + (folder / "b.png").string(), "--summary",
-         (folder / "s.json").string(), "--os", "iPhone OS 9", "--lang", "ru", "--debug"});
+         (folder / "s.json").string(), "--os", "iPhone OS 9", "--lang", "ru", "--debug", "--ads", "none"});
     EXPECT_EQ(o.screenWidth, 768);
     EXPECT_EQ(o.screenHeight, 1024);
     EXPECT_TRUE(o.headless);
@@ -55,6 +55,8 @@ TEST(HarnessOptions, ReadsEveryFlag) {
     EXPECT_EQ(o.os, "iPhone OS 9");
     EXPECT_EQ(o.lang, "ru");
     EXPECT_TRUE(o.debug);
+    EXPECT_EQ(o.ads, "none");
+    EXPECT_EQ(HarnessOptions::parse({}).ads, std::nullopt);
     EXPECT_TRUE(HarnessOptions::parse({"--help"}).help);
     EXPECT_NE(HarnessOptions::usage().find("--screenshot-at FRAME:PATH"), std::string::npos);
     fs::remove_all(folder);
@@ -93,6 +95,7 @@ TEST(HarnessOptions, ABadArgumentIsNamed) {
          "zolvane: cannot write /no/such/folder/out.json (--summary): its folder is missing or read-only"},
         {{"--summary", "/"}, "zolvane: bad value \"/\" for --summary: expected a file to write"},
         {{"--script", "/no/such/script"}, "zolvane: cannot read the script /no/such/script (--script)"},
+        {{"--ads", "some"}, "zolvane: bad value \"some\" for --ads: expected placeholder or none"},
         {{"--config", "/no/such/config.json"}, "zolvane: cannot read the configuration /no/such/config.json (--config)"},
         {{"--data-dir", "/proc/zolvane"}, "zolvane: cannot use the data folder /proc/zolvane (--data-dir)"},
     };

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <httplib.h>
+
+#include "game/Config.h"
 #include "game/Game.h"
 #include "game/R.h"
 #include "game/Random.h"
@@ -25,7 +28,11 @@
 #include "render/Engine.h"
 #include "scene/Stage.h"
 #include "screens/RateLayer.h"
+#include "shell/AnalyticsCore.h"
+#include "shell/AnalyticsMobile.h"
 #include "shell/MainIOS.h"
+#include "tests/shell/StartUpFixture.h"
+#include "tests/support/HttpTestServer.h"
 
 namespace {
 
@@ -76,59 +83,6 @@ TEST(MainIOS, TheScreenRunsAsTheNearestAspectOfTheTable) {
         EXPECT_EQ(fit.launchImage ? std::string(fit.launchImage) : "", c.launchImage ? c.launchImage : "");
     }
 }
-
-// The shell made on a native stage of a device's size, on the virtual clock, with the record in
-// a fresh folder.
-class StartUp : public testing::Test {
-protected:
-    StartUp() : mOs(platform::Capabilities::os()), mLanguage(platform::Capabilities::language()) {
-        platform::MainLoop::instance().useVirtualClock();
-        log.setQuiet(true);
-        folder = fs::temp_directory_path() / ("zolvane-shell-" + std::to_string(getpid()) + "-" +
-                                              testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        platform::SharedObject::reset();
-        platform::SharedObject::setDirectory(folder.string());
-        zolvane::R::reset();
-        zolvane::Random::reset();
-        platform::Capabilities::setOs("iPhone OS 9.3.5");
-        platform::Capabilities::setLanguage("en");
-    }
-    ~StartUp() override {
-        if (shell) shell->dispose();
-        shell = nullptr;
-        nativeStage = nullptr;
-        engine::Engine::setHandleLostContext(false);
-        platform::NativeApplication::setAvailable(true);
-        platform::RateBox::reset();
-        platform::Capabilities::setOs(mOs);
-        platform::Capabilities::setLanguage(mLanguage);
-        zolvane::R::reset();
-        platform::SharedObject::reset();
-        platform::SoundMixer::reset();
-        platform::MainLoop::instance().reset();
-        fs::remove_all(folder);
-    }
-
-    MainIOS& make(int width, int height) {
-        nativeStage = platform::make<platform::Stage>(width, height);
-        shell = platform::make<MainIOS>(nativeStage);
-        return *shell;
-    }
-
-    bool logged(const std::string& line) const {
-        return std::find(log.lines().begin(), log.lines().end(), line) != log.lines().end();
-    }
-
-    platform::LogCapture log;
-    fs::path folder;
-    platform::Ref<platform::Stage> nativeStage;
-    platform::Ref<MainIOS> shell;
-
-private:
-    std::string mOs;
-    std::string mLanguage;
-};
 
 TEST_F(StartUp, TheRootAndItsRecordComeFirstThenTheRootHandlerThenTheEngineStarts) {
     MainIOS& main = make(640, 960);
@@ -257,6 +211,58 @@ TEST_F(StartUp, WithoutTheApplicationObjectTheStartGoesOnWithoutLifecycle) {
     platform::MainLoop::instance().runPending();
     EXPECT_TRUE(main.engine()->isStarted());
     EXPECT_NE(zolvane::R::game, nullptr);
+}
+
+TEST_F(StartUp, TheAnalyticsClientStartsWithTheShellAndHearsTheGame) {
+    testing_support::HttpTestServer server;
+    server.server().Post(R"(/1/.*)", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("{}", "application/json");
+    });
+    struct Restore {
+        ~Restore() { zolvane::Config::restoreDefaults(); }
+    } restore;
+    zolvane::Config::set(zolvane::Config::Key::AnalyticsServer, server.url(""));
+    make(640, 960);
+    ASSERT_TRUE(zolvane::AnalyticsMobile::isInitialized());
+    zolvane::AnalyticsCore& client = *zolvane::AnalyticsMobile::core();
+    testing_support::MainLoopWaiter waiter;
+    // The game's first map start may come after the first post and waits for the next one.
+    auto sent = [&] {
+        const nlohmann::json queue = client.eventQueue();
+        const nlohmann::json& design = queue["design"];
+        return queue["user"].empty() && std::none_of(design.begin(), design.end(), [](const nlohmann::json& e) {
+                   return e.value("event_id", "") == "start game";
+               });
+    };
+    ASSERT_TRUE(waiter.waitUntil(sent));
+
+    // The user record once (its request was still open when the shell sent), and the start.
+    const std::string path = "/1/0a9b8c7d6e5f40312a2b3c4d5e6f7a8b/";
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    std::sort(requests.begin(), requests.end(), [](const auto& a, const auto& b) { return a.target < b.target; });
+    EXPECT_EQ(requests[0].target, path + "design");
+    EXPECT_EQ(requests[1].target, path + "user");
+    const nlohmann::json start = nlohmann::json::parse(requests[0].body);
+    ASSERT_EQ(start.size(), 1u);
+    EXPECT_EQ(start[0].value("event_id", ""), "start game");
+    EXPECT_EQ(start[0].value("value", 0), 1);
+    EXPECT_EQ(start[0].value("area", ""), "the one level");
+    EXPECT_FALSE(start[0].contains("x"));
+
+    zolvane::Game& game = *zolvane::R::game;
+    game.reset();
+    game.setScores(5);
+    game.lose();
+    const nlohmann::json design = client.eventQueue()["design"];
+    ASSERT_GE(design.size(), 3u);
+    // The run's map start, its new best and its end.
+    const std::size_t last = design.size() - 1;
+    EXPECT_EQ(design[last - 2]["event_id"], "start journey");
+    EXPECT_EQ(design[last - 1]["event_id"], "new best");
+    EXPECT_EQ(design[last]["event_id"], "end journey");
+    EXPECT_EQ(design[last]["value"], 5);
+    EXPECT_FALSE(design[last].contains("area"));
 }
 
 } // namespace

@@ -22,12 +22,14 @@ grep -q '"launches": 1' "$work/a/out.json" || fail "the first start does not cou
 "$zolvane" --headless --frames 5 --data-dir "$work/data" --summary "$work/second.json" 2>/dev/null
 grep -q '"launches": 2' "$work/second.json" || fail "the second process did not find the first one's record"
 
-# A tap on the menu's label starts a classic run; the first run start without a rating prompt
-# shows an interstitial.
-printf 'frame 3 tap 160 284\n' > "$work/start.txt"
+# A tap on the menu's classic label (centred at 160, 100) starts a classic run; the first run
+# start without a rating prompt shows an interstitial.
+printf 'frame 3 tap 160 100\n' > "$work/start.txt"
 "$zolvane" --headless --frames 10 --script "$work/start.txt" --summary "$work/run.json" 2>/dev/null
 grep -q '"mode": 1' "$work/run.json" || fail "the scripted tap did not start a run"
 grep -q '"showAdmobBig"' "$work/run.json" || fail "the first run start showed no interstitial"
+# Headless, no network: each interstitial fails in turn, down to AdMob's.
+grep -q '"AdMob.loadInterstitial ' "$work/run.json" || fail "the interstitials did not fail over to AdMob"
 
 # Bad arguments: named, status 2; --help: status 0.
 set +e

@@ -1,0 +1,143 @@
+#include "platform/CanOpenUrl.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstring>
+#include <map>
+
+#include "platform/Log.h"
+#include "platform/ServiceCalls.h"
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+// The handler table answers at once; a desktop that hangs is not waited for longer.
+constexpr int kQueryTimeoutMs = 2000;
+constexpr size_t kMaxSchemeLength = 64;
+constexpr size_t kMaxReply = 4096;
+
+struct State {
+    bool desktop = false;
+    std::set<std::string> installed;
+    std::map<std::string, bool> remembered;
+};
+
+State& state() {
+    static State sState;
+    return sState;
+}
+
+// Whether the desktop names a handler for the scheme.
+bool desktopHandles(const std::string& scheme) {
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
+        trace("CanOpenUrl: cannot ask the desktop: " + std::string(std::strerror(errno)));
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::string program = "xdg-mime";
+    std::string query = "query";
+    std::string which = "default";
+    std::string type = "x-scheme-handler/" + scheme;
+    char* argv[] = {program.data(), query.data(), which.data(), type.data(), nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, "xdg-mime", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    if (spawned != 0) {
+        ::close(pipeEnds[0]);
+        trace("CanOpenUrl: cannot start xdg-mime: " + std::string(std::strerror(spawned)));
+        return false;
+    }
+
+    std::string reply;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kQueryTimeoutMs);
+    bool timedOut = false;
+    while (reply.size() < kMaxReply) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            timedOut = true;
+            break;
+        }
+        pollfd wait{pipeEnds[0], POLLIN, 0};
+        const int ready = ::poll(&wait, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) {
+            timedOut = ready == 0;
+            break;
+        }
+        char buffer[512];
+        const ssize_t got = ::read(pipeEnds[0], buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        reply.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(pipeEnds[0]);
+    if (timedOut) kill(pid, SIGKILL);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (timedOut) {
+        trace("CanOpenUrl: xdg-mime did not answer for " + scheme);
+        return false;
+    }
+    const bool named = reply.find_first_not_of(" \t\r\n") != std::string::npos;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && named;
+}
+
+} // namespace
+
+std::string CanOpenUrl::schemeOf(const std::string& url) {
+    const size_t colon = url.find(':');
+    if (colon == std::string::npos || colon == 0 || colon > kMaxSchemeLength) return "";
+    const std::string scheme = url.substr(0, colon);
+    if (!std::isalpha(static_cast<unsigned char>(scheme[0]))) return "";
+    for (char c : scheme)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return "";
+    return scheme;
+}
+
+bool CanOpenUrl::canOpen(const std::string& url) {
+    ServiceCalls::record("CanOpenUrl.canOpen", url);
+    std::string scheme = schemeOf(url);
+    if (scheme.empty()) return false;
+    // Schemes are case-insensitive.
+    for (char& c : scheme)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    State& s = state();
+    if (!s.desktop) return s.installed.count(scheme) != 0;
+    auto found = s.remembered.find(scheme);
+    if (found != s.remembered.end()) return found->second;
+    const bool handled = desktopHandles(scheme);
+    s.remembered.emplace(scheme, handled);
+    return handled;
+}
+
+bool CanOpenUrl::desktopEnabled() noexcept { return state().desktop; }
+void CanOpenUrl::setDesktopEnabled(bool value) noexcept { state().desktop = value; }
+
+void CanOpenUrl::setInstalledSchemes(std::set<std::string> schemes) {
+    state().installed.clear();
+    for (std::string scheme : schemes) {
+        for (char& c : scheme)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        state().installed.insert(std::move(scheme));
+    }
+}
+
+void CanOpenUrl::reset() { state() = State(); }
+
+} // namespace platform

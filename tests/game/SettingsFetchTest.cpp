@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/Config.h"
+#include "tests/game/GameFixture.h"
+#include "tests/support/HttpTestServer.h"
+
+namespace {
+
+using testing_support::GameFixture;
+using testing_support::HttpTestServer;
+using testing_support::MainLoopWaiter;
+
+struct SettingsCase {
+    const char* name;
+    // The reply to "/data_duo.json"; without `served` the address refuses.
+    std::string body;
+    int status = 200;
+    bool served = true;
+    // The saved value afterwards (6 before).
+    int bannerFreq = 6;
+    // The game's lines about the reply, each matched by its start.
+    std::vector<std::string> lines;
+};
+
+std::string nestedArrays(int depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
+
+// The game starts with a saved `banner_freq` of 6 and fetches the settings from a server on
+// 127.0.0.1.
+class SettingsFetch : public GameFixture, public testing::WithParamInterface<SettingsCase> {
+protected:
+    // The lines that follow the request, once the last of them came.
+    std::vector<std::string> replyLines() {
+        std::vector<std::string> found;
+        for (const std::string& line : log.lines()) {
+            if (line.rfind("answer received:", 0) == 0 || line.rfind("JSON parsing error:", 0) == 0 ||
+                line.rfind("settings:", 0) == 0 || line == "something wrong on server")
+                found.push_back(line);
+        }
+        return found;
+    }
+};
+
+TEST_P(SettingsFetch, OnlyAWholeBannerFrequencyIsTaken) {
+    const SettingsCase& c = GetParam();
+    HttpTestServer server;
+    server.server().Get("/data_duo.json", [&c](const httplib::Request&, httplib::Response& response) {
+        response.status = c.status;
+        response.set_content(c.body, "application/json");
+    });
+    zolvane::Config::set(zolvane::Config::Key::SettingsServer,
+                         c.served ? server.url("")
+                                  : "http://127.0.0.1:" + std::to_string(testing_support::refusedPort()));
+    writeRecord(R"({"stats": {"banner_freq": 6, "plays": 2}})");
+    MainLoopWaiter waiter;
+    start();
+    ASSERT_TRUE(waiter.waitUntil([&] { return replyLines().size() >= c.lines.size(); }));
+    // Nothing more comes after.
+    platform::MainLoop::instance().runPending();
+
+    const std::vector<std::string> lines = replyLines();
+    ASSERT_EQ(lines.size(), c.lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].rfind(c.lines[i], 0), 0u) << lines[i];
+    EXPECT_EQ(stats()["banner_freq"], c.bannerFreq);
+    EXPECT_EQ(savedRecord()["stats"]["banner_freq"], c.bannerFreq);
+    if (c.served) {
+        const auto requests = server.requests();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].method, "GET");
+        EXPECT_EQ(requests[0].target, "/data_duo.json");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, SettingsFetch,
+    testing::Values(
+        SettingsCase{
+            "three", R"({"banner_freq":3})", 200, true, 3, {R"(answer received: {"banner_freq":3})"}},
+        SettingsCase{"text", R"({"banner_freq":"7"})", 200, true, 7, {"answer received:"}},
+        SettingsCase{"largest", R"({"banner_freq":1000,"other":[1]})", 200, true, 1000, {"answer received:"}},
+        SettingsCase{"empty", "{}", 200, true, 6, {"answer received: {}"}},
+        SettingsCase{"zero", R"({"banner_freq":0})", 200, true, 6, {"answer received:"}},
+        SettingsCase{"falsy", "0", 200, true, 6, {"answer received: 0"}},
+        SettingsCase{"null", "null", 200, true, 6, {"answer received: null"}},
+        SettingsCase{"page",
+                     "<html><body>Settings</body></html>",
+                     200,
+                     true,
+                     6,
+                     {"answer received: <html>", "JSON parsing error: "}},
+        SettingsCase{"negative",
+                     R"({"banner_freq":-3})",
+                     200,
+                     true,
+                     6,
+                     {"answer received:", "settings: banner_freq -3 refused; keeping 6"}},
+        SettingsCase{"fraction",
+                     R"({"banner_freq":2.5})",
+                     200,
+                     true,
+                     6,
+                     {"answer received:", "settings: banner_freq 2.5 refused; keeping 6"}},
+        SettingsCase{"huge",
+                     R"({"banner_freq":1001})",
+                     200,
+                     true,
+                     6,
+                     {"answer received:", "settings: banner_freq 1001 refused; keeping 6"}},
+        SettingsCase{"word",
+                     R"({"banner_freq":"often"})",
+                     200,
+                     true,
+                     6,
+                     {"answer received:", R"(settings: banner_freq "often" refused; keeping 6)"}},
+        SettingsCase{"flag",
+                     R"({"banner_freq":true})",
+                     200,
+                     true,
+                     6,
+                     {"answer received:", "settings: banner_freq true refused; keeping 6"}},
+        SettingsCase{"list",
+                     R"({"banner_freq":[3]})",
+                     200,
+                     true,
+                     6,
+                     {"answer received:", "settings: banner_freq [3] refused; keeping 6"}},
+        SettingsCase{"deep",
+                     R"({"banner_freq":)" + nestedArrays(40) + "}",
+                     200,
+                     true,
+                     6,
+                     {"answer received:", "JSON parsing error: nested deeper than 16 levels"}},
+        SettingsCase{"oversized",
+                     std::string(70 * 1024, ' ') + R"({"banner_freq":3})",
+                     200,
+                     true,
+                     6,
+                     {"something wrong on server"}},
+        SettingsCase{"missing", "<html>no such page</html>", 404, true, 6, {"something wrong on server"}},
+        SettingsCase{"refused", "", 200, false, 6, {"something wrong on server"}}),
+    [](const testing::TestParamInfo<SettingsCase>& param) { return std::string(param.param.name); });
+
+} // namespace
