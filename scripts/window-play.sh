@@ -6,7 +6,7 @@
 #
 # The click times come from a headless run of the same seed played by the harness's perfect
 # player: its landing frames, each aimed a few frames into the tile. The window runs in real
-# time, so a click can come too late; the script tries again (up to 3 times) until the run
+# time, so a click can come too late; the script tries again (up to 5 times) until the run
 # lands twice and is lost.
 #   scripts/window-play.sh [OUTDIR]
 set -euo pipefail
@@ -15,8 +15,13 @@ out=$(realpath -m "${1:-build/window-play}")
 seed=5
 screen=${SCREEN:-640x960}
 width=${screen%x*} height=${screen#*x}
-# A best of 12 skips the tutorial and draws the same patterns as a best of 0.
-record='{"stats": {"best": 12, "plays": 20, "launches": 3}}'
+# The menu's classic label is centred 100 points down the stage, which is 384 points wide on a
+# 3:4 screen and 320 on the others.
+stage_width=$(( width * 4 == height * 3 ? 384 : 320 ))
+label_y=$(( 100 * width / stage_width ))
+# A best of 12 skips the tutorial and draws the same patterns as a best of 0; 21 plays show no
+# interstitial at the run's start.
+record='{"stats": {"best": 12, "plays": 21, "launches": 3}}'
 
 ./scripts/install-deps.sh
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DZOLVANE_TESTS=OFF -DZOLVANE_BENCH=OFF >/dev/null
@@ -51,9 +56,10 @@ set -euo pipefail
   ${shots[*]} 2>"$out/log.txt" &
 program=\$!
 window=\$(xdotool search --sync --name Zolvane | head -1)
-sleep 1
+# The leaderboard service's sign-in note covers the score for its first 2.5 seconds.
+sleep 3
 # The menu's label, then the landings, then a click half a turn late.
-xdotool mousemove --window "\$window" $((width / 2)) $((height / 2)) click 1 \
+xdotool mousemove --window "\$window" $((width / 2)) $label_y click 1 \
   sleep ${clicks[0]} mousemove --window "\$window" $((width / 2)) $((height * 3 / 4)) click 1 \
   sleep ${clicks[1]} click 1 \
   sleep 0.45 click 1
@@ -61,7 +67,7 @@ wait \$program
 EOF
 chmod +x "$out/play.sh"
 
-for attempt in 1 2 3; do
+for attempt in 1 2 3 4 5; do
   rm -rf "$out/data" "$out/shots"/*.png
   mkdir -p "$out/data"
   printf '%s\n' "$record" >"$out/data/data.json"
@@ -71,8 +77,14 @@ for attempt in 1 2 3; do
   mapfile -t played < <(grep -o '"frame": [0-9]*' "$out/summary.json" | grep -o '[0-9]*$')
   echo "window-play: attempt $attempt: $score points in ${#played[@]} landings, game mode $mode"
   if [ "$mode" = 3 ] && [ "${#played[@]}" -ge 2 ]; then
-    # The picture a little after the second landing.
-    shot=$(( (played[1] + 19) / 10 * 10 ))
+    # The picture a quarter of a second after the second landing, well before the late click.
+    # A virtual X server may draw fewer than 60 frames a second, so the rate is measured
+    # between the two landings, whose clicks were clicks[1] seconds apart.
+    shot=$(awk -v a="${played[0]}" -v b="${played[1]}" -v s="${clicks[1]}" 'BEGIN {
+      fps = s > 0 && b > a ? (b - a) / s : 60
+      shot = int((b + 0.25 * fps) / 10 + 0.5) * 10
+      first = int((b + 10) / 10) * 10
+      print (shot < first ? first : shot) }')
     cp "$out/shots/$shot.png" "$out/run-under-way.png"
     echo "window-play: $out/run-under-way.png (frame $shot)"
     exit 0
