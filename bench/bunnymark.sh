@@ -54,6 +54,12 @@ if [ -n "$baseline" ]; then
   names+=(baseline)
 fi
 
+# glibc raises its mmap threshold as large blocks are freed, so whether the driver's large
+# per-frame blocks are mapped afresh (their pages faulted in, on the main thread) every frame
+# depends on each program's history of allocations. The same fixed thresholds for every program
+# take that out of the comparison.
+export GLIBC_TUNABLES=glibc.malloc.mmap_threshold=67108864:glibc.malloc.trim_threshold=268435456
+
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)

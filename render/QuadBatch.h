@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -26,7 +27,7 @@ class Texture;
 // of these; containers that flatten their content and text keep their own.
 //
 // The GPU buffers always cover the whole capacity; they are made at the first draw and remade
-// whenever the layer announces a new context.
+// whenever the layer announces a new context. A draw uploads only the quads in use.
 class QuadBatch : public DisplayObject {
 public:
     static constexpr int MAX_NUM_QUADS = 16383;
@@ -75,7 +76,7 @@ public:
     int numQuads() const noexcept { return mNumQuads; }
     bool tinted() const noexcept { return mTinted; }
     Texture* texture() const noexcept { return mTexture; }
-    const std::string& smoothing() const noexcept { return mSmoothing; }
+    const std::string& smoothing() const noexcept { return *mSmoothing; }
     bool premultipliedAlpha() const noexcept { return mVertexData.premultipliedAlpha(); }
     bool batchable() const noexcept { return mBatchable; }
     void setBatchable(bool value) noexcept { mBatchable = value; }
@@ -108,10 +109,15 @@ public:
 
 private:
     void onContextCreated();
+    void setSmoothing(const std::string& value);
     void expand();
     void createBuffers();
     void destroyBuffers();
     void syncBuffers();
+    // Brings the upload copy of the quads before `toQuad` up to date with the vertex list.
+    void updateUpload(int toQuad);
+    // The vertices of quads from `quad` on changed: their upload copy is out of date.
+    void invalidateUpload(int quad) noexcept { mUploadValidQuads = std::max(0, std::min(mUploadValidQuads, quad)); }
 
     int mNumQuads = 0;
     bool mSyncRequired = false;
@@ -119,12 +125,20 @@ private:
     bool mTinted = false;
     // The quads' owners keep it alive while it is batched; a reset forgets it.
     Texture* mTexture = nullptr;
-    std::string mSmoothing;
+    // A shared name (TextureSmoothing::standardName) or `mOwnSmoothing`: compared for every
+    // quad added, mostly by address.
+    const std::string* mSmoothing = &mOwnSmoothing;
+    std::string mOwnSmoothing;
     Ref<platform::VertexBuffer3D> mVertexBuffer;
     // Indices fit 16 bits: 16,383 quads use vertices up to 65,531.
     std::vector<std::uint16_t> mIndexData;
     Ref<platform::IndexBuffer3D> mIndexBuffer;
     VertexData mVertexData{0, true};
+    // The vertices as the GPU takes them, 32-bit floats in the vertex list's layout; the first
+    // `mUploadValidQuads` quads match the list. A quad added alone is converted at once, while
+    // its values are at hand; what other changes leave behind is converted at the next upload.
+    std::vector<float> mUploadData;
+    int mUploadValidQuads = 0;
     // The layer listened to for new contexts.
     Ref<platform::Stage3D> mStage3D;
 };
