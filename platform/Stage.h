@@ -2,6 +2,7 @@
 
 #include "platform/BitmapData.h"
 #include "platform/DisplayObjectContainer.h"
+#include "platform/Event.h"
 #include "platform/MainLoop.h"
 #include "platform/Stage3D.h"
 
@@ -89,6 +90,7 @@ private:
     uint64_t mOverlayVersion = 0;
     std::vector<double> mOverlaySignature;
     std::vector<double> mSignatureScratch;
+    Ref<Event> mEnterFrameEvent;
 };
 
 } // namespace platform
