@@ -188,15 +188,23 @@ void QuadBatch::syncBuffers() {
 }
 
 void QuadBatch::updateUpload(int toQuad) {
-    if (toQuad <= mUploadValidQuads) return;
-    constexpr std::size_t kValuesPerQuad = 4 * VertexData::ELEMENTS_PER_VERTEX;
-    const double* source = mVertexData.rawData().data();
-    float* target = mUploadData.data();
-    for (std::size_t i = static_cast<std::size_t>(mUploadValidQuads) * kValuesPerQuad,
-                     end = static_cast<std::size_t>(toQuad) * kValuesPerQuad;
-         i < end; ++i)
-        target[i] = static_cast<float>(source[i]);
+    // Batches that upload only hold their quads in the upload copy alone.
+    if (mUploadOnly || toQuad <= mUploadValidQuads) return;
+    writeUpload(mVertexData, mUploadValidQuads * 4, mUploadValidQuads * 4, (toQuad - mUploadValidQuads) * 4);
     mUploadValidQuads = toQuad;
+}
+
+void QuadBatch::writeUpload(const VertexData& source, int sourceVertex, int targetVertex, int count) {
+    constexpr std::size_t kValues = VertexData::ELEMENTS_PER_VERTEX;
+    const double* from = source.rawData().data() + static_cast<std::size_t>(sourceVertex) * kValues;
+    float* to = mUploadData.data() + static_cast<std::size_t>(targetVertex) * kValues;
+    for (std::size_t i = 0, end = static_cast<std::size_t>(count) * kValues; i < end; ++i)
+        to[i] = static_cast<float>(from[i]);
+}
+
+void QuadBatch::setUploadOnly(Internal) {
+    mUploadOnly = true;
+    mQuadScratch.setNumVertices(4);
 }
 
 void QuadBatch::renderCustom(const platform::Matrix3D& mvpMatrix, double parentAlpha,
@@ -251,20 +259,23 @@ void QuadBatch::addQuad(Quad* quad, double parentAlpha, Texture* texture, const 
         mTinted = texture ? (quad->tinted() || parentAlpha != 1.0) : false;
         setSmoothing(smoothing);
         if (quad->premultipliedAlpha() != mVertexData.premultipliedAlpha()) {
-            mVertexData.setPremultipliedAlpha(quad->premultipliedAlpha(), true);
+            mVertexData.setPremultipliedAlpha(quad->premultipliedAlpha(), !mUploadOnly);
             invalidateUpload(0);
         }
     }
-    quad->copyVertexDataTransformedTo(mVertexData, vertexID, modelViewMatrix);
-    if (alpha != 1.0) mVertexData.scaleAlpha(vertexID, alpha, 4);
-    // Converted while its values are at hand, unless an earlier quad waits for the upload.
-    if (mUploadValidQuads >= mNumQuads) {
-        constexpr int kValuesPerQuad = 4 * VertexData::ELEMENTS_PER_VERTEX;
-        const double* source = mVertexData.rawData().data() + std::size_t(vertexID) * VertexData::ELEMENTS_PER_VERTEX;
-        float* target = mUploadData.data() + std::size_t(vertexID) * VertexData::ELEMENTS_PER_VERTEX;
-        for (int i = 0; i < kValuesPerQuad; ++i)
-            target[i] = static_cast<float>(source[i]);
-        mUploadValidQuads = std::max(mUploadValidQuads, mNumQuads + 1);
+    if (mUploadOnly) {
+        mQuadScratch.setPremultipliedAlpha(mVertexData.premultipliedAlpha(), false);
+        quad->copyVertexDataTransformedTo(mQuadScratch, 0, modelViewMatrix);
+        if (alpha != 1.0) mQuadScratch.scaleAlpha(0, alpha, 4);
+        writeUpload(mQuadScratch, 0, vertexID, 4);
+    } else {
+        quad->copyVertexDataTransformedTo(mVertexData, vertexID, modelViewMatrix);
+        if (alpha != 1.0) mVertexData.scaleAlpha(vertexID, alpha, 4);
+        // Converted while its values are at hand, unless an earlier quad waits for the upload.
+        if (mUploadValidQuads >= mNumQuads) {
+            writeUpload(mVertexData, vertexID, vertexID, 4);
+            mUploadValidQuads = std::max(mUploadValidQuads, mNumQuads + 1);
+        }
     }
     mSyncRequired = true;
     ++mNumQuads;
@@ -290,8 +301,12 @@ void QuadBatch::addQuadBatch(QuadBatch* quadBatch, double parentAlpha,
     }
     quadBatch->mVertexData.copyTransformedTo(mVertexData, vertexID, modelViewMatrix, 0, numQuads * 4);
     if (alpha != 1.0) mVertexData.scaleAlpha(vertexID, alpha, numQuads * 4);
-    invalidateUpload(mNumQuads);
-    if (mUploadValidQuads == mNumQuads) updateUpload(mNumQuads + numQuads);
+    if (mUploadOnly) {
+        writeUpload(mVertexData, vertexID, vertexID, numQuads * 4);
+    } else {
+        invalidateUpload(mNumQuads);
+        if (mUploadValidQuads == mNumQuads) updateUpload(mNumQuads + numQuads);
+    }
     mSyncRequired = true;
     mNumQuads += numQuads;
 }

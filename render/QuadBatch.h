@@ -19,6 +19,7 @@ class VertexBuffer3D;
 
 namespace engine {
 
+struct Internal;
 class Quad;
 class Texture;
 
@@ -88,6 +89,11 @@ public:
     bool hasBuffers() const noexcept { return mVertexBuffer != nullptr; }
 
     platform::Program3D* getProgram(bool tinted);
+
+    // For the render support's own batches, whose vertices nobody reads back: a quad added
+    // alone passes through a four-vertex scratch list on its way to the upload copy, and the
+    // vertex list is left as it was.
+    void setUploadOnly(Internal);
     // Turns the drawing of `object`'s subtree into batches in the object's own space (its own
     // transformation, alpha and filter are left to whoever draws them), reusing the batches
     // already in the list and disposing the ones left over. A batch may keep the blend mode
@@ -116,6 +122,8 @@ private:
     void syncBuffers();
     // Brings the upload copy of the quads before `toQuad` up to date with the vertex list.
     void updateUpload(int toQuad);
+    // The upload copy of `count` vertices from `targetVertex` on, made from `source`.
+    void writeUpload(const VertexData& source, int sourceVertex, int targetVertex, int count);
     // The vertices of quads from `quad` on changed: their upload copy is out of date.
     void invalidateUpload(int quad) noexcept { mUploadValidQuads = std::max(0, std::min(mUploadValidQuads, quad)); }
 
@@ -139,6 +147,8 @@ private:
     // its values are at hand; what other changes leave behind is converted at the next upload.
     std::vector<float> mUploadData;
     int mUploadValidQuads = 0;
+    bool mUploadOnly = false;
+    VertexData mQuadScratch{0, true};
     // The layer listened to for new contexts.
     Ref<platform::Stage3D> mStage3D;
 };

@@ -15,6 +15,7 @@
 #include "render/ShaderAssembler.h"
 #include "render/Texture.h"
 #include "scene/DisplayObject.h"
+#include "scene/Internal.h"
 #include "scene/MatrixUtil.h"
 #include "scene/MissingContextError.h"
 #include "scene/Quad.h"
@@ -37,8 +38,19 @@ ShaderAssembler& assembler() {
 
 } // namespace
 
+namespace {
+
+// The support's batches are its own: nobody reads their vertices back.
+platform::Ref<QuadBatch> newBatch() {
+    auto batch = platform::make<QuadBatch>();
+    batch->setUploadOnly(Internal());
+    return batch;
+}
+
+} // namespace
+
 RenderSupport::RenderSupport() {
-    mQuadBatches.push_back(platform::make<QuadBatch>());
+    mQuadBatches.push_back(newBatch());
     loadIdentity();
     setOrthographicProjection(0, 0, 400, 300);
 }
@@ -306,7 +318,7 @@ void RenderSupport::finishQuadBatch() {
     ++mCurrentQuadBatchID;
     ++mDrawCount;
     if (static_cast<int>(mQuadBatches.size()) <= mCurrentQuadBatchID)
-        mQuadBatches.push_back(platform::make<QuadBatch>());
+        mQuadBatches.push_back(newBatch());
 }
 
 void RenderSupport::nextFrame() {
