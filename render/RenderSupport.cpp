@@ -36,10 +36,6 @@ ShaderAssembler& assembler() {
     return shared;
 }
 
-} // namespace
-
-namespace {
-
 // The support's batches are its own: nobody reads their vertices back.
 platform::Ref<QuadBatch> newBatch() {
     auto batch = platform::make<QuadBatch>();
