@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "game/Config.h"
 #include "game/R.h"
 #include "game/Random.h"
 #include "platform/AdMob.h"
@@ -31,9 +32,12 @@
 #include "platform/WallClock.h"
 #include "render/Engine.h"
 #include "shell/MainIOS.h"
+#include "tests/support/HttpTestServer.h"
 
 // The shell made on a native stage of a device's size, on the virtual clock, with the record in
-// a fresh folder and the services as a fresh process has them.
+// a fresh folder and the services as a fresh process has them. The settings and analytics
+// servers are a port that never answers (a test may name another), so that no reply of theirs
+// lands in the middle of a test.
 class StartUp : public testing::Test {
 protected:
     StartUp() : mOs(platform::Capabilities::os()), mLanguage(platform::Capabilities::language()) {
@@ -50,6 +54,8 @@ protected:
         platform::Capabilities::setOs("iPhone OS 9.3.5");
         platform::Capabilities::setLanguage("en");
         resetServices();
+        zolvane::Config::set(zolvane::Config::Key::SettingsServer, mSilent.url(""));
+        zolvane::Config::set(zolvane::Config::Key::AnalyticsServer, mSilent.url(""));
     }
     ~StartUp() override {
         if (shell) shell->dispose();
@@ -64,6 +70,7 @@ protected:
         platform::SharedObject::reset();
         platform::SoundMixer::reset();
         platform::MainLoop::instance().reset();
+        zolvane::Config::restoreDefaults();
         std::filesystem::remove_all(folder);
     }
 
@@ -88,6 +95,7 @@ protected:
     platform::Ref<zolvane::MainIOS> shell;
 
 private:
+    testing_support::SilentPort mSilent;
     std::string mOs;
     std::string mLanguage;
 };
