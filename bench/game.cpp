@@ -10,8 +10,10 @@
 // programs are made, is left out). "draws" is the most draw calls of a frame. Heap allocations
 // are counted per frame by kind: "allocs_quiet" in frames without input or landing, and
 // "quiet_frames_allocating" how many of those allocated at all; "allocs_release" in the frame
-// after a tap, where the touch ends (a landing, with its new tiles, tweens and sounds, does
-// allocate and is not counted).
+// after a tap, where the touch ends and the touch processor hit-tests it once more (a landing,
+// with its new tiles, tweens and sounds, does allocate and is not counted). A run that stops
+// short of the score (the player's taps never reach the play field, or it loses) is an error,
+// not a figure.
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
@@ -20,6 +22,7 @@
 #include "game/R.h"
 #include "game/Random.h"
 #include "game/World.h"
+#include "platform/AdNetworks.h"
 #include "platform/BitmapData.h"
 #include "platform/Context3D.h"
 #include "platform/MainLoop.h"
@@ -76,6 +79,8 @@ public:
         platform::MainLoop::instance().useVirtualClock();
         fs::create_directories(mFolder);
         platform::SharedObject::setDirectory(mFolder.string());
+        // As in a headless run of the program: no network, so no interstitial covers the run.
+        platform::AdNetworks::setAll(platform::ServiceAnswer::fail(platform::AdNetworks::kOffline));
         zolvane::Random::seed(42);
         mNativeStage = make<platform::Stage>(kWidth, kHeight);
         mShell = make<zolvane::MainIOS>(mNativeStage);
@@ -89,6 +94,7 @@ public:
     ~PlayedRun() {
         mShell->dispose();
         platform::SharedObject::reset();
+        platform::AdNetworks::reset();
         zolvane::R::reset();
         fs::remove_all(mFolder);
     }
@@ -191,6 +197,10 @@ void PerfectClassicRun(benchmark::State& state) {
                 quietAllocations += allocated;
                 quietFramesAllocating += allocated > 0 ? 1 : 0;
             }
+        }
+        if (run.game().scores() < kTargetScore) {
+            state.SkipWithError("the run ended short of its score: the figures would not be of play");
+            break;
         }
         state.counters["frames"] = static_cast<double>(whole.values.size());
         state.counters["landings"] = landings;
