@@ -252,7 +252,8 @@ void BrevmontPromo::onLoadImg() {
     platform::Ref<engine::Button> validate;
     std::string id;
     try {
-        if (!R::game || !R::main->engine()) throw platform::Error("no game to show it over");
+        if (!R::game || !R::main->engine() || !R::atlasiface || !R::juggler)
+            throw platform::Error("no game to show it over");
         auto* bitmap = dynamic_cast<platform::Bitmap*>(mPicture->content().get());
         if (!bitmap || !bitmap->bitmapData()) throw platform::Error("the picture holds no bitmap");
         texture = engine::Texture::fromBitmapData(bitmap->bitmapData(), true, false, 1, "bgra");

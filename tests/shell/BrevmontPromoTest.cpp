@@ -49,6 +49,7 @@ public:
         mPictures["/pic/640x960.png"] = png(640, 960);
         mPictures["/pic/200x200.png"] = png(200, 200);
         mPictures["/pic/huge.png"] = hugePngHeader();
+        mPictures["/pic/heavy.png"] = png(2, 2) + std::string(BrevmontPromo::kMaxPictureBytes, '\0');
         mPictures["/pic/text.png"] = "not a picture";
         mServer.server().Get(kFeedPath, [this](const httplib::Request&, httplib::Response& response) {
             std::lock_guard lock(mMutex);
@@ -388,14 +389,25 @@ TEST_F(Promo, ABrokenReplyShowsNothingAndKeepsTheCounts) {
     }
 }
 
-TEST_F(Promo, APictureThatCannotBeLoadedLeavesNoPanelAndTheCountsAsTheyWere) {
-    for (const char* picture : {"missing.png", "huge.png", "text.png"}) {
+TEST_F(Promo, APictureThatCannotBeShownLeavesNoPanelAndTheCountsAndModeAsTheyWere) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"missing.png", "crosspromo picture not loaded: Error #2032"},
+        {"heavy.png", "reply larger than 2097152 bytes"},
+        {"huge.png", "Picture of 5000x5000 pixels is over the cap of 4194304 pixels"},
+        {"text.png", "Loaded file is an unknown type"},
+    };
+    zolvane::Game& game = start();
+    for (const auto& [picture, reason] : cases) {
         SCOPED_TRACE(picture);
+        game.mode = 3;
         storeCounts({{"1", 0}});
         server.setApps({server.campaign(1, 5, picture)});
         BrevmontPromo& panel = loadPanel();
-        EXPECT_TRUE(loggedStart(log, "crosspromo picture not loaded:"));
+        EXPECT_TRUE(std::any_of(log.lines().begin(), log.lines().end(), [&](const std::string& line) {
+            return line.find(reason) != std::string::npos;
+        }));
         EXPECT_EQ(panel.numChildren(), 0);
+        EXPECT_EQ(game.mode, 3u);
         EXPECT_EQ(shell.calls, Lines{"hasApp game1"});
         EXPECT_EQ(storedCounts(), (json{{"1", 0}}));
     }
