@@ -6,7 +6,24 @@ cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 
 build=build/release
+if [ ! -d "$build" ]; then
+  echo "Building Zolvane in $build for the first time: a few minutes (about 1 on 8 cores, 3 on 2)." >&2
+fi
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZOLVANE_TESTS=OFF -DZOLVANE_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" >/dev/null
+# Progress on one line on a terminal, one line per step elsewhere; anything else the build
+# says (warnings, errors) is shown as it comes.
+cmake --build "$build" -j "$(nproc)" 2>&1 | while IFS= read -r line; do
+  if [[ $line =~ ^\[\ *([0-9]+)%\]\ (.*)$ ]]; then
+    if [ -t 2 ]; then
+      printf '\r\033[KBuilding: %3s%% %.60s' "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" >&2
+    else
+      printf 'Building: %3s%% %s\n' "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" >&2
+    fi
+  elif [[ $line != "Consolidate compiler generated dependencies of target "* ]]; then
+    if [ -t 2 ]; then printf '\r\033[K' >&2; fi
+    printf '%s\n' "$line" >&2
+  fi
+done
+if [ -t 2 ]; then printf '\r\033[K' >&2; fi
 
 exec "$build/tools/zolvane/zolvane" "$@"

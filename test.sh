@@ -12,7 +12,7 @@ cmake --build "$build" -j "$jobs"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-# A second run only for a failed binary: LeakSanitizer's tracer has been seen to crash once under
-# heavy parallel load after every test had passed. A real failure fails both runs.
-ctest --test-dir "$build" --output-on-failure -j "$jobs" --repeat until-pass:2 "$@"
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0
+# One ctest entry per test case; a failure is final, except a crash of LeakSanitizer's tracer
+# (tests/retry_tracer_crash.sh).
+ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"

@@ -226,7 +226,8 @@ private:
     Ref<TextureBase> mRenderTarget;
     Ref<Program3D> mProgram;
     std::array<Stream, kMaxVertexStreams> mStreams{};
-    std::array<Ref<TextureBase>, kMaxSamplers> mTextures{};
+    // No initializer here: it would need the complete texture class in every includer.
+    std::array<Ref<TextureBase>, kMaxSamplers> mTextures;
     std::vector<float> mVertexConstants;
     std::vector<float> mFragmentConstants;
     uint64_t mConstantsVersion = 0;

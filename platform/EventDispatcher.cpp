@@ -45,7 +45,7 @@ void logUncaughtError(const std::exception& error) {
 
 EventDispatcher::~EventDispatcher() {
     for (auto& [type, entries] : mListeners) {
-        for (auto& entry : entries) releaseEntry(*entry);
+        for (auto& entry : *entries) releaseEntry(*entry);
     }
     if (mWeakCount > 0) weakRegistry().dispatchers.erase(this);
 }
@@ -62,12 +62,24 @@ void EventDispatcher::releaseEntry(Entry& entry) {
     Ref<Object> hold = std::move(entry.hold);
 }
 
+EventDispatcher::EntryList& EventDispatcher::writable(SharedList& list) {
+    if (!list) {
+        list = std::make_shared<EntryList>();
+    } else if (list.use_count() > 1) {
+        list = std::make_shared<EntryList>(*list);
+    }
+    return *list;
+}
+
 void EventDispatcher::addEventListener(const std::string& type, EventListener listener, int priority, bool useWeakReference) {
     if (!listener) throw ArgumentError("Parameter listener must be non-null.");
-    EntryList& entries = mListeners[type];
-    for (const auto& entry : entries) {
-        if (entry->listener.matches(listener)) return;
+    SharedList& list = mListeners[type];
+    if (list) {
+        for (const auto& entry : *list) {
+            if (entry->listener.matches(listener)) return;
+        }
     }
+    EntryList& entries = writable(list);
     auto entry = std::make_shared<Entry>();
     entry->priority = priority;
     entry->weak = useWeakReference && listener.object() != nullptr;
@@ -85,18 +97,20 @@ void EventDispatcher::addEventListener(const std::string& type, EventListener li
 void EventDispatcher::removeEventListener(const std::string& type, const EventListener& listener) {
     auto list = mListeners.find(type);
     if (list == mListeners.end()) return;
-    EntryList& entries = list->second;
-    auto it = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e->listener.matches(listener); });
-    if (it == entries.end()) return;
-    std::shared_ptr<Entry> entry = *it;
-    entries.erase(it);
+    const EntryList& current = *list->second;
+    auto found = std::find_if(current.begin(), current.end(), [&](const auto& e) { return e->listener.matches(listener); });
+    if (found == current.end()) return;
+    auto index = found - current.begin();
+    EntryList& entries = writable(list->second);
+    std::shared_ptr<Entry> entry = entries[static_cast<std::size_t>(index)];
+    entries.erase(entries.begin() + index);
     if (entries.empty()) mListeners.erase(list);
     releaseEntry(*entry);
 }
 
 bool EventDispatcher::hasEventListener(const std::string& type) const {
     auto list = mListeners.find(type);
-    return list != mListeners.end() && !list->second.empty();
+    return list != mListeners.end() && !list->second->empty();
 }
 
 bool EventDispatcher::dispatchEvent(const Ref<Event>& event) { return dispatch(event, false); }
@@ -116,8 +130,8 @@ bool EventDispatcher::dispatch(const Ref<Event>& event, bool catchErrors) {
     auto list = mListeners.find(event->type());
     if (list == mListeners.end()) return !event->isDefaultPrevented();
     // Listeners added during the delivery wait for the next event; removed ones are skipped.
-    EntryList snapshot = list->second;
-    for (const auto& entry : snapshot) {
+    const SharedList held = list->second;
+    for (const auto& entry : *held) {
         if (entry->removed) continue;
         if (entry->weak && onlyWeaklyHeld(entry->hold.get())) {
             removeEventListener(event->type(), entry->listener);
@@ -141,11 +155,18 @@ bool EventDispatcher::dispatch(const Ref<Event>& event, bool catchErrors) {
 
 bool EventDispatcher::collectOwn(std::vector<Ref<Object>>& doomed) {
     bool any = false;
+    auto collectable = [](const std::shared_ptr<Entry>& entry) {
+        return entry->weak && onlyWeaklyHeld(entry->hold.get());
+    };
     for (auto list = mListeners.begin(); list != mListeners.end();) {
-        EntryList& entries = list->second;
+        if (std::none_of(list->second->begin(), list->second->end(), collectable)) {
+            ++list;
+            continue;
+        }
+        EntryList& entries = writable(list->second);
         for (auto it = entries.begin(); it != entries.end();) {
             Entry& entry = **it;
-            if (entry.weak && onlyWeaklyHeld(entry.hold.get())) {
+            if (collectable(*it)) {
                 doomed.push_back(entry.hold);
                 releaseEntry(entry);
                 it = entries.erase(it);
@@ -163,12 +184,18 @@ void EventDispatcher::collectWeakListeners() {
     // Releasing an object may destroy dispatchers or free further objects: collect in rounds,
     // keeping what is released alive until the registry has been walked. The walk takes no
     // references itself, which would make the objects it inspects look held.
+    // The copy of the registry the walk needs is kept for the next turn (never destroyed, like
+    // the registry); a collection started meanwhile begins with an empty one.
+    static auto* scratch = new std::vector<EventDispatcher*>;
+    std::vector<EventDispatcher*> dispatchers = std::move(*scratch);
     for (bool changed = true; changed;) {
         changed = false;
         std::vector<Ref<Object>> doomed;
-        std::vector<EventDispatcher*> dispatchers(weakRegistry().dispatchers.begin(), weakRegistry().dispatchers.end());
+        dispatchers.assign(weakRegistry().dispatchers.begin(), weakRegistry().dispatchers.end());
         for (EventDispatcher* dispatcher : dispatchers) changed = dispatcher->collectOwn(doomed) || changed;
     }
+    dispatchers.clear();
+    *scratch = std::move(dispatchers);
 }
 
 } // namespace platform

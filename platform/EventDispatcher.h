@@ -50,12 +50,18 @@ private:
         Ref<Object> hold;
     };
     using EntryList = std::vector<std::shared_ptr<Entry>>;
+    // A delivery walks the list it found and holds it meanwhile: a change made while one is
+    // held replaces the list instead of changing it, so a delivery neither copies the list nor
+    // sees what changed during it.
+    using SharedList = std::shared_ptr<EntryList>;
 
     bool dispatch(const Ref<Event>& event, bool catchErrors);
     void releaseEntry(Entry& entry);
     bool collectOwn(std::vector<Ref<Object>>& doomed);
+    // The list itself, or a copy put in its place while a delivery holds it.
+    static EntryList& writable(SharedList& list);
 
-    std::unordered_map<std::string, EntryList> mListeners;
+    std::unordered_map<std::string, SharedList> mListeners;
     int mWeakCount = 0;
 };
 

@@ -80,7 +80,8 @@ void MainLoop::drainQueue() {
 void MainLoop::runDueTimers() {
     // Only the timers due when the turn started: one that schedules itself again with no delay
     // runs in the next turn, so a turn always ends.
-    std::vector<uint32_t> due;
+    std::vector<uint32_t> due = std::move(mDueTimers);
+    due.clear();
     double time = now();
     for (const auto& [key, id] : mTimerOrder) {
         if (key.first > time) break;
@@ -95,6 +96,8 @@ void MainLoop::runDueTimers() {
         runGuarded(callback);
         drainQueue();
     }
+    due.clear();
+    mDueTimers = std::move(due);
 }
 
 void MainLoop::runPending() {
@@ -108,7 +111,8 @@ bool MainLoop::runDueFrames() {
     bool ran = false;
     double time = now();
     // A client may leave (or join) while its frame runs: walk a copy and check membership.
-    std::vector<FrameClient*> due;
+    std::vector<FrameClient*> due = std::move(mDueFrames);
+    due.clear();
     for (const Frames& frames : mFrames) {
         if (frames.next <= time) due.push_back(frames.client);
     }
@@ -123,6 +127,8 @@ bool MainLoop::runDueFrames() {
         drainQueue();
         ran = true;
     }
+    due.clear();
+    mDueFrames = std::move(due);
     if (ran) EventDispatcher::collectWeakListeners();
     return ran;
 }

@@ -114,6 +114,10 @@ private:
     std::map<std::pair<double, uint64_t>, uint32_t> mTimerOrder;
 
     std::vector<Frames> mFrames;
+    // What falls due in a turn, kept for the next one so that a turn allocates nothing; a turn
+    // run from inside another starts with empty ones.
+    std::vector<uint32_t> mDueTimers;
+    std::vector<FrameClient*> mDueFrames;
 
     std::function<void()> mPump;
     std::function<void(int)> mWait;

@@ -73,7 +73,9 @@ void Stage::openWindow(const std::string& title) {
 }
 
 void Stage::enterFrame() {
-    deliverEvent(make<Event>(Event::ENTER_FRAME));
+    // The same event every frame, unless a listener kept the last one.
+    if (!mEnterFrameEvent || mEnterFrameEvent->refCount() > 1) mEnterFrameEvent = make<Event>(Event::ENTER_FRAME);
+    deliverEvent(mEnterFrameEvent);
     updateOverlay();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/BitmapData.h"
 #include "platform/DisplayObjectContainer.h"
+#include "platform/Event.h"
 #include "platform/MainLoop.h"
 #include "platform/Stage3D.h"
 
@@ -90,6 +91,7 @@ private:
     uint64_t mOverlayVersion = 0;
     std::vector<double> mOverlaySignature;
     std::vector<double> mSignatureScratch;
+    Ref<Event> mEnterFrameEvent;
 };
 
 } // namespace platform

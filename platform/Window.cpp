@@ -13,6 +13,9 @@
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -166,6 +169,13 @@ Window& Window::instance() {
 
 void Window::ensureOpen() {
     if (mWindow) return;
+    // Without a runtime folder there is no Wayland session: trying one would only make
+    // libwayland print "XDG_RUNTIME_DIR is invalid or not set", which reads like a failure.
+    // SDL_VIDEODRIVER, when set, still decides.
+    const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
+    struct stat runtime {};
+    if (!runtimeDir || stat(runtimeDir, &runtime) != 0 || !S_ISDIR(runtime.st_mode))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,offscreen");
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         throw Error(std::string("The video system is not available: ") + SDL_GetError());
     }

@@ -42,7 +42,30 @@ std::array<FactorTable, 2>& tables() {
     return sBlendFactors;
 }
 
+using NameList = std::array<const std::string, 8>;
+
+const NameList& standardNames() {
+    static const NameList names{std::string(BlendMode::AUTO),     std::string(BlendMode::NONE),
+                                std::string(BlendMode::NORMAL),   std::string(BlendMode::ADD),
+                                std::string(BlendMode::MULTIPLY), std::string(BlendMode::SCREEN),
+                                std::string(BlendMode::ERASE),    std::string(BlendMode::BELOW)};
+    return names;
+}
+
 } // namespace
+
+const std::string* BlendMode::standardName(std::string_view mode) noexcept {
+    for (const std::string& name : standardNames()) {
+        if (name == mode) return &name;
+    }
+    return nullptr;
+}
+
+const std::string* BlendMode::standardName(const std::string& mode) noexcept {
+    const NameList& names = standardNames();
+    if (std::less_equal<>()(names.data(), &mode) && std::less<>()(&mode, names.data() + names.size())) return &mode;
+    return standardName(std::string_view(mode));
+}
 
 const BlendMode::Factors& BlendMode::getBlendFactors(std::string_view mode, bool premultipliedAlpha) {
     const FactorTable& table = tables()[premultipliedAlpha ? 1 : 0];

@@ -28,6 +28,13 @@ public:
     // entry ("auto" included: callers resolve it first) raises ArgumentError "Invalid blend mode".
     static const Factors& getBlendFactors(std::string_view mode, bool premultipliedAlpha = true);
 
+    // The standard modes' names ("auto" included) as texts that live for the whole run; null
+    // for any other name. Whoever keeps a standard mode keeps one of these, so that two
+    // holders of one mode compare by address: drawing compares modes for every object.
+    static const std::string* standardName(std::string_view mode) noexcept;
+    // The same, for a text that may itself be one of those names (then found by its address).
+    static const std::string* standardName(const std::string& mode) noexcept;
+
     // Stores [sourceFactor, destFactor] under `name` in the selected table, replacing an earlier
     // pair; the other table gets the same pair only when it has no entry for `name` yet.
     static void registerMode(std::string_view name, std::string_view sourceFactor, std::string_view destFactor,

@@ -19,6 +19,7 @@
 #include "render/FragmentFilterMode.h"
 #include "render/RenderSupport.h"
 #include "render/Texture.h"
+#include "render/TextureSmoothing.h"
 #include "scene/DisplayObjectContainer.h"
 #include "scene/Internal.h"
 #include "scene/Image.h"
@@ -83,6 +84,8 @@ void QuadBatch::dispose() {
     destroyBuffers();
     mVertexData.setNumVertices(0);
     mIndexData.clear();
+    mUploadData.clear();
+    mUploadValidQuads = 0;
     mNumQuads = 0;
     mTexture = nullptr;
     DisplayObject::dispose();
@@ -92,14 +95,24 @@ void QuadBatch::onContextCreated() {
     createBuffers();
 }
 
+void QuadBatch::setSmoothing(const std::string& value) {
+    if (const std::string* standard = TextureSmoothing::standardName(value)) {
+        mSmoothing = standard;
+    } else {
+        mOwnSmoothing = value;
+        mSmoothing = &mOwnSmoothing;
+    }
+}
+
 Ref<QuadBatch> QuadBatch::clone() const {
     auto copy = platform::make<QuadBatch>();
     copy->mVertexData = mVertexData.clone(0, mNumQuads * 4);
     copy->mIndexData.assign(mIndexData.begin(), mIndexData.begin() + mNumQuads * 6);
+    copy->mUploadData.resize(static_cast<std::size_t>(mNumQuads) * 4 * VertexData::ELEMENTS_PER_VERTEX);
     copy->mNumQuads = mNumQuads;
     copy->mTinted = mTinted;
     copy->mTexture = mTexture;
-    copy->mSmoothing = mSmoothing;
+    copy->setSmoothing(*mSmoothing);
     copy->mSyncRequired = true;
     copy->setBlendMode(blendMode());
     copy->setAlpha(alpha());
@@ -113,6 +126,8 @@ void QuadBatch::setCapacity(int value) {
     if (value > MAX_NUM_QUADS) value = MAX_NUM_QUADS;
     if (mNumQuads > value) mNumQuads = value;
     mVertexData.setNumVertices(value * 4);
+    mUploadData.resize(static_cast<std::size_t>(value) * 4 * VertexData::ELEMENTS_PER_VERTEX);
+    invalidateUpload(value);
     mIndexData.resize(static_cast<std::size_t>(value) * 6);
     for (int q = oldCapacity; q < value; ++q) {
         auto at = static_cast<std::size_t>(q) * 6;
@@ -141,7 +156,8 @@ void QuadBatch::createBuffers() {
     platform::Context3D* context = Engine::currentContext();
     if (!context) throw MissingContextError();
     mVertexBuffer = context->createVertexBuffer(numVertices, VertexData::ELEMENTS_PER_VERTEX, "staticDraw");
-    mVertexBuffer->uploadFromVector(std::span<const double>(mVertexData.rawData()), 0, numVertices);
+    updateUpload(capacity());
+    mVertexBuffer->uploadFromVector(std::span<const float>(mUploadData), 0, numVertices);
     auto numIndices = static_cast<int>(mIndexData.size());
     mIndexBuffer = context->createIndexBuffer(numIndices, "staticDraw");
     mIndexBuffer->uploadFromVector(std::span<const std::uint16_t>(mIndexData), 0, numIndices);
@@ -165,9 +181,30 @@ void QuadBatch::syncBuffers() {
         createBuffers();
         return;
     }
-    mVertexBuffer->uploadFromVector(std::span<const double>(mVertexData.rawData()), 0,
-                                    mVertexData.numVertices());
+    // Only the quads a draw reads: what lies beyond them is drawn by nobody.
+    updateUpload(mNumQuads);
+    mVertexBuffer->uploadFromVector(std::span<const float>(mUploadData), 0, mNumQuads * 4);
     mSyncRequired = false;
+}
+
+void QuadBatch::updateUpload(int toQuad) {
+    // Batches that upload only hold their quads in the upload copy alone.
+    if (mUploadOnly || toQuad <= mUploadValidQuads) return;
+    writeUpload(mVertexData, mUploadValidQuads * 4, mUploadValidQuads * 4, (toQuad - mUploadValidQuads) * 4);
+    mUploadValidQuads = toQuad;
+}
+
+void QuadBatch::writeUpload(const VertexData& source, int sourceVertex, int targetVertex, int count) {
+    constexpr std::size_t kValues = VertexData::ELEMENTS_PER_VERTEX;
+    const double* from = source.rawData().data() + static_cast<std::size_t>(sourceVertex) * kValues;
+    float* to = mUploadData.data() + static_cast<std::size_t>(targetVertex) * kValues;
+    for (std::size_t i = 0, end = static_cast<std::size_t>(count) * kValues; i < end; ++i)
+        to[i] = static_cast<float>(from[i]);
+}
+
+void QuadBatch::setUploadOnly(Internal) {
+    mUploadOnly = true;
+    mQuadScratch.setNumVertices(4);
 }
 
 void QuadBatch::renderCustom(const platform::Matrix3D& mvpMatrix, double parentAlpha,
@@ -206,7 +243,7 @@ void QuadBatch::renderCustom(const platform::Matrix3D& mvpMatrix, double parentA
 void QuadBatch::reset() {
     mNumQuads = 0;
     mTexture = nullptr;
-    mSmoothing.clear();
+    setSmoothing({});
     mSyncRequired = true;
 }
 
@@ -225,11 +262,26 @@ void QuadBatch::addQuad(Quad* quad, double parentAlpha, Texture* texture, const 
         setBlendMode(blendMode.empty() ? quad->blendMode() : blendMode);
         mTexture = texture;
         mTinted = texture ? (quad->tinted() || parentAlpha != 1.0) : false;
-        mSmoothing = smoothing;
-        mVertexData.setPremultipliedAlpha(quad->premultipliedAlpha(), true);
+        setSmoothing(smoothing);
+        if (quad->premultipliedAlpha() != mVertexData.premultipliedAlpha()) {
+            mVertexData.setPremultipliedAlpha(quad->premultipliedAlpha(), !mUploadOnly);
+            invalidateUpload(0);
+        }
     }
-    quad->copyVertexDataTransformedTo(mVertexData, vertexID, modelViewMatrix);
-    if (alpha != 1.0) mVertexData.scaleAlpha(vertexID, alpha, 4);
+    if (mUploadOnly) {
+        mQuadScratch.setPremultipliedAlpha(mVertexData.premultipliedAlpha(), false);
+        quad->copyVertexDataTransformedTo(mQuadScratch, 0, modelViewMatrix);
+        if (alpha != 1.0) mQuadScratch.scaleAlpha(0, alpha, 4);
+        writeUpload(mQuadScratch, 0, vertexID, 4);
+    } else {
+        quad->copyVertexDataTransformedTo(mVertexData, vertexID, modelViewMatrix);
+        if (alpha != 1.0) mVertexData.scaleAlpha(vertexID, alpha, 4);
+        // Converted while its values are at hand, unless an earlier quad waits for the upload.
+        if (mUploadValidQuads >= mNumQuads) {
+            writeUpload(mVertexData, vertexID, vertexID, 4);
+            mUploadValidQuads = std::max(mUploadValidQuads, mNumQuads + 1);
+        }
+    }
     mSyncRequired = true;
     ++mNumQuads;
 }
@@ -248,12 +300,18 @@ void QuadBatch::addQuadBatch(QuadBatch* quadBatch, double parentAlpha,
     if (mNumQuads == 0) {
         setBlendMode(blendMode.empty() ? quadBatch->blendMode() : blendMode);
         mTexture = quadBatch->mTexture;
-        mSmoothing = quadBatch->mSmoothing;
+        setSmoothing(*quadBatch->mSmoothing);
         mTinted = tinted;
         mVertexData.setPremultipliedAlpha(quadBatch->mVertexData.premultipliedAlpha(), false);
     }
     quadBatch->mVertexData.copyTransformedTo(mVertexData, vertexID, modelViewMatrix, 0, numQuads * 4);
     if (alpha != 1.0) mVertexData.scaleAlpha(vertexID, alpha, numQuads * 4);
+    if (mUploadOnly) {
+        writeUpload(mVertexData, vertexID, vertexID, numQuads * 4);
+    } else {
+        invalidateUpload(mNumQuads);
+        if (mUploadValidQuads == mNumQuads) updateUpload(mNumQuads + numQuads);
+    }
     mSyncRequired = true;
     mNumQuads += numQuads;
 }
@@ -265,17 +323,22 @@ bool QuadBatch::isStateChange(bool tinted, double parentAlpha, Texture* texture,
     // Colours stored the other way cannot share one draw: the colour multiplier and the blend
     // factors both depend on the mode.
     if (premultipliedAlpha != mVertexData.premultipliedAlpha()) return true;
-    if (!mTexture && !texture) return this->blendMode() != blendMode;
+    // Names are mostly shared ones (see setSmoothing), equal when their addresses are.
+    auto same = [](const std::string& a, const std::string& b) { return &a == &b || a == b; };
+    if (!mTexture && !texture) return !same(this->blendMode(), blendMode);
     if (!mTexture || !texture) return true;
-    if (mTexture->base() != texture->base()) return true;
-    if (mTexture->repeat() != texture->repeat()) return true;
-    if (mSmoothing != smoothing) return true;
+    if (mTexture != texture) {
+        if (mTexture->base() != texture->base()) return true;
+        if (mTexture->repeat() != texture->repeat()) return true;
+    }
+    if (!same(*mSmoothing, smoothing)) return true;
     if (mTinted != (tinted || parentAlpha != 1.0)) return true;
-    return this->blendMode() != blendMode;
+    return !same(this->blendMode(), blendMode);
 }
 
 void QuadBatch::transformQuad(int quadID, const platform::Matrix& matrix) {
     mVertexData.transformVertex(quadID * 4, matrix, 4);
+    invalidateUpload(quadID);
     mSyncRequired = true;
 }
 
@@ -285,6 +348,7 @@ std::uint32_t QuadBatch::getVertexColor(int quadID, int vertexID) const {
 
 void QuadBatch::setVertexColor(int quadID, int vertexID, std::uint32_t color) {
     mVertexData.setColor(quadID * 4 + vertexID, color);
+    invalidateUpload((quadID * 4 + vertexID) / 4);
     mSyncRequired = true;
 }
 
@@ -294,6 +358,7 @@ double QuadBatch::getVertexAlpha(int quadID, int vertexID) const {
 
 void QuadBatch::setVertexAlpha(int quadID, int vertexID, double alpha) {
     mVertexData.setAlpha(quadID * 4 + vertexID, alpha);
+    invalidateUpload((quadID * 4 + vertexID) / 4);
     mSyncRequired = true;
 }
 
@@ -304,6 +369,7 @@ std::uint32_t QuadBatch::getQuadColor(int quadID) const {
 void QuadBatch::setQuadColor(int quadID, std::uint32_t color) {
     for (int i = 0; i < 4; ++i)
         mVertexData.setColor(quadID * 4 + i, color);
+    invalidateUpload(quadID);
     mSyncRequired = true;
 }
 
@@ -314,6 +380,7 @@ double QuadBatch::getQuadAlpha(int quadID) const {
 void QuadBatch::setQuadAlpha(int quadID, double alpha) {
     for (int i = 0; i < 4; ++i)
         mVertexData.setAlpha(quadID * 4 + i, alpha);
+    invalidateUpload(quadID);
     mSyncRequired = true;
 }
 
@@ -321,6 +388,7 @@ void QuadBatch::setQuad(double quadID, Quad* quad) {
     int vertexID = static_cast<int>(quadID * 4);
     quad->copyVertexDataTransformedTo(mVertexData, vertexID, &quad->transformationMatrix());
     if (quad->alpha() != 1.0) mVertexData.scaleAlpha(vertexID, quad->alpha(), 4);
+    invalidateUpload(vertexID / 4);
     mSyncRequired = true;
 }
 
@@ -351,7 +419,7 @@ platform::Program3D* QuadBatch::getProgram(bool tinted) {
     if (!engine) throw MissingContextError();
     std::string name = mTexture ? getImageProgramName(tinted, mTexture->mipMapping(),
                                                       mTexture->repeat(),
-                                                      mTexture->format(), mSmoothing)
+                                                      mTexture->format(), *mSmoothing)
                                 : QUAD_PROGRAM_NAME;
     if (platform::Program3D* program = engine->getProgram(name)) return program;
 
@@ -373,7 +441,7 @@ platform::Program3D* QuadBatch::getProgram(bool tinted) {
         replaceFirst(fragmentShader, kLookupPlaceholder,
                      RenderSupport::getTextureLookupFlags(mTexture->format(),
                                                           mTexture->mipMapping(),
-                                                          mTexture->repeat(), mSmoothing));
+                                                          mTexture->repeat(), *mSmoothing));
     }
     return engine->registerProgramFromSource(name, vertexShader, fragmentShader);
 }

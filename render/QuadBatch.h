@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -19,6 +20,7 @@ class VertexBuffer3D;
 namespace engine {
 
 class Image;
+struct Internal;
 class Quad;
 class Texture;
 
@@ -27,7 +29,7 @@ class Texture;
 // of these; containers that flatten their content and text keep their own.
 //
 // The GPU buffers always cover the whole capacity; they are made at the first draw and remade
-// whenever the layer announces a new context.
+// whenever the layer announces a new context. A draw uploads only the quads in use.
 class QuadBatch : public DisplayObject {
 public:
     static constexpr int MAX_NUM_QUADS = 16383;
@@ -79,7 +81,7 @@ public:
     int numQuads() const noexcept { return mNumQuads; }
     bool tinted() const noexcept { return mTinted; }
     Texture* texture() const noexcept { return mTexture; }
-    const std::string& smoothing() const noexcept { return mSmoothing; }
+    const std::string& smoothing() const noexcept { return *mSmoothing; }
     bool premultipliedAlpha() const noexcept { return mVertexData.premultipliedAlpha(); }
     bool batchable() const noexcept { return mBatchable; }
     void setBatchable(bool value) noexcept { mBatchable = value; }
@@ -91,6 +93,11 @@ public:
     bool hasBuffers() const noexcept { return mVertexBuffer != nullptr; }
 
     platform::Program3D* getProgram(bool tinted);
+
+    // For the render support's own batches, whose vertices nobody reads back: a quad added
+    // alone passes through a four-vertex scratch list on its way to the upload copy, and the
+    // vertex list is left as it was.
+    void setUploadOnly(Internal);
     // Turns the drawing of `object`'s subtree into batches in the object's own space (its own
     // transformation, alpha and filter are left to whoever draws them), reusing the batches
     // already in the list and disposing the ones left over. A batch may keep the blend mode
@@ -112,10 +119,17 @@ public:
 
 private:
     void onContextCreated();
+    void setSmoothing(const std::string& value);
     void expand();
     void createBuffers();
     void destroyBuffers();
     void syncBuffers();
+    // Brings the upload copy of the quads before `toQuad` up to date with the vertex list.
+    void updateUpload(int toQuad);
+    // The upload copy of `count` vertices from `targetVertex` on, made from `source`.
+    void writeUpload(const VertexData& source, int sourceVertex, int targetVertex, int count);
+    // The vertices of quads from `quad` on changed: their upload copy is out of date.
+    void invalidateUpload(int quad) noexcept { mUploadValidQuads = std::max(0, std::min(mUploadValidQuads, quad)); }
 
     int mNumQuads = 0;
     bool mSyncRequired = false;
@@ -123,12 +137,22 @@ private:
     bool mTinted = false;
     // The quads' owners keep it alive while it is batched; a reset forgets it.
     Texture* mTexture = nullptr;
-    std::string mSmoothing;
+    // A shared name (TextureSmoothing::standardName) or `mOwnSmoothing`: compared for every
+    // quad added, mostly by address.
+    const std::string* mSmoothing = &mOwnSmoothing;
+    std::string mOwnSmoothing;
     Ref<platform::VertexBuffer3D> mVertexBuffer;
     // Indices fit 16 bits: 16,383 quads use vertices up to 65,531.
     std::vector<std::uint16_t> mIndexData;
     Ref<platform::IndexBuffer3D> mIndexBuffer;
     VertexData mVertexData{0, true};
+    // The vertices as the GPU takes them, 32-bit floats in the vertex list's layout; the first
+    // `mUploadValidQuads` quads match the list. A quad added alone is converted at once, while
+    // its values are at hand; what other changes leave behind is converted at the next upload.
+    std::vector<float> mUploadData;
+    int mUploadValidQuads = 0;
+    bool mUploadOnly = false;
+    VertexData mQuadScratch{0, true};
     // The layer listened to for new contexts.
     Ref<platform::Stage3D> mStage3D;
 };

@@ -15,6 +15,7 @@
 #include "render/ShaderAssembler.h"
 #include "render/Texture.h"
 #include "scene/DisplayObject.h"
+#include "scene/Internal.h"
 #include "scene/MatrixUtil.h"
 #include "scene/MissingContextError.h"
 #include "scene/Quad.h"
@@ -25,15 +26,27 @@ namespace engine {
 
 namespace {
 
+const std::string* autoName() {
+    static const std::string* const name = BlendMode::standardName(BlendMode::AUTO);
+    return name;
+}
+
 ShaderAssembler& assembler() {
     static ShaderAssembler shared(false);
     return shared;
 }
 
+// The support's batches are its own: nobody reads their vertices back.
+platform::Ref<QuadBatch> newBatch() {
+    auto batch = platform::make<QuadBatch>();
+    batch->setUploadOnly(Internal());
+    return batch;
+}
+
 } // namespace
 
 RenderSupport::RenderSupport() {
-    mQuadBatches.push_back(platform::make<QuadBatch>());
+    mQuadBatches.push_back(newBatch());
     loadIdentity();
     setOrthographicProjection(0, 0, 400, 300);
 }
@@ -99,35 +112,52 @@ void RenderSupport::setProjectionMatrix(const platform::Matrix& matrix) {
 }
 
 void RenderSupport::loadIdentity() {
-    mModelViewMatrix.identity();
+    mModelViewPending = false;
+    mMatrixStack[static_cast<std::size_t>(mMatrixStackSize)].identity();
     mModelViewMatrix3D.identity();
 }
 
 void RenderSupport::translateMatrix(double dx, double dy) {
-    MatrixUtil::prependTranslation(mModelViewMatrix, dx, dy);
+    MatrixUtil::prependTranslation(currentModelView(), dx, dy);
 }
 void RenderSupport::rotateMatrix(double angle) {
-    MatrixUtil::prependRotation(mModelViewMatrix, angle);
+    MatrixUtil::prependRotation(currentModelView(), angle);
 }
 void RenderSupport::scaleMatrix(double sx, double sy) {
-    MatrixUtil::prependScale(mModelViewMatrix, sx, sy);
+    MatrixUtil::prependScale(currentModelView(), sx, sy);
 }
 void RenderSupport::prependMatrix(const platform::Matrix& matrix) {
-    MatrixUtil::prependMatrix(mModelViewMatrix, matrix);
+    MatrixUtil::prependMatrix(currentModelView(), matrix);
 }
 
 void RenderSupport::transformMatrix(DisplayObject* object) {
-    MatrixUtil::prependMatrix(mModelViewMatrix, object->transformationMatrix());
+    auto top = static_cast<std::size_t>(mMatrixStackSize);
+    if (mModelViewPending) {
+        mModelViewPending = false;
+        MatrixUtil::prependMatrix(mMatrixStack[top - 1], object->transformationMatrix(), mMatrixStack[top]);
+    } else {
+        MatrixUtil::prependMatrix(mMatrixStack[top], object->transformationMatrix());
+    }
+}
+
+void RenderSupport::copyModelViewFromBelow() noexcept {
+    mModelViewPending = false;
+    auto top = static_cast<std::size_t>(mMatrixStackSize);
+    mMatrixStack[top].copyFrom(mMatrixStack[top - 1]);
 }
 
 void RenderSupport::pushMatrix() {
-    if (static_cast<int>(mMatrixStack.size()) < mMatrixStackSize + 1) mMatrixStack.emplace_back();
-    mMatrixStack[static_cast<std::size_t>(mMatrixStackSize++)].copyFrom(mModelViewMatrix);
+    // A pending top is made real first: the new entry starts from it.
+    if (mModelViewPending) copyModelViewFromBelow();
+    ++mMatrixStackSize;
+    if (mMatrixStack.size() <= static_cast<std::size_t>(mMatrixStackSize)) mMatrixStack.emplace_back();
+    mModelViewPending = true;
 }
 
 void RenderSupport::popMatrix() {
     if (mMatrixStackSize == 0) throw platform::IllegalOperationError("Cannot pop an empty matrix stack");
-    mModelViewMatrix.copyFrom(mMatrixStack[static_cast<std::size_t>(--mMatrixStackSize)]);
+    --mMatrixStackSize;
+    mModelViewPending = false;
 }
 
 void RenderSupport::resetMatrix() {
@@ -137,17 +167,18 @@ void RenderSupport::resetMatrix() {
 }
 
 const platform::Matrix& RenderSupport::mvpMatrix() {
-    mMvpMatrix.copyFrom(mModelViewMatrix);
+    mMvpMatrix.copyFrom(currentModelView());
     mMvpMatrix.concat(mProjectionMatrix);
     return mMvpMatrix;
 }
 
 void RenderSupport::transformMatrix3D(DisplayObject* object) {
+    platform::Matrix& modelView = currentModelView();
     platform::Matrix3D converted;
-    MatrixUtil::convertTo3D(mModelViewMatrix, converted);
+    MatrixUtil::convertTo3D(modelView, converted);
     mModelViewMatrix3D.prepend(converted);
     mModelViewMatrix3D.prepend(object->transformationMatrix3D());
-    mModelViewMatrix.identity();
+    modelView.identity();
 }
 
 void RenderSupport::pushMatrix3D() {
@@ -167,17 +198,25 @@ const platform::Matrix3D& RenderSupport::mvpMatrix3D() {
         platform::Matrix3D converted;
         mMvpMatrix3D.copyFrom(mProjectionMatrix3D);
         mMvpMatrix3D.prepend(mModelViewMatrix3D);
-        mMvpMatrix3D.prepend(MatrixUtil::convertTo3D(mModelViewMatrix, converted));
+        mMvpMatrix3D.prepend(MatrixUtil::convertTo3D(currentModelView(), converted));
     }
     return mMvpMatrix3D;
 }
 
 void RenderSupport::applyBlendMode(bool premultipliedAlpha) {
-    setBlendFactors(premultipliedAlpha, mBlendMode);
+    setBlendFactors(premultipliedAlpha, *mBlendMode);
 }
 
 void RenderSupport::setBlendMode(const std::string& value) {
-    if (value != "auto") mBlendMode = value;
+    // Every object drawn sets its mode and its parent's afterwards: mostly "auto" or the mode
+    // already set, both recognised by address.
+    if (&value == mBlendMode || &value == autoName()) return;
+    if (const std::string* standard = BlendMode::standardName(value)) {
+        if (standard != autoName()) mBlendMode = standard;
+        return;
+    }
+    mOwnBlendMode = value;
+    mBlendMode = &mOwnBlendMode;
 }
 
 void RenderSupport::setRenderTarget(Texture* target, int antiAliasing) {
@@ -246,20 +285,20 @@ void RenderSupport::applyClipRect() {
 void RenderSupport::batchQuad(Quad* quad, double parentAlpha, Texture* texture,
                               const std::string& smoothing) {
     QuadBatch* current = mQuadBatches[static_cast<std::size_t>(mCurrentQuadBatchID)].get();
-    if (current->isStateChange(quad->tinted(), parentAlpha, texture, smoothing, mBlendMode, 1,
+    if (current->isStateChange(quad->tinted(), parentAlpha, texture, smoothing, *mBlendMode, 1,
                                quad->premultipliedAlpha()))
         finishQuadBatch();
     current = mQuadBatches[static_cast<std::size_t>(mCurrentQuadBatchID)].get();
-    current->addQuad(quad, parentAlpha, texture, smoothing, &mModelViewMatrix, mBlendMode);
+    current->addQuad(quad, parentAlpha, texture, smoothing, &currentModelView(), *mBlendMode);
 }
 
 void RenderSupport::batchQuadBatch(QuadBatch* quadBatch, double parentAlpha) {
     QuadBatch* current = mQuadBatches[static_cast<std::size_t>(mCurrentQuadBatchID)].get();
     if (current->isStateChange(quadBatch->tinted(), parentAlpha, quadBatch->texture(), quadBatch->smoothing(),
-                               mBlendMode, quadBatch->numQuads(), quadBatch->premultipliedAlpha()))
+                               *mBlendMode, quadBatch->numQuads(), quadBatch->premultipliedAlpha()))
         finishQuadBatch();
     current = mQuadBatches[static_cast<std::size_t>(mCurrentQuadBatchID)].get();
-    current->addQuadBatch(quadBatch, parentAlpha, &mModelViewMatrix, mBlendMode);
+    current->addQuadBatch(quadBatch, parentAlpha, &currentModelView(), *mBlendMode);
 }
 
 void RenderSupport::finishQuadBatch() {
@@ -276,14 +315,14 @@ void RenderSupport::finishQuadBatch() {
     ++mCurrentQuadBatchID;
     ++mDrawCount;
     if (static_cast<int>(mQuadBatches.size()) <= mCurrentQuadBatchID)
-        mQuadBatches.push_back(platform::make<QuadBatch>());
+        mQuadBatches.push_back(newBatch());
 }
 
 void RenderSupport::nextFrame() {
     resetMatrix();
     trimQuadBatches();
     mCurrentQuadBatchID = 0;
-    mBlendMode = "normal";
+    mBlendMode = BlendMode::standardName(BlendMode::NORMAL);
     mDrawCount = 0;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/Object.h"
 #include "platform/Rectangle.h"
 #include "platform/Vector3D.h"
+#include "render/BlendMode.h"
 
 namespace platform {
 class Program3D;
@@ -48,13 +49,14 @@ public:
     void prependMatrix(const platform::Matrix& matrix);
     // Prepends the object's transformation matrix, so what follows is drawn in its space.
     virtual void transformMatrix(DisplayObject* object);
-    // Saves a copy of the model-view matrix; `popMatrix` restores the copy saved last. Popping
-    // an empty stack raises IllegalOperationError.
+    // Saves the model-view matrix; `popMatrix` restores the one saved last. Popping an empty
+    // stack raises IllegalOperationError.
     virtual void pushMatrix();
     virtual void popMatrix();
     void resetMatrix();
     const platform::Matrix& mvpMatrix();
-    platform::Matrix& modelViewMatrix() noexcept { return mModelViewMatrix; }
+    // The current model-view matrix; the reference holds until the next push.
+    platform::Matrix& modelViewMatrix() noexcept { return currentModelView(); }
     const platform::Matrix& projectionMatrix() const noexcept { return mProjectionMatrix; }
     void setProjectionMatrix(const platform::Matrix& matrix);
 
@@ -66,7 +68,7 @@ public:
     void setProjectionMatrix3D(const platform::Matrix3D& matrix) { mProjectionMatrix3D.copyFrom(matrix); }
 
     void applyBlendMode(bool premultipliedAlpha);
-    virtual const std::string& blendMode() const { return mBlendMode; }
+    virtual const std::string& blendMode() const { return *mBlendMode; }
     // "auto" leaves the current mode as it is.
     virtual void setBlendMode(const std::string& value);
 
@@ -106,18 +108,31 @@ public:
                                              const std::string& smoothing = "bilinear");
 
 private:
+    platform::Matrix& currentModelView() noexcept {
+        if (mModelViewPending) copyModelViewFromBelow();
+        return mMatrixStack[static_cast<std::size_t>(mMatrixStackSize)];
+    }
+    void copyModelViewFromBelow() noexcept;
+
     platform::Matrix mProjectionMatrix;
-    platform::Matrix mModelViewMatrix;
     platform::Matrix mMvpMatrix;
-    std::vector<platform::Matrix> mMatrixStack;
+    // The model-view matrix is the top entry, the saved ones lie below it. A push only marks
+    // the new top as pending: a transformation then writes the product of the entry below and
+    // the object's matrix straight into it, and a pop steps back to the entry below, so drawing
+    // a child copies no matrix in or out. Entries are kept and reused.
+    std::vector<platform::Matrix> mMatrixStack = std::vector<platform::Matrix>(1);
     int mMatrixStackSize = 0;
+    bool mModelViewPending = false;
     platform::Matrix3D mProjectionMatrix3D;
     platform::Matrix3D mModelViewMatrix3D;
     platform::Matrix3D mMvpMatrix3D;
     std::vector<platform::Matrix3D> mMatrixStack3D;
     int mMatrixStack3DSize = 0;
     int mDrawCount = 0;
-    std::string mBlendMode = "normal";
+    // A standard mode points at its shared name (BlendMode::standardName), any other at
+    // `mOwnBlendMode`: every object drawn sets the mode and its parent sets it back.
+    const std::string* mBlendMode = BlendMode::standardName(BlendMode::NORMAL);
+    std::string mOwnBlendMode;
     // Pointed at while drawing into it; the caller keeps it alive.
     Texture* mRenderTarget = nullptr;
     std::vector<platform::Rectangle> mClipRectStack;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -15,6 +16,9 @@ public:
 
     // True exactly for the three names above, compared as they are written.
     static bool isValid(std::string_view smoothing) noexcept;
+    // The three names as texts that live for the whole run (null for any other text): holders
+    // of one mode then compare by address.
+    static const std::string* standardName(std::string_view smoothing) noexcept;
 };
 
 } // namespace engine

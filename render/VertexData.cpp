@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "platform/Error.h"
@@ -48,10 +49,9 @@ VertexData::VertexData(int numVertices, bool premultipliedAlpha) : mPremultiplie
     setNumVertices(numVertices);
 }
 
-void VertexData::checkRange(int vertexID, int count) const {
-    if (vertexID < 0 || count < 0 || vertexID > mNumVertices - count)
-        throw platform::RangeError("Invalid vertex index: " + std::to_string(vertexID) + " (list of " +
-                                   std::to_string(mNumVertices) + " vertices)");
+void VertexData::throwRangeError(int vertexID) const {
+    throw platform::RangeError("Invalid vertex index: " + std::to_string(vertexID) + " (list of " +
+                               std::to_string(mNumVertices) + " vertices)");
 }
 
 int VertexData::clampedCount(int vertexID, int numVertices) const {
@@ -81,6 +81,23 @@ void VertexData::copyTransformedTo(VertexData& targetData, int targetVertexID, c
     const double* source = mRawData.data() + index(vertexID, 0);
     double* target = targetData.mRawData.data() + targetData.index(targetVertexID, 0);
     const std::size_t count = static_cast<std::size_t>(numVertices) * ELEMENTS_PER_VERTEX;
+    if (&targetData != this) {
+        // Two lists never overlap: whole vertices at once (every quad drawn passes here).
+        constexpr std::size_t kRest = (ELEMENTS_PER_VERTEX - 2) * sizeof(double);
+        for (std::size_t i = 0; i < count; i += ELEMENTS_PER_VERTEX) {
+            const double x = source[i];
+            const double y = source[i + 1];
+            if (matrix) {
+                target[i] = matrix->a * x + matrix->c * y + matrix->tx;
+                target[i + 1] = matrix->b * x + matrix->d * y + matrix->ty;
+            } else {
+                target[i] = x;
+                target[i + 1] = y;
+            }
+            std::memcpy(target + i + 2, source + i + 2, kRest);
+        }
+        return;
+    }
     // Vertex after vertex and value after value, front to back: a copy within one list behaves
     // the same however its ranges overlap.
     if (!matrix) {

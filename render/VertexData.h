@@ -106,7 +106,10 @@ private:
     // The count rule of the range operations; raises RangeError for a start outside the list.
     int clampedCount(int vertexID, int numVertices) const;
     // Raises RangeError unless vertices vertexID .. vertexID + count - 1 exist.
-    void checkRange(int vertexID, int count) const;
+    void checkRange(int vertexID, int count) const {
+        if (vertexID < 0 || count < 0 || vertexID > mNumVertices - count) throwRangeError(vertexID);
+    }
+    [[noreturn]] void throwRangeError(int vertexID) const;
     std::size_t index(int vertexID, int offset) const noexcept {
         return static_cast<std::size_t>(vertexID) * ELEMENTS_PER_VERTEX + static_cast<std::size_t>(offset);
     }

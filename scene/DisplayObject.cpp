@@ -488,7 +488,15 @@ void DisplayObject::setVisible(bool value) { mVisible = value; }
 
 void DisplayObject::setTouchable(bool value) { mTouchable = value; }
 
-void DisplayObject::setBlendMode(std::string value) { mBlendMode = std::move(value); }
+void DisplayObject::setBlendMode(std::string value) {
+    if (const std::string* standard = BlendMode::standardName(value)) {
+        mBlendMode = standard;
+        mOwnBlendMode.clear();
+    } else {
+        mOwnBlendMode = std::move(value);
+        mBlendMode = &mOwnBlendMode;
+    }
+}
 
 void DisplayObject::setName(std::string value) { mName = std::move(value); }
 

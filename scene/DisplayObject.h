@@ -10,6 +10,7 @@
 #include "platform/PropertyTable.h"
 #include "platform/Rectangle.h"
 #include "platform/Vector3D.h"
+#include "render/BlendMode.h"
 #include "scene/EventDispatcher.h"
 
 namespace engine {
@@ -140,7 +141,7 @@ public:
     bool touchable() const noexcept { return mTouchable; }
     virtual void setTouchable(bool value);
     // A blend-mode name; "auto" takes the parent's mode.
-    const std::string& blendMode() const noexcept { return mBlendMode; }
+    const std::string& blendMode() const noexcept { return *mBlendMode; }
     virtual void setBlendMode(std::string value);
     const std::string& name() const noexcept { return mName; }
     virtual void setName(std::string value);
@@ -193,7 +194,10 @@ private:
     bool mUseHandCursor = false;
     bool mOrientationChanged = false;
     bool mIs3D = false;
-    std::string mBlendMode = "auto";
+    // A standard mode points at its shared name (BlendMode::standardName), any other at
+    // `mOwnBlendMode`.
+    const std::string* mBlendMode = BlendMode::standardName(BlendMode::AUTO);
+    std::string mOwnBlendMode;
     std::string mName;
     DisplayObjectContainer* mParent = nullptr;
     platform::Matrix mTransformationMatrix;

@@ -302,7 +302,12 @@ DisplayObject* DisplayObjectContainer::hitTest(const Point& localPoint, bool for
 void DisplayObjectContainer::render(RenderSupport& support, double parentAlpha) {
     double alpha = parentAlpha * this->alpha();
     std::size_t count = mChildren.size();
-    const std::string blendMode = support.blendMode();
+    // The mode each child's is replaced with again: a standard name lives on, any other is
+    // copied, since a child may set another mode meanwhile.
+    const std::string& supportMode = support.blendMode();
+    const bool standardMode = BlendMode::standardName(supportMode) == &supportMode;
+    const std::string modeCopy = standardMode ? std::string() : supportMode;
+    const std::string& blendMode = standardMode ? supportMode : modeCopy;
 
     // The count is read once; a child whose drawing shortens the list ends the pass early
     // instead of reading past it.

@@ -24,7 +24,7 @@ platform::Point sizeOf(const Texture& texture) {
 
 Image::Image(Ref<Texture> texture)
     : Quad(sizeOf(checked(texture)).x, sizeOf(checked(texture)).y, 0xffffff, checked(texture).premultipliedAlpha()),
-      mTexture(std::move(texture)), mSmoothing(TextureSmoothing::BILINEAR),
+      mTexture(std::move(texture)), mSmoothing(TextureSmoothing::standardName(TextureSmoothing::BILINEAR)),
       mVertexDataCache(4, mTexture->premultipliedAlpha()) {
     mVertexData.setTexCoords(0, 0.0, 0.0);
     mVertexData.setTexCoords(1, 1.0, 0.0);
@@ -86,12 +86,13 @@ void Image::setTexture(Ref<Texture> value) {
 }
 
 void Image::setSmoothing(const std::string& value) {
-    if (!TextureSmoothing::isValid(value)) throw platform::ArgumentError("Invalid smoothing mode: " + value);
-    mSmoothing = value;
+    const std::string* standard = TextureSmoothing::standardName(value);
+    if (!standard) throw platform::ArgumentError("Invalid smoothing mode: " + value);
+    mSmoothing = standard;
 }
 
 void Image::render(RenderSupport& support, double parentAlpha) {
-    support.batchQuad(this, parentAlpha, mTexture.get(), mSmoothing);
+    support.batchQuad(this, parentAlpha, mTexture.get(), *mSmoothing);
 }
 
 } // namespace engine

@@ -41,7 +41,7 @@ public:
     // A null texture raises ArgumentError "Texture cannot be null"; colours are converted to
     // the new texture's alpha mode.
     void setTexture(Ref<Texture> value);
-    const std::string& smoothing() const noexcept { return mSmoothing; }
+    const std::string& smoothing() const noexcept { return *mSmoothing; }
     // Names that TextureSmoothing does not know raise ArgumentError "Invalid smoothing mode: ".
     void setSmoothing(const std::string& value);
 
@@ -50,7 +50,8 @@ protected:
 
 private:
     Ref<Texture> mTexture;
-    std::string mSmoothing;
+    // One of the shared names (TextureSmoothing::standardName).
+    const std::string* mSmoothing;
     VertexData mVertexDataCache;
     bool mVertexDataCacheInvalid = true;
 };

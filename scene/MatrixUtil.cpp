@@ -82,10 +82,15 @@ void MatrixUtil::skew(Matrix& matrix, double skewX, double skewY) {
 }
 
 void MatrixUtil::prependMatrix(Matrix& base, const Matrix& prep) {
+    prependMatrix(base, prep, base);
+}
+
+Matrix& MatrixUtil::prependMatrix(const Matrix& base, const Matrix& prep, Matrix& result) {
     const Matrix m = base;
     const Matrix p = prep;
-    base.setTo(m.a * p.a + m.c * p.b, m.b * p.a + m.d * p.b, m.a * p.c + m.c * p.d, m.b * p.c + m.d * p.d,
-               m.tx + m.a * p.tx + m.c * p.ty, m.ty + m.b * p.tx + m.d * p.ty);
+    result.setTo(m.a * p.a + m.c * p.b, m.b * p.a + m.d * p.b, m.a * p.c + m.c * p.d, m.b * p.c + m.d * p.d,
+                 m.tx + m.a * p.tx + m.c * p.ty, m.ty + m.b * p.tx + m.d * p.ty);
+    return result;
 }
 
 void MatrixUtil::prependTranslation(Matrix& matrix, double tx, double ty) {

@@ -46,6 +46,9 @@ public:
 
     // The prepend operations make `matrix` apply the new transformation first, then its own.
     static void prependMatrix(platform::Matrix& base, const platform::Matrix& prep);
+    // `base` with `prep` prepended, written to `result` (which may be `base`).
+    static platform::Matrix& prependMatrix(const platform::Matrix& base, const platform::Matrix& prep,
+                                           platform::Matrix& result);
     static void prependTranslation(platform::Matrix& matrix, double tx, double ty);
     static void prependScale(platform::Matrix& matrix, double sx, double sy);
     static void prependRotation(platform::Matrix& matrix, double angle);

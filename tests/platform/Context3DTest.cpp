@@ -85,7 +85,13 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "Context3D.drawTriangles: an index reaches past the 3 vertices"},
         MisuseCase{"TooManyTriangles",
-                   [](Context3D& c) { c.drawTriangles(c.createIndexBuffer(6).get(), 3, 2); },
+                   [](Context3D& c) {
+                       engine::ShaderAssembler a;
+                       auto p = c.createProgram();
+                       p->upload(a.assemble("vertex", "mov op, va0"), a.assemble("fragment", "mov oc, fc0"));
+                       c.setProgram(p.get());
+                       c.drawTriangles(c.createIndexBuffer(6).get(), 3, 2);
+                   },
                    "Context3D.drawTriangles: 2 triangles from index 3 reach past the 6 indices"},
         MisuseCase{"BlendFactor", [](Context3D& c) { c.setBlendFactors("one", "sourceAlphaa"); },
                    "Context3D.setBlendFactors: unknown blend factor \"sourceAlphaa\""},

@@ -36,6 +36,19 @@ TEST_F(StageTest, EnterFrameFollowsTheFrameRateOfTheVirtualClock) {
     EXPECT_THAT(times, ElementsAre(20, 40, 60, 80, 100, 140, 180));
 }
 
+// Frames reuse their event, but never one that a listener still holds.
+TEST_F(StageTest, AnEnterFrameEventKeptByAListenerIsNotDeliveredAgain) {
+    auto stage = make<platform::Stage>(320, 480);
+    std::vector<platform::Ref<platform::Event>> delivered;
+    stage->addEventListener(platform::Event::ENTER_FRAME, EventListener::keyed(&delivered, [&](platform::Event& event) {
+                                if (delivered.size() < 2) delivered.emplace_back(&event);
+                            }));
+    loop.runFrames(3);
+    ASSERT_EQ(delivered.size(), 2u);
+    EXPECT_NE(delivered[0], delivered[1]);
+    EXPECT_EQ(delivered[0]->type(), "enterFrame");
+}
+
 TEST_F(StageTest, ResizeIsAnnouncedOnlyWhenTheSizeChanges) {
     auto stage = make<platform::Stage>(320, 480);
     std::vector<std::string> sizes;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "platform/BitmapData.h"
 #include "platform/Error.h"
 #include "render/QuadBatch.h"
 #include "render/RenderSupport.h"
@@ -262,6 +265,60 @@ TEST_F(QuadBatchTest, PerQuadAccess) {
     batch->setQuad(0, moved.get());
     EXPECT_EQ(batch->getQuadBounds(0), platform::Rectangle(100, 0, 4, 4));
     EXPECT_EQ(batch->getQuadAlpha(0), 0.5);
+}
+
+// Drawing uploads a copy of the vertices made as quads are added: every change made between
+// two draws must reach the next one.
+TEST_F(QuadBatchTest, ChangesBetweenDrawsReachTheNextDraw) {
+    auto support = make<engine::RenderSupport>();
+    support->setProjectionMatrix(0, 0, 320, 480);
+    auto red = make<Quad>(10, 10, 0xff0000);
+    auto blue = make<Quad>(10, 10, 0x0000ff);
+    blue->setX(50);
+    struct Case {
+        const char* name;
+        std::function<void(QuadBatch&)> change;
+        int x, y;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {"quad colour", [](QuadBatch& b) { b.setQuadColor(1, 0x00ff00); }, 25, 5, 0xff00ff00},
+        {"vertex colours",
+         [](QuadBatch& b) {
+             for (int v = 0; v < 4; ++v)
+                 b.setVertexColor(1, v, 0x00ff00);
+         },
+         25, 5, 0xff00ff00},
+        {"quad alpha", [](QuadBatch& b) { b.setQuadAlpha(1, 0); }, 25, 5, 0xffffffff},
+        {"transformation", [](QuadBatch& b) { b.transformQuad(1, platform::Matrix(1, 0, 0, 1, 0, 20)); }, 25, 25,
+         0xffff0000},
+        {"replaced quad", [&](QuadBatch& b) { b.setQuad(1, blue.get()); }, 55, 5, 0xff0000ff},
+        {"capacity", [](QuadBatch& b) { b.setCapacity(40); }, 25, 5, 0xffff0000},
+        {"refilled",
+         [&](QuadBatch& b) {
+             b.reset();
+             b.addQuad(red.get(), 1.0, nullptr, {}, nullptr, "normal");
+             b.addQuad(blue.get(), 1.0, nullptr, {}, nullptr, "normal");
+         },
+         55, 5, 0xff0000ff},
+    };
+    auto shot = make<platform::BitmapData>(320, 480, false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto batch = make<QuadBatch>();
+        for (double x : {0.0, 20.0}) {
+            platform::Matrix at(1, 0, 0, 1, x, 0);
+            batch->addQuad(red.get(), 1.0, nullptr, {}, &at, "normal");
+        }
+        batch->renderCustom(support->projectionMatrix3D());
+        c.change(*batch);
+        context().clear(1, 1, 1, 1);
+        batch->renderCustom(support->projectionMatrix3D());
+        context().drawToBitmapData(*shot);
+        EXPECT_EQ(shot->getPixel32(c.x, c.y), c.expected);
+        EXPECT_EQ(shot->getPixel32(5, 5), 0xffff0000u) << "the first quad";
+    }
+    support->dispose();
 }
 
 } // namespace

@@ -8,8 +8,10 @@
 #include "render/RenderSupport.h"
 #include "scene/MissingContextError.h"
 #include "scene/Quad.h"
+#include "scene/Sprite.h"
 #include "scene/Stage.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TestBox.h"
 
 namespace {
 
@@ -94,6 +96,65 @@ TEST_F(RenderSupportTest, BlendModeAutoKeepsTheCurrentMode) {
     EXPECT_EQ(support->blendMode(), "add");
     support->nextFrame();
     EXPECT_EQ(support->blendMode(), "normal");
+}
+
+TEST_F(RenderSupportTest, ASavedMatrixIsTheOneBeforeThePush) {
+    support->translateMatrix(5, 6);
+    support->pushMatrix();
+    EXPECT_EQ(support->modelViewMatrix(), platform::Matrix(1, 0, 0, 1, 5, 6));
+    support->pushMatrix();
+    support->scaleMatrix(2, 3);
+    support->pushMatrix();
+    support->translateMatrix(1, 1);
+    EXPECT_EQ(support->modelViewMatrix(), platform::Matrix(2, 0, 0, 3, 7, 9));
+    support->popMatrix();
+    EXPECT_EQ(support->modelViewMatrix(), platform::Matrix(2, 0, 0, 3, 5, 6));
+    support->popMatrix();
+    support->popMatrix();
+    EXPECT_EQ(support->modelViewMatrix(), platform::Matrix(1, 0, 0, 1, 5, 6));
+}
+
+// What a leaf sees of the support while it is drawn.
+class Probe : public testing_support::TestBox {
+public:
+    std::vector<std::string> seen;
+
+    void render(RenderSupport& support, double) override {
+        const platform::Matrix& m = support.modelViewMatrix();
+        seen.push_back(name() + " " + support.blendMode() + " " + std::to_string(m.a) + " " + std::to_string(m.tx));
+    }
+};
+
+TEST_F(RenderSupportTest, ContainersDrawEachChildInItsOwnSpaceAndModeAndRestoreTheirOwn) {
+    auto root = make<engine::Sprite>();
+    auto inner = make<engine::Sprite>();
+    auto probe = [&](const char* name, engine::Sprite* parent) {
+        auto leaf = make<Probe>();
+        leaf->setName(name);
+        parent->addChild(leaf);
+        return leaf;
+    };
+    root->setX(100);
+    auto a = probe("a", root.get());
+    a->setX(10);
+    a->setBlendMode("custom-a");
+    root->addChild(inner);
+    inner->setX(5);
+    inner->setBlendMode("add");
+    auto b = probe("b", inner.get());
+    b->setScaleX(2);
+    auto c = probe("c", root.get());
+    // Modes that are not standard ones are held as text of their own.
+    support->setBlendMode("custom-base");
+    support->pushMatrix();
+    support->transformMatrix(root.get());
+    root->render(*support, 1.0);
+    support->popMatrix();
+    EXPECT_EQ(a->seen, std::vector<std::string>{"a custom-a 1.000000 110.000000"});
+    EXPECT_EQ(b->seen, std::vector<std::string>{"b add 2.000000 105.000000"});
+    EXPECT_EQ(c->seen, std::vector<std::string>{"c custom-base 1.000000 100.000000"});
+    EXPECT_EQ(support->blendMode(), "custom-base");
+    EXPECT_EQ(support->modelViewMatrix(), platform::Matrix());
 }
 
 TEST_F(RenderSupportTest, QuadsThatShareStateShareADraw) {

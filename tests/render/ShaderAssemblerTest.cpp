@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "platform/ShaderBytecode.h"
+#include "render/RenderSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -371,21 +372,6 @@ TEST(ShaderAssembler, VerboseTracesEveryEncodingStep) {
                                                       "    bits: 269549568"}));
 }
 
-// The options the renderer builds for a texture: dimension, wrap, format, then filter and mipmaps.
-std::string textureLookupFlags(const std::string& format, bool mipMapping, bool repeat, const std::string& smoothing) {
-    std::string options = "<2d,";
-    options += repeat ? "repeat" : "clamp";
-    if (format == "compressed") options += ",dxt1";
-    if (format == "compressedAlpha") options += ",dxt5";
-    if (smoothing == "none")
-        options += mipMapping ? ",nearest,mipnearest" : ",nearest,mipnone";
-    else if (smoothing == "bilinear")
-        options += mipMapping ? ",linear,mipnearest" : ",linear,mipnone";
-    else
-        options += mipMapping ? ",linear,miplinear" : ",linear,mipnone";
-    return options + ">";
-}
-
 std::string replaceFirst(std::string text, const std::string& what, const std::string& with) {
     return text.replace(text.find(what), what.size(), with);
 }
@@ -422,7 +408,8 @@ TEST(ShaderAssemblerPrograms, QuadBatchProgramsAssembleAndDecode) {
         for (const bool mipMapping : {false, true}) {
             for (const bool repeat : {false, true}) {
                 for (const std::string smoothing : {"none", "bilinear", "trilinear"}) {
-                    const std::string flags = textureLookupFlags(format, mipMapping, repeat, smoothing);
+                    const std::string flags =
+                        engine::RenderSupport::getTextureLookupFlags(format, mipMapping, repeat, smoothing);
                     S::Sampler expected;
                     expected.format = format == "compressed"        ? S::SamplerFormat::Dxt1
                                       : format == "compressedAlpha" ? S::SamplerFormat::Dxt5

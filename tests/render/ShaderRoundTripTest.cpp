@@ -420,20 +420,31 @@ const std::vector<std::string> kIndices = {"", "0", "1", "3", "7", "8", "9", "10
                                            "4294967296", "99999999999999999999"};
 const std::vector<std::string> kMasks = {"", "", ".x", ".xy", ".xyzw", ".wzyx", ".xyzwx", ".X", ".q", "."};
 
+// The parts of a text are drawn one statement at a time, last part first: compilers evaluate
+// the operands of one expression in different orders, and the inputs would differ with them.
 std::string randomOperand(Random& r) {
     if (r.chance(15)) {
-        std::string text = r.pick({"vc[", "vc[", "VC[", "vc["}) + r.pick(kRegisters) + r.pick(kIndices);
+        const std::string index = r.pick(kIndices);
+        const std::string name = r.pick(kRegisters);
+        std::string text = r.pick({"vc[", "vc[", "VC[", "vc["}) + name + index;
         if (r.chance(80)) text += r.pick({".x", ".y", ".w", ".X", ".q"});
         if (r.chance(50)) text += "+" + std::to_string(r.below(1100));
-        return text + r.pick({"]", "]", "", "]]"}) + r.pick(kMasks);
+        const std::string mask = r.pick(kMasks);
+        return text + r.pick({"]", "]", "", "]]"}) + mask;
     }
-    return r.pick(kRegisters) + r.pick(kIndices) + r.pick(kMasks);
+    const std::string mask = r.pick(kMasks);
+    const std::string index = r.pick(kIndices);
+    return r.pick(kRegisters) + index + mask;
 }
 
 std::string randomLine(Random& r) {
-    std::string line = r.pick({"", " ", "\t"}) + r.pick(kOpcodes);
+    const std::string opcode = r.pick(kOpcodes);
+    std::string line = r.pick({"", " ", "\t"}) + opcode;
     const int operands = static_cast<int>(r.below(5));
-    for (int i = 0; i < operands; ++i) line += r.pick({" ", ", ", ",", "  "}) + randomOperand(r);
+    for (int i = 0; i < operands; ++i) {
+        const std::string operand = randomOperand(r);
+        line += r.pick({" ", ", ", ",", "  "}) + operand;
+    }
     if (r.chance(25)) {
         line += " <";
         const int options = static_cast<int>(r.below(5));
@@ -463,7 +474,10 @@ std::string mutate(Random& r, std::string text) {
             if (at < text.size()) text[at] = alphabet[r.below(alphabet.size())];
             break;
         default:
-            if (!text.empty()) text.insert(at, text.substr(r.below(text.size()), 1 + r.below(12)));
+            if (!text.empty()) {
+                const size_t length = 1 + r.below(12);
+                text.insert(at, text.substr(r.below(text.size()), length));
+            }
         }
     }
     return text;
@@ -488,7 +502,10 @@ TEST(ShaderRobustness, EveryInputAssemblesDecodesOrFailsCleanly) {
         std::string source;
         if (r.chance(40)) {
             const int lines = 1 + static_cast<int>(r.below(5));
-            for (int i = 0; i < lines; ++i) source += randomLine(r) + r.pick({"\n", "\r\n", "\f", "\n\n"});
+            for (int i = 0; i < lines; ++i) {
+                const std::string end = r.pick({"\n", "\r\n", "\f", "\n\n"});
+                source += randomLine(r) + end;
+            }
         } else {
             source = mutate(r, r.pick(corpus));
         }

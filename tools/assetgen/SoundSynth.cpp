@@ -126,7 +126,10 @@ void addBell(Signal& out, double start, double hz, double level, double decay) {
 // A soft, round note: the fundamental with a little of its next two harmonics.
 void addSoftNote(Signal& out, double start, const std::function<double(double)>& hz, double level,
                  double decay) {
-    for (auto [harmonic, gain] : {std::pair{1.0, 1.0}, std::pair{2.0, 0.25}, std::pair{3.0, 0.08}}) {
+    for (const auto& partial : {std::pair{1.0, 1.0}, std::pair{2.0, 0.25}, std::pair{3.0, 0.08}}) {
+        // Named copies: lambdas capture variables, not the parts of a structured binding.
+        const double harmonic = partial.first;
+        const double gain = partial.second;
         addSine(
             out, start, [=](double t) { return harmonic * hz(t); },
             [=](double t) { return level * gain * strike(t, 0.006, decay); });
@@ -255,7 +258,9 @@ std::vector<float> dropReverse(int frames) {
         if (at < stopAt) return 0.5 + 0.5 * std::cos(kPi * (at - peakAt) / (stopAt - peakAt));
         return 0.0;
     };
-    for (auto [ratio, gain] : {std::pair{1.0, 0.55}, std::pair{2.76, 0.2}, std::pair{5.4, 0.07}}) {
+    for (const auto& partial : {std::pair{1.0, 0.55}, std::pair{2.76, 0.2}, std::pair{5.4, 0.07}}) {
+        const double ratio = partial.first;
+        const double gain = partial.second;
         addSine(
             s, 0.03, [=](double) { return 587.33 * ratio; }, [=](double t) { return gain * swell(t); });
     }

@@ -1,11 +1,13 @@
-// The framework demo: quads animated by tweens on the engine's juggler and a quad that follows
-// a drag, all drawn by the engine. Until the game exists, this is what ./run.sh shows.
+// The framework demo: the game's own art, drawn and animated by the engine. A background, a
+// short path of tiles, two dancers (the blue one circles the red one, which can be dragged),
+// the bird flying to and fro, the logo and a row of buttons that bounce when pressed, with the
+// statistics display in the top left corner. Until the game exists, this is what ./run.sh shows.
 //
 //   zolvane-demo [--headless] [--frames N] [--screenshot FILE]
 //
 // --headless draws without a display (the offscreen video driver, virtual clock); --frames
 // stops after N frames; --screenshot writes the last frame to a PNG file (headless, the back
-// buffer; in a window, what the window shows).
+// buffer; in a window, what the window shows). The art comes from the build's asset folder.
 #include "platform/BitmapData.h"
 #include "platform/Error.h"
 #include "platform/EventListener.h"
@@ -15,21 +17,31 @@
 #include "platform/Stage.h"
 #include "platform/Window.h"
 #include "render/Engine.h"
+#include "render/Texture.h"
 #include "render/TextureAtlas.h"
+#include "scene/Button.h"
+#include "scene/EnterFrameEvent.h"
 #include "scene/Image.h"
 #include "scene/Juggler.h"
-#include "scene/Quad.h"
+#include "scene/MovieClip.h"
 #include "scene/Sprite.h"
 #include "scene/Stage.h"
 #include "scene/Touch.h"
 #include "scene/TouchEvent.h"
 #include "scene/Transitions.h"
 #include "scene/Tween.h"
-#include "tests/support/TestAtlas.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <numbers>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -37,101 +49,130 @@ namespace {
 using platform::make;
 using platform::Ref;
 
+constexpr const char* kUsage = "usage: zolvane-demo [--headless] [--frames N] [--screenshot FILE]";
+constexpr int kWidth = 480;
+constexpr int kHeight = 640;
+
 struct Options {
     bool headless = false;
     int frames = -1;
     std::string screenshot;
 };
 
-constexpr int kWidth = 480;
-constexpr int kHeight = 640;
-constexpr double kPi = std::numbers::pi;
+// Where the build put the game's art (tools/assetgen).
+std::string assetPath(const std::string& file) { return std::string(ZOLVANE_ASSET_DIR) + "/" + file; }
 
-// The root object the engine creates: a row of turning atlas images, a row of pulsing tiles,
-// spinning squares, a fading band and a handle to drag around.
+Ref<engine::TextureAtlas> loadAtlas(const std::string& name) {
+    std::ifstream xml(assetPath(name + ".xml"));
+    std::ostringstream text;
+    text << xml.rdbuf();
+    Ref<platform::BitmapData> bitmap = platform::PngCodec::decodeFile(assetPath(name + ".png"));
+    return make<engine::TextureAtlas>(engine::Texture::fromBitmapData(bitmap, false), text.str());
+}
+
+// The root object the engine creates.
 class DemoRoot : public engine::Sprite {
 public:
-    DemoRoot() {
+    DemoRoot() : mAtlas(loadAtlas("atlas")), mInterface(loadAtlas("atlasiface")) {
         engine::Juggler* juggler = engine::Engine::currentJuggler();
 
-        auto band = make<engine::Quad>(kWidth * 0.8, 60, 0x457b9d);
-        band->setX(kWidth * 0.1);
-        band->setY(kHeight * 0.72);
-        band->setVertexColor(2, 0x1d3557);
-        band->setVertexColor(3, 0x1d3557);
-        addChild(band);
-        auto fade = make<engine::Tween>(band, 1.5, engine::Transitions::EASE_IN_OUT);
-        fade->fadeTo(0.3);
-        fade->setRepeatCount(0);
-        fade->setReverse(true);
-        juggler->add(fade.get());
+        auto background = image("bg_1", 0, 0);
+        background->setWidth(kWidth);
+        background->setHeight(kHeight);
 
-        for (int i = 0; i < 6; ++i) {
-            auto tile = make<engine::Quad>(50, 50, 0xe63946 + static_cast<std::uint32_t>(i) * 0x001a00);
+        // A path climbing to the right, the plant and the marks on its tiles.
+        const double tileX[] = {130, 157.5, 185, 212.5, 240, 267.5, 295};
+        for (int i = 0; i < 7; ++i) {
+            auto tile = image("p_top", tileX[i], 420 - 16 * i);
             tile->alignPivot();
-            tile->setX(kWidth * (0.14 + 0.144 * i));
-            tile->setY(kHeight * 0.2);
-            addChild(tile);
-            auto bounce = make<engine::Tween>(tile, 0.8 + 0.1 * i, engine::Transitions::EASE_IN_OUT);
-            bounce->moveTo(tile->x(), kHeight * 0.45);
-            bounce->setRepeatCount(0);
-            bounce->setReverse(true);
-            juggler->add(bounce.get());
         }
+        image("rev_top", tileX[2], 388)->alignPivot();
+        image("slow_top", tileX[5], 340)->alignPivot();
+        auto tree = image("decor_big_1", tileX[6] + 27.5, 324);
+        tree->alignPivot("center", "bottom");
 
+        mWaiting = image("red_top", tileX[3], 372);
+        mWaiting->alignPivot();
+        mWaiting->setUseHandCursor(true);
+        mWaiting->addEventListener("touch", engine::Listener::bind<&DemoRoot::onDrag>(this));
+        mCircling = image("blue_top", tileX[4], 356);
+        mCircling->alignPivot();
+        addEventListener("enterFrame", engine::Listener::bind<&DemoRoot::onEnterFrame>(this));
+
+        auto bird = make<engine::MovieClip>(mAtlas->getTextures("bird_red_fly_"), 10);
+        bird->setX(60);
+        bird->setY(230);
+        bird->setScaleX(2);
+        bird->setScaleY(2);
+        addChild(bird);
+        juggler->add(bird.get());
+        auto flight = make<engine::Tween>(bird, 4.0, engine::Transitions::EASE_IN_OUT);
+        flight->moveTo(380, 200);
+        flight->setRepeatCount(0);
+        flight->setReverse(true);
+        juggler->add(flight.get());
+
+        auto logo = make<engine::Image>(mInterface->getTexture("logo"));
+        logo->alignPivot();
+        logo->setX(kWidth / 2.0);
+        logo->setY(130);
+        addChild(logo);
+        auto pulse = make<engine::Tween>(logo, 1.2, engine::Transitions::EASE_IN_OUT);
+        pulse->scaleTo(1.06);
+        pulse->setRepeatCount(0);
+        pulse->setReverse(true);
+        juggler->add(pulse.get());
+
+        const char* buttons[] = {"btn_rate", "btn_leaderboards", "btn_achievements", "btn_sound_on"};
         for (int i = 0; i < 4; ++i) {
-            auto square = make<engine::Quad>(36, 36, 0xf1faee);
-            square->alignPivot();
-            square->setX(kWidth * (0.2 + 0.2 * i));
-            square->setY(kHeight * 0.6);
-            square->setBlendMode(i % 2 ? "add" : "normal");
-            square->setAlpha(0.85);
-            addChild(square);
-            auto spin = make<engine::Tween>(square, 2.0 + i * 0.5);
-            spin->animate("rotation", kPi);
-            spin->setRepeatCount(0);
-            juggler->add(spin.get());
+            auto button = make<engine::Button>(mAtlas->getTexture(buttons[i]));
+            button->alignPivot();
+            button->setX(kWidth * (0.2 + 0.2 * i));
+            button->setY(560);
+            button->addEventListener("triggered", engine::Listener::bind<&DemoRoot::onTriggered>(this));
+            addChild(button);
         }
-
-        // Images of the tests' small atlas: a plain, a rotated, a trimmed and a tinted region.
-        const testing_support::TestAtlas art = testing_support::TestAtlas::make();
-        mAtlas = make<engine::TextureAtlas>(engine::Texture::fromBitmapData(art.bitmap, true), art.xml);
-        const char* regions[] = {"plain", "rotated", "trimmed", "plain"};
-        for (int i = 0; i < 4; ++i) {
-            auto image = make<engine::Image>(mAtlas->getTexture(regions[i]));
-            image->alignPivot();
-            image->setScaleX(1.5);
-            image->setScaleY(1.5);
-            image->setX(kWidth * (0.2 + 0.2 * i));
-            image->setY(kHeight * 0.07);
-            if (i == 3) image->setColor(0xff8040);
-            addChild(image);
-            auto turn = make<engine::Tween>(image, 3.0 + i);
-            turn->animate("rotation", i % 2 ? -kPi : kPi);
-            turn->setRepeatCount(0);
-            juggler->add(turn.get());
-        }
-
-        mHandle = make<engine::Quad>(64, 64, 0xffb703);
-        mHandle->alignPivot();
-        mHandle->setX(kWidth * 0.5);
-        mHandle->setY(kHeight * 0.9);
-        mHandle->setUseHandCursor(true);
-        addChild(mHandle);
-        mHandle->addEventListener("touch", engine::Listener::bind<&DemoRoot::onHandleTouch>(this));
     }
 
 private:
-    void onHandleTouch(engine::TouchEvent* event) {
-        engine::Touch* touch = event->getTouch(mHandle.get(), "moved");
-        if (!touch) return;
-        platform::Point movement = touch->getMovement(this);
-        mHandle->setX(mHandle->x() + movement.x);
-        mHandle->setY(mHandle->y() + movement.y);
+    Ref<engine::Image> image(const char* name, double x, double y) {
+        auto picture = make<engine::Image>(mAtlas->getTexture(name));
+        picture->setX(x);
+        picture->setY(y);
+        addChild(picture);
+        return picture;
     }
 
-    Ref<engine::Quad> mHandle;
+    // The blue dancer circles the red one, on the plane of the tiles.
+    void onEnterFrame(engine::EnterFrameEvent* event) {
+        mAngle = std::fmod(mAngle + event->passedTime() * 2.0, 2 * std::numbers::pi);
+        mCircling->setX(mWaiting->x() + 32 * std::cos(mAngle));
+        mCircling->setY(mWaiting->y() + 18.5 * std::sin(mAngle));
+    }
+
+    void onDrag(engine::TouchEvent* event) {
+        engine::Touch* touch = event->getTouch(mWaiting.get(), "moved");
+        if (!touch) return;
+        platform::Point movement = touch->getMovement(this);
+        mWaiting->setX(mWaiting->x() + movement.x);
+        mWaiting->setY(mWaiting->y() + movement.y);
+    }
+
+    void onTriggered(engine::Event* event) {
+        auto* button = dynamic_cast<engine::DisplayObject*>(event->target());
+        if (!button) return;
+        auto hop = make<engine::Tween>(Ref<platform::Object>(button), 0.3, engine::Transitions::EASE_OUT);
+        hop->animate("y", 540);
+        hop->setRepeatCount(2);
+        hop->setReverse(true);
+        engine::Engine::currentJuggler()->add(hop.get());
+    }
+
     Ref<engine::TextureAtlas> mAtlas;
+    Ref<engine::TextureAtlas> mInterface;
+    Ref<engine::Image> mWaiting;
+    Ref<engine::Image> mCircling;
+    double mAngle = 0;
 };
 
 // Counts frames after the engine has drawn them, takes the screenshot and ends the run.
@@ -147,26 +188,33 @@ public:
     int exitCode() const { return mExitCode; }
 
 private:
-    void onFatalError() {
-        mExitCode = 1;
-        platform::MainLoop::instance().quit();
-    }
+    void onFatalError() { finish(1); }
 
     void onFrame() {
         if (!mEngine->contextValid()) return;
         ++mFrame;
-        bool last = mOptions.frames >= 0 && mFrame >= mOptions.frames;
-        if (!last) return;
+        if (mOptions.frames < 0 || mFrame < mOptions.frames) return;
         if (!mOptions.screenshot.empty()) {
-            if (mOptions.headless || !platform::Window::instance().isOnScreen()) {
-                Ref<platform::BitmapData> shot = mEngine->stage()->drawToBitmapData(nullptr, false);
-                platform::PngCodec::encodeFile(*shot, mOptions.screenshot);
-            } else {
-                // What the window shows at the next swap: draw the frame once more.
-                platform::Window::instance().requestScreenshot(mOptions.screenshot);
-                mEngine->render();
+            try {
+                if (mOptions.headless || !platform::Window::instance().isOnScreen()) {
+                    Ref<platform::BitmapData> shot = mEngine->stage()->drawToBitmapData(nullptr, false);
+                    platform::PngCodec::encodeFile(*shot, mOptions.screenshot);
+                } else {
+                    // What the window shows at the next swap: draw the frame once more.
+                    platform::Window::instance().requestScreenshot(mOptions.screenshot);
+                    mEngine->render();
+                }
+            } catch (const std::exception& error) {
+                std::cerr << "zolvane-demo: no screenshot: " << error.what() << "\n";
+                finish(1);
+                return;
             }
         }
+        finish(0);
+    }
+
+    void finish(int code) {
+        mExitCode = code;
         platform::MainLoop::instance().quit();
     }
 
@@ -177,28 +225,76 @@ private:
     int mExitCode = 0;
 };
 
-int usage() {
-    std::cerr << "usage: zolvane-demo [--headless] [--frames N] [--screenshot FILE]\n";
-    return 2;
+// Ends the program with a line naming what is wrong, then the usage.
+[[noreturn]] void refuse(const std::string& why) {
+    std::cerr << "zolvane-demo: " << why << "\n" << kUsage << "\n";
+    std::exit(2);
+}
+
+Options parse(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            std::cout << kUsage << "\n\n"
+                      << "The engine draws the game's art: a path of tiles, two dancers (drag the red one),\n"
+                      << "the bird, the logo and buttons, with the statistics display. Close the window or\n"
+                      << "press Ctrl+C to quit.\n\n"
+                      << "  --headless         draw without a display (stops after 60 frames unless told)\n"
+                      << "  --frames N         stop after N frames\n"
+                      << "  --screenshot FILE  write the last frame to FILE as PNG\n";
+            std::exit(0);
+        } else if (argument == "--headless") {
+            options.headless = true;
+        } else if (argument == "--frames" || argument == "--screenshot") {
+            if (i + 1 >= argc) refuse(argument + " needs a value");
+            const std::string value = argv[++i];
+            if (argument == "--screenshot") {
+                options.screenshot = value;
+                continue;
+            }
+            char* end = nullptr;
+            errno = 0;
+            const long frames = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || errno != 0 || frames < 1 || frames > 1000000)
+                refuse("--frames takes a whole number from 1 to 1000000, not \"" + value + "\"");
+            options.frames = static_cast<int>(frames);
+        } else {
+            refuse("unknown argument \"" + argument + "\"");
+        }
+    }
+    return options;
+}
+
+// The reason a file cannot be written there, or nothing. Leaves no file behind.
+std::string unwritable(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (fs::is_directory(path, error)) return "it is a folder";
+    const bool existed = fs::exists(path, error);
+    std::ofstream probe(path, std::ios::app);
+    if (!probe) return std::strerror(errno);
+    probe.close();
+    if (!existed) fs::remove(path, error);
+    return {};
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    for (int i = 1; i < argc; ++i) {
-        std::string argument = argv[i];
-        if (argument == "--headless") {
-            options.headless = true;
-        } else if (argument == "--frames" && i + 1 < argc) {
-            char* end = nullptr;
-            long frames = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || frames < 1 || frames > 1000000) return usage();
-            options.frames = static_cast<int>(frames);
-        } else if (argument == "--screenshot" && i + 1 < argc) {
-            options.screenshot = argv[++i];
-        } else {
-            return usage();
+    Options options = parse(argc, argv);
+    // Checked before anything runs: a run that cannot deliver its screenshot is refused.
+    if (!options.screenshot.empty()) {
+        if (std::string why = unwritable(options.screenshot); !why.empty()) {
+            std::cerr << "zolvane-demo: cannot write the screenshot to " << options.screenshot << ": " << why << "\n";
+            return 1;
+        }
+    }
+    for (const char* file : {"atlas.png", "atlas.xml", "atlasiface.png", "atlasiface.xml"}) {
+        if (access(assetPath(file).c_str(), R_OK) != 0) {
+            std::cerr << "zolvane-demo: the game's art is missing (" << assetPath(file)
+                      << "): build the target \"assets\"\n";
+            return 1;
         }
     }
     // Without a display and without an end, a headless run would never stop.
@@ -226,6 +322,7 @@ int main(int argc, char** argv) {
         // The scene is laid out in points; the back buffer has the window's pixels.
         engineObject->stage()->setStageWidth(kWidth);
         engineObject->stage()->setStageHeight(kHeight);
+        engineObject->setShowStats(true);
         engineObject->start();
         auto run = make<Run>(options, stage, engineObject);
         platform::MainLoop::instance().run();
