@@ -102,10 +102,14 @@ Ref<NativeOverlay> NativeOverlay::note(const std::string& text, double milliseco
 
     auto view = make<NativeOverlay>(Input::Passive);
     const double width = NativeViews::width();
-    const double lines = 1.0 + static_cast<double>(std::count(text.begin(), text.end(), '\n'));
-    const double height = 12 + 16 * lines;
+    // A line wider than the note (a long folder path) wraps instead of being cut at its edges;
+    // the box, under the text, grows with the lines.
+    TextField* field = view->addText(text, 16, top + 5, width - 32, 0, 12, 0xffffff, "center");
+    field->setWordWrap(true);
+    const double height = 12 + 16 * std::max(1, field->numLines());
+    field->setHeight(height - 6);
     view->addBox(8, top, width - 16, height, 0x1c2733, 0.94);
-    view->addText(text, 16, top + 5, width - 32, height - 6, 12, 0xffffff, "center");
+    view->addChildAt(Ref<DisplayObject>(view->getChildAt(1)), 0);
     view->mBottom = top + height;
     if (!view->open()) return nullptr;
     view->closeAfter(milliseconds);

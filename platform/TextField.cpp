@@ -134,6 +134,8 @@ double TextField::textWidth() const { return layout().textWidth(); }
 
 double TextField::textHeight() const { return layout().textHeight(); }
 
+int TextField::numLines() const { return static_cast<int>(layout().lines().size()); }
+
 Rectangle TextField::contentBounds() const { return {0, 0, mBoxWidth, mBoxHeight}; }
 
 void TextField::changed() {

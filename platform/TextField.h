@@ -71,6 +71,8 @@ public:
     // The size of the laid-out text, without the gutter: the widest line, and all lines.
     double textWidth() const;
     double textHeight() const;
+    // The lines of the laid-out text, wrapped ones included.
+    int numLines() const;
 
     void drawContent(const DrawState& state) const override;
 

@@ -11,40 +11,21 @@
 #   scripts/window-play.sh [OUTDIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/window-common.sh
 out=$(realpath -m "${1:-build/window-play}")
 seed=5
 screen=${SCREEN:-640x960}
 width=${screen%x*} height=${screen#*x}
-# The menu's classic label is centred 100 points down the stage, which is 384 points wide on a
-# 3:4 screen and 320 on the others.
-stage_width=$(( width * 4 == height * 3 ? 384 : 320 ))
-label_y=$(( 100 * width / stage_width ))
+# The menu's classic label is centred 100 points down the stage.
+label_y=$(( 100 * width / $(window_stage_width "$screen") ))
 # A best of 12 skips the tutorial and draws the same patterns as a best of 0; 21 plays show no
 # interstitial at the run's start.
 record='{"stats": {"best": 12, "plays": 21, "launches": 3}}'
 
-./scripts/install-deps.sh
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DZOLVANE_TESTS=OFF -DZOLVANE_BENCH=OFF >/dev/null
-cmake --build build/release -j 8 --target zolvane >/dev/null
-zolvane=build/release/tools/zolvane/zolvane
-
+window_build
 rm -rf "$out"
-mkdir -p "$out/reference" "$out/shots"
-printf '%s\n' "$record" >"$out/reference/data.json"
-SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$zolvane" --headless --seed $seed --screen $screen \
-  --data-dir "$out/reference" --autoplay perfect --until-score 3 --then idle --frames 400 \
-  --summary "$out/reference.json" 2>/dev/null
-mapfile -t landings < <(grep -o '"frame": [0-9]*' "$out/reference.json" | grep -o '[0-9]*$')
-[ "${#landings[@]}" -ge 2 ] || { echo "window-play: the reference run landed ${#landings[@]} times" >&2; exit 1; }
-
-# Seconds from the start click to each landing click, aimed 4 frames into the tile.
-clicks=()
-previous=1
-for frame in "${landings[@]:0:2}"; do
-  clicks+=("$(awk -v a="$frame" -v b="$previous" 'BEGIN { printf "%.3f", (a - b) / 60 }')")
-  previous=$frame
-done
-clicks[0]=$(awk -v s="${clicks[0]}" 'BEGIN { printf "%.3f", s + 4 / 60 }')
+mkdir -p "$out/shots"
+window_reference "$out/reference" $seed "$screen" "$record"
 
 shots=()
 for frame in $(seq 30 10 900); do shots+=(--screenshot-at "$frame:$out/shots/$frame.png"); done
@@ -71,7 +52,7 @@ for attempt in 1 2 3 4 5; do
   rm -rf "$out/data" "$out/shots"/*.png
   mkdir -p "$out/data"
   printf '%s\n' "$record" >"$out/data/data.json"
-  xvfb-run -a -s "-screen 0 1600x1200x24" "$out/play.sh"
+  xvfb-run -a -s "$window_xvfb_screen" "$out/play.sh"
   score=$(grep -o '"score": [0-9]*' "$out/summary.json" | grep -o '[0-9]*$')
   mode=$(grep -o '"mode": [0-9]*' "$out/summary.json" | grep -o '[0-9]*$')
   mapfile -t played < <(grep -o '"frame": [0-9]*' "$out/summary.json" | grep -o '[0-9]*$')

@@ -32,4 +32,15 @@ TEST_F(NativeOverlayTest, NotesShownTogetherStackAndTheTopIsFreeOnceTheyAreGone)
     EXPECT_EQ(NativeOverlay::note("Nowhere to show it", 1000), nullptr);
 }
 
+TEST_F(NativeOverlayTest, ALineWiderThanTheNoteWrapsInsideItsBox) {
+    auto note = NativeOverlay::note(
+        "Shared to Facebook\nSaved in /home/player/.local/share/zolvane/shares/of/a/deep/folder\nas facebook.png", 1000);
+    ASSERT_TRUE(note);
+    auto* text = dynamic_cast<platform::TextField*>(note->getChildAt(1));
+    ASSERT_NE(text, nullptr);
+    EXPECT_LE(text->textWidth(), text->boxWidth());
+    EXPECT_GE(text->numLines(), 4);
+    EXPECT_LE(text->y() + text->textHeight(), box(*note).second);
+}
+
 } // namespace
