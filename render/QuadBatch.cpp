@@ -247,6 +247,25 @@ void QuadBatch::reset() {
     mSyncRequired = true;
 }
 
+void QuadBatch::writeUploadTransformed(const VertexData& source, const platform::Matrix& matrix,
+                                       int targetVertex) {
+    constexpr std::size_t kValues = VertexData::ELEMENTS_PER_VERTEX;
+    // A quad has its four vertices; anything shorter is refused as the vertex list would.
+    if (source.numVertices() < 4) throw platform::RangeError("A quad needs 4 vertices");
+    const double* from = source.rawData().data();
+    float* to = mUploadData.data() + static_cast<std::size_t>(targetVertex) * kValues;
+    // Every value converted in one flat pass (which the compiler turns into vector code), then
+    // the positions replaced by their transformed points.
+    for (std::size_t i = 0; i < 4 * kValues; ++i) to[i] = static_cast<float>(from[i]);
+    const double a = matrix.a, b = matrix.b, c = matrix.c, d = matrix.d, tx = matrix.tx, ty = matrix.ty;
+    for (std::size_t i = 0; i < 4 * kValues; i += kValues) {
+        const double x = from[i];
+        const double y = from[i + 1];
+        to[i] = static_cast<float>(a * x + c * y + tx);
+        to[i + 1] = static_cast<float>(b * x + d * y + ty);
+    }
+}
+
 void QuadBatch::addImage(Image* image, double parentAlpha, const platform::Matrix* modelViewMatrix,
                          const std::string& blendMode) {
     addQuad(image, parentAlpha, image->texture(), image->smoothing(), modelViewMatrix, blendMode);
@@ -268,7 +287,10 @@ void QuadBatch::addQuad(Quad* quad, double parentAlpha, Texture* texture, const 
             invalidateUpload(0);
         }
     }
-    if (mUploadOnly) {
+    if (mUploadOnly && alpha == 1.0) {
+        // The common case reads the quad's vertices in place: no scratch list, one pass.
+        writeUploadTransformed(quad->drawnVertexData(), *modelViewMatrix, vertexID);
+    } else if (mUploadOnly) {
         mQuadScratch.setPremultipliedAlpha(mVertexData.premultipliedAlpha(), false);
         quad->copyVertexDataTransformedTo(mQuadScratch, 0, modelViewMatrix);
         if (alpha != 1.0) mQuadScratch.scaleAlpha(0, alpha, 4);
@@ -316,8 +338,8 @@ void QuadBatch::addQuadBatch(QuadBatch* quadBatch, double parentAlpha,
     mNumQuads += numQuads;
 }
 
-bool QuadBatch::isStateChange(bool tinted, double parentAlpha, Texture* texture, const std::string& smoothing,
-                              const std::string& blendMode, int numQuads, bool premultipliedAlpha) const {
+bool QuadBatch::stateDiffers(bool tinted, double parentAlpha, Texture* texture, const std::string& smoothing,
+                             const std::string& blendMode, int numQuads, bool premultipliedAlpha) const {
     if (mNumQuads == 0) return false;
     if (mNumQuads + numQuads > MAX_NUM_QUADS) return true;
     // Colours stored the other way cannot share one draw: the colour multiplier and the blend
