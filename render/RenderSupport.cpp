@@ -150,8 +150,12 @@ void RenderSupport::pushMatrix() {
     // A pending top is made real first: the new entry starts from it.
     if (mModelViewPending) copyModelViewFromBelow();
     ++mMatrixStackSize;
-    if (mMatrixStack.size() <= static_cast<std::size_t>(mMatrixStackSize)) mMatrixStack.emplace_back();
+    if (mMatrixStack.size() <= static_cast<std::size_t>(mMatrixStackSize)) growMatrixStack();
     mModelViewPending = true;
+}
+
+void RenderSupport::growMatrixStack() {
+    mMatrixStack.emplace_back();
 }
 
 void RenderSupport::popMatrix() {

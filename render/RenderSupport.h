@@ -113,6 +113,8 @@ private:
         return mMatrixStack[static_cast<std::size_t>(mMatrixStackSize)];
     }
     void copyModelViewFromBelow() noexcept;
+    // Apart, so that a push (once per object drawn) stays a few instructions.
+    [[gnu::noinline]] void growMatrixStack();
 
     platform::Matrix mProjectionMatrix;
     platform::Matrix mMvpMatrix;
