@@ -228,7 +228,11 @@ void URLTransport::run() {
         curl_multi_poll(multi, nullptr, 0, active.empty() ? 60000 : 1000, nullptr);
     }
 
-    for (auto& [easy, entry] : active) curl_multi_remove_handle(multi, easy);
+    std::lock_guard lock(mMutex);
+    for (auto& [easy, entry] : active) {
+        curl_multi_remove_handle(multi, easy);
+        mUnfinished.push_back(std::move(entry->transfer));
+    }
     active.clear();
 }
 

@@ -68,6 +68,9 @@ private:
     std::mutex mMutex;
     std::vector<std::shared_ptr<Transfer>> mIncoming;
     std::vector<std::shared_ptr<Transfer>> mCancelled;
+    // Transfers still running when the worker stopped at exit: held, never delivered, as their
+    // loaders hold themselves until the reply that will not come.
+    std::vector<std::shared_ptr<Transfer>> mUnfinished;
     bool mStopping = false;
     void* mMulti = nullptr;
     std::thread mThread;

@@ -42,6 +42,7 @@
 #include "screens/RateLayer.h"
 #include "screens/Strings.h"
 #include "shell/AnalyticsMobile.h"
+#include "shell/BrevmontPromo.h"
 
 namespace zolvane {
 
@@ -262,8 +263,7 @@ void MainIOS::showInterstitial() {
     }
 }
 
-// No promotion panel exists on this platform yet.
-platform::Ref<CrossPromo> MainIOS::makeCrossPromo() { return nullptr; }
+platform::Ref<CrossPromo> MainIOS::makeCrossPromo() { return make<BrevmontPromo>(); }
 
 // A failed set-up is logged and leaves the client unused (its operations only log); the
 // services set up after it still are.

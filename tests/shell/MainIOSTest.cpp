@@ -30,6 +30,7 @@
 #include "screens/RateLayer.h"
 #include "shell/AnalyticsCore.h"
 #include "shell/AnalyticsMobile.h"
+#include "shell/BrevmontPromo.h"
 #include "shell/MainIOS.h"
 #include "tests/shell/StartUpFixture.h"
 #include "tests/support/HttpTestServer.h"
@@ -156,6 +157,13 @@ TEST_F(StartUp, FromTheSecondLaunchOnTheCrossPromotionIsAskedFor) {
     platform::MainLoop::instance().runPending();
     EXPECT_TRUE(logged("time to show interstitials 2"));
     EXPECT_TRUE(logged("time for crosspromo "));
+    // The shell's panel, on top of the game and already asking for its campaigns.
+    zolvane::Game* game = zolvane::R::game;
+    ASSERT_NE(game, nullptr);
+    EXPECT_NE(dynamic_cast<zolvane::BrevmontPromo*>(game->getChildAt(game->numChildren() - 1)), nullptr);
+    EXPECT_TRUE(std::any_of(log.lines().begin(), log.lines().end(), [](const std::string& line) {
+        return line.rfind("loading crosspromo from:  http://127.0.0.1:", 0) == 0;
+    }));
 }
 
 TEST_F(StartUp, DeactivationStopsTheEngineAndWritesTheRecordActivationStartsIt) {

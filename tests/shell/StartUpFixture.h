@@ -35,9 +35,9 @@
 #include "tests/support/HttpTestServer.h"
 
 // The shell made on a native stage of a device's size, on the virtual clock, with the record in
-// a fresh folder and the services as a fresh process has them. The settings and analytics
-// servers are a port that never answers (a test may name another), so that no reply of theirs
-// lands in the middle of a test.
+// a fresh folder and the services as a fresh process has them. The settings, analytics and
+// promotion servers are a port that never answers (a test may name another), so that no reply
+// of theirs lands in the middle of a test.
 class StartUp : public testing::Test {
 protected:
     StartUp() : mOs(platform::Capabilities::os()), mLanguage(platform::Capabilities::language()) {
@@ -56,6 +56,7 @@ protected:
         resetServices();
         zolvane::Config::set(zolvane::Config::Key::SettingsServer, mSilent.url(""));
         zolvane::Config::set(zolvane::Config::Key::AnalyticsServer, mSilent.url(""));
+        zolvane::Config::set(zolvane::Config::Key::PromoServer, mSilent.url(""));
     }
     ~StartUp() override {
         if (shell) shell->dispose();

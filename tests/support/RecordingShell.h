@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ public:
     bool analyticsPresent = false;
     bool iadPresent = false;
     bool admobPresent = false;
+    // The URL schemes `hasApp` finds an installed application for.
+    std::set<std::string> installedApps;
 
     std::vector<std::string> calls;
 
@@ -54,7 +57,7 @@ public:
     void saveScreenshot(const std::string& platform) override { calls.push_back("saveScreenshot " + platform); }
     bool hasApp(const std::string& name) override {
         calls.push_back("hasApp " + name);
-        return false;
+        return installedApps.count(name) != 0;
     }
 
     void newDesignEvent(const std::string& eventId, double value, const std::string& area, double x, double y,

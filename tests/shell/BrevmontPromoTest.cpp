@@ -1,0 +1,509 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <httplib.h>
+
+#include "game/Game.h"
+#include "platform/BitmapData.h"
+#include "platform/MouseEvent.h"
+#include "platform/Navigation.h"
+#include "platform/PngCodec.h"
+#include "scene/Button.h"
+#include "scene/Image.h"
+#include "scene/Stage.h"
+#include "shell/BrevmontPromo.h"
+#include "tests/game/GameFixture.h"
+
+namespace {
+
+using nlohmann::json;
+using zolvane::BrevmontPromo;
+using zolvane::Config;
+using Lines = std::vector<std::string>;
+
+const std::string kFeedPath = "/iphone/pushnotification/interstitiel_quelm.php";
+
+std::string png(int width, int height) {
+    const std::vector<uint8_t> bytes =
+        platform::PngCodec::encode(*platform::make<platform::BitmapData>(width, height, false, 0xFF3366AA));
+    return {bytes.begin(), bytes.end()};
+}
+
+// The start of a PNG whose header claims 5000 × 5000 pixels.
+std::string hugePngHeader() {
+    const unsigned char bytes[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                   0, 0, 0x13, 0x88, 0, 0, 0x13, 0x88, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+    return {reinterpret_cast<const char*>(bytes), sizeof bytes};
+}
+
+// A promotion server on 127.0.0.1: the feed a test sets, and a few pictures.
+class PromoServer {
+public:
+    PromoServer() {
+        mPictures["/pic/640x960.png"] = png(640, 960);
+        mPictures["/pic/200x200.png"] = png(200, 200);
+        mPictures["/pic/huge.png"] = hugePngHeader();
+        mPictures["/pic/heavy.png"] = png(2, 2) + std::string(BrevmontPromo::kMaxPictureBytes, '\0');
+        mPictures["/pic/text.png"] = "not a picture";
+        mServer.server().Get(kFeedPath, [this](const httplib::Request&, httplib::Response& response) {
+            std::lock_guard lock(mMutex);
+            response.set_content(mFeed, "application/json");
+        });
+        mServer.server().Get(R"(/pic/.*)", [this](const httplib::Request& request, httplib::Response& response) {
+            const auto found = mPictures.find(request.path);
+            if (found == mPictures.end()) {
+                response.status = 404;
+                return;
+            }
+            response.set_content(found->second, "image/png");
+        });
+    }
+
+    void setReply(std::string reply) {
+        std::lock_guard lock(mMutex);
+        mFeed = std::move(reply);
+    }
+    void setApps(const json& apps) { setReply(json{{"apps", apps}}.dump()); }
+    void setApps(std::initializer_list<json> apps) { setApps(json(std::vector<json>(apps))); }
+
+    // A campaign entry whose picture (a name under /pic/) is served when it exists.
+    json campaign(const json& id, const json& repeat, const std::string& picture = "640x960.png") const {
+        const std::string name = id.is_string() ? id.get<std::string>() : id.dump();
+        return {{"Id", id},
+                {"Repeat", repeat},
+                {"Appname", "game" + name},
+                {"Image", mServer.url("/pic/" + picture)},
+                {"Link", "https://apps.example/game/" + name}};
+    }
+
+    std::string url(const std::string& path) const { return mServer.url(path); }
+    std::vector<testing_support::HttpTestServer::Request> requests() const { return mServer.requests(); }
+
+private:
+    testing_support::HttpTestServer mServer;
+    // Written before the first request only.
+    std::map<std::string, std::string> mPictures;
+    std::mutex mMutex;
+    std::string mFeed = "{}";
+};
+
+bool loggedStart(const platform::LogCapture& log, const std::string& prefix) {
+    return std::any_of(log.lines().begin(), log.lines().end(),
+                       [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+}
+
+// Waits until the panel has had its feed and, when it chose a campaign, its picture or its
+// failure.
+void settle(BrevmontPromo& panel, const platform::LogCapture& log) {
+    EXPECT_TRUE(testing_support::MainLoopWaiter().waitUntil([&] {
+        if (!loggedStart(log, "answer received:") && !loggedStart(log, "something wrong on brevmont server"))
+            return false;
+        return panel.bannerInfo().is_null() || panel.banner() || loggedStart(log, "crosspromo picture not");
+    }));
+}
+
+// The panel behind a recording shell of a 640 × 960 iPhone, its counts in a fresh data folder.
+// Without `start` there is no game: the panel fetches and chooses, and shows nothing. With it,
+// the game runs on a stage of 320 × 480 points at a content scale factor of 2.
+class Promo : public testing_support::GameFixture {
+protected:
+    Promo() {
+        shell.fullWidth = 640;
+        shell.fullHeight = 960;
+        shell.platformCode = 2;
+        shell.analyticsPresent = true;
+        Config::set(Config::Key::PromoServer, server.url(""));
+        platform::Navigation::clear();
+    }
+    ~Promo() override {
+        if (mPanel) mPanel->dispose();
+        platform::Navigation::clear();
+    }
+
+    // A new panel, loaded as the shell does at a launch; returns once it has settled.
+    BrevmontPromo& loadPanel() {
+        if (mPanel) {
+            mPanel->dispose();
+            mPanel->removeFromParent();
+        }
+        log.clear();
+        shell.calls.clear();
+        mPanel = platform::make<BrevmontPromo>();
+        if (zolvane::Game* game = zolvane::R::game) {
+            game->showCrosspromo(mPanel);
+        } else {
+            mPanel->load();
+        }
+        settle(*mPanel, log);
+        return *mPanel;
+    }
+
+    // The counts as the next process finds them: the record written as the program writes it
+    // at its end, then read from the data folder.
+    json storedCounts() {
+        platform::SharedObject::flushAll();
+        std::ifstream in(folder / "data.json");
+        const json record = in ? json::parse(in) : json::object();
+        return record.value("crosspromo", json());
+    }
+    // The counts this launch found in the record (null: none stored).
+    static void storeCounts(const json& counts) {
+        json& data = platform::SharedObject::getLocal("data")->data();
+        if (counts.is_null()) {
+            data.erase("crosspromo");
+        } else {
+            data["crosspromo"] = counts;
+        }
+    }
+
+    // Ends the program as it ends (its record written, nothing kept in memory) and starts it
+    // again on the same data folder.
+    zolvane::Game& relaunch() {
+        if (mPanel) mPanel->dispose();
+        mPanel = nullptr;
+        if (engineObject) {
+            platform::SharedObject::flushAll();
+            engineObject->dispose();
+            engineObject = nullptr;
+            nativeStage = nullptr;
+            zolvane::R::reset();
+            zolvane::R::main = &shell;
+            platform::SharedObject::reset();
+            platform::MainLoop::instance().reset();
+        }
+        log.clear();
+        return start();
+    }
+
+    static const Lines& links() { return platform::Navigation::requested(); }
+
+    bool logged(const std::string& line) const {
+        return std::find(log.lines().begin(), log.lines().end(), line) != log.lines().end();
+    }
+
+    // A press and release at a point of the game's stage, one frame each.
+    void tap(platform::Point at) {
+        const double scale = engineObject->contentScaleFactor();
+        for (bool down : {true, false}) {
+            nativeStage->deliverEvent(platform::make<platform::MouseEvent>(
+                down ? platform::MouseEvent::MOUSE_DOWN : platform::MouseEvent::MOUSE_UP, at.x * scale, at.y * scale,
+                down));
+            platform::MainLoop::instance().advanceFrame();
+        }
+    }
+    platform::Point centreOf(engine::DisplayObject& object) {
+        const platform::Rectangle bounds = object.getBounds(engineObject->stage());
+        return {bounds.x + bounds.width / 2, bounds.y + bounds.height / 2};
+    }
+
+    PromoServer server;
+
+private:
+    platform::Ref<BrevmontPromo> mPanel;
+};
+
+TEST_F(Promo, TheFeedIsAskedForByPlatform) {
+    const std::pair<unsigned, const char*> cases[] = {{2, "iphone"}, {3, "ipad"}, {4, "ipad"}};
+    for (const auto& [os, platform] : cases) {
+        SCOPED_TRACE(platform);
+        shell.platformCode = os;
+        const std::size_t before = server.requests().size();
+        loadPanel();
+        const std::string target = kFeedPath + "?app=zolvane&plateform=" + platform;
+        EXPECT_TRUE(logged("loading crosspromo from:  " + server.url(target)));
+        const auto requests = server.requests();
+        ASSERT_EQ(requests.size(), before + 1);
+        EXPECT_EQ(requests.back().method, "GET");
+        EXPECT_EQ(requests.back().target, target);
+        // A reply without campaigns says nothing more.
+        EXPECT_EQ(log.lines(), (Lines{"loading crosspromo from:  " + server.url(target), "answer received: {}"}));
+    }
+}
+
+TEST_F(Promo, TheFirstCampaignBelowItsRepeatWhoseGameIsNotInstalledIsChosen) {
+    struct Case {
+        const char* name;
+        json before;
+        json apps;
+        std::set<std::string> installed;
+        // The installed-app checks made, in order.
+        Lines asked;
+        // The Id of the campaign shown, or null.
+        json shown;
+        json after;
+    };
+    const auto entry = [this](const json& id, const json& repeat) { return server.campaign(id, repeat); };
+    const auto with = [](json e, const char* member, const json& value) {
+        if (value.is_null()) {
+            e.erase(member);
+        } else {
+            e[member] = value;
+        }
+        return e;
+    };
+    const Case cases[] = {
+        {"an installed game is skipped for the next",
+         nullptr,
+         {entry(1, 5), entry(2, 5)},
+         {"game1"},
+         {"hasApp game1", "hasApp game2"},
+         2,
+         {{"1", 0}, {"2", 1}}},
+        {"a repeat of 0, none or not a number never qualifies; a text of digits counts",
+         nullptr,
+         {entry(1, 0), with(entry(2, 5), "Repeat", nullptr), entry(3, "abc"), entry(4, "3")},
+         {},
+         {"hasApp game4"},
+         4,
+         {{"1", 0}, {"2", 0}, {"3", 0}, {"4", 1}}},
+        {"a text of digits reached", {{"4", 3}}, json::array({entry(4, "3")}), {}, {}, nullptr, {{"4", 3}}},
+        {"a number and its text share one count",
+         {{"5", 1}},
+         {entry(5, 1), entry("5", 2)},
+         {},
+         {"hasApp game5"},
+         "5",
+         {{"5", 2}}},
+        {"new campaigns counted beside the stored ones, which stay",
+         {{"7", 2}},
+         json::array({entry(8, 0)}),
+         {},
+         {},
+         nullptr,
+         {{"7", 2}, {"8", 0}}},
+        {"an Id neither a text nor a finite number is skipped",
+         nullptr,
+         {entry(nullptr, 5), entry(true, 5), entry(json::object(), 5), entry(json::array({1}), 5),
+          with(entry(0, 5), "Id", nullptr), entry("x", 5)},
+         {},
+         {"hasApp gamex"},
+         "x",
+         {{"x", 1}}},
+        {"a picture or link outside the web is skipped before its game is looked for",
+         nullptr,
+         {with(entry(1, 5), "Image", "file:///etc/passwd"), with(entry(2, 5), "Link", "javascript:alert(1)"),
+          with(entry(3, 5), "Link", "ftp://apps.example/3"), with(entry(4, 5), "Image", 12), entry(5, 5)},
+         {},
+         {"hasApp game5"},
+         5,
+         {{"1", 0}, {"2", 0}, {"3", 0}, {"4", 0}, {"5", 1}}},
+    };
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        storeCounts(c.before);
+        shell.installedApps = c.installed;
+        server.setApps(c.apps);
+        BrevmontPromo& panel = loadPanel();
+        EXPECT_FALSE(loggedStart(log, "JSON parsing error:"));
+        EXPECT_EQ(shell.callsStartingWith("hasApp"), c.asked);
+        EXPECT_EQ(panel.banner() ? panel.bannerInfo()["Id"] : json(), c.shown);
+        EXPECT_EQ(logged("no available banners for crosspromo"), c.shown.is_null());
+        // When the record had no counts, a choice without a panel stores none.
+        EXPECT_EQ(storedCounts(), c.after);
+    }
+    EXPECT_TRUE(logged("crosspromo: campaign 1 skipped, its picture or link is not a web address: "
+                       "file:///etc/passwd https://apps.example/game/1"));
+    EXPECT_TRUE(logged("crosspromo: campaign 4 skipped, its picture or link is not a web address: "
+                       "12 https://apps.example/game/4"));
+}
+
+TEST_F(Promo, ACampaignIsShownAsOftenAsItsRepeatAllowsOverSuccessiveLaunches) {
+    server.setApps({server.campaign(7, 2)});
+    for (int launch = 1; launch <= 3; ++launch) {
+        SCOPED_TRACE(launch);
+        relaunch();
+        BrevmontPromo& panel = loadPanel();
+        EXPECT_EQ(panel.banner() != nullptr, launch <= 2);
+        EXPECT_EQ(logged("no available banners for crosspromo"), launch == 3);
+        EXPECT_EQ(logged("new capaign into stats: 7 0"), launch == 1);
+        EXPECT_EQ(storedCounts(), (json{{"7", std::min(launch, 2)}}));
+    }
+}
+
+TEST(PromoAddresses, PicturesAndLinksAreTakenOnlyAsWebOrStoreAddresses) {
+    struct Restore {
+        ~Restore() { Config::restoreDefaults(); }
+    } restore;
+    Config::set(Config::Key::QuelmLinkIos, "itms-apps://apps.example/quelm");
+    struct Case {
+        const char* url;
+        bool picture;
+        bool link;
+    };
+    const Case cases[] = {
+        {"http://a.example/p.png", true, true},
+        {"HTTPS://a.example/p.png", true, true},
+        {"itms-apps://apps.example/other", false, true},
+        {"market://details?id=x", false, false},
+        {"file:///etc/passwd", false, false},
+        {"javascript:alert(1)", false, false},
+        {"mailto:someone@a.example", false, false},
+        {"https://", false, false},
+        {"https://a.example/a b", false, false},
+        {"https://a.example/\n", false, false},
+        {"//a.example/p.png", false, false},
+        {"", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(BrevmontPromo::acceptedPicture(c.url), c.picture);
+        EXPECT_EQ(BrevmontPromo::acceptedLink(c.url), c.link);
+    }
+}
+
+TEST_F(Promo, ABrokenReplyShowsNothingAndKeepsTheCounts) {
+    struct Case {
+        const char* name;
+        std::string reply;
+        bool error;
+        json after;
+    };
+    const std::string good = server.campaign(1, 5).dump();
+    const Case cases[] = {
+        {"not JSON", "<html>", true, {{"9", 4}}},
+        {"apps an object", R"({"apps": {"Id": 1}})", true, {{"9", 4}}},
+        // The counts added before the bad entry stay.
+        {"an entry a number", R"({"apps": [)" + good + ", 5]}", true, {{"1", 0}, {"9", 4}}},
+        {"nested too deep", R"({"apps": )" + std::string(40, '[') + std::string(40, ']') + "}", true, {{"9", 4}}},
+        {"no apps", R"({"banner_freq": 3})", false, {{"9", 4}}},
+        {"apps null", R"({"apps": null})", false, {{"9", 4}}},
+        {"a list", "[1, 2]", false, {{"9", 4}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        storeCounts({{"9", 4}});
+        server.setReply(c.reply);
+        BrevmontPromo& panel = loadPanel();
+        EXPECT_EQ(loggedStart(log, "JSON parsing error:"), c.error);
+        EXPECT_FALSE(logged("no available banners for crosspromo"));
+        EXPECT_TRUE(panel.bannerInfo().is_null());
+        EXPECT_TRUE(shell.calls.empty());
+        EXPECT_EQ(storedCounts(), c.after);
+    }
+}
+
+TEST_F(Promo, APictureThatCannotBeShownLeavesNoPanelAndTheCountsAndModeAsTheyWere) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"missing.png", "crosspromo picture not loaded: Error #2032"},
+        {"heavy.png", "reply larger than 2097152 bytes"},
+        {"huge.png", "Picture of 5000x5000 pixels is over the cap of 4194304 pixels"},
+        {"text.png", "Loaded file is an unknown type"},
+    };
+    zolvane::Game& game = start();
+    for (const auto& [picture, reason] : cases) {
+        SCOPED_TRACE(picture);
+        game.mode = 3;
+        storeCounts({{"1", 0}});
+        server.setApps({server.campaign(1, 5, picture)});
+        BrevmontPromo& panel = loadPanel();
+        EXPECT_TRUE(std::any_of(log.lines().begin(), log.lines().end(), [&](const std::string& line) {
+            return line.find(reason) != std::string::npos;
+        }));
+        EXPECT_EQ(panel.numChildren(), 0);
+        EXPECT_EQ(game.mode, 3u);
+        EXPECT_EQ(shell.calls, Lines{"hasApp game1"});
+        EXPECT_EQ(storedCounts(), (json{{"1", 0}}));
+    }
+}
+
+TEST_F(Promo, TheCountsKeepAtMostAHundredCampaignsDroppingThoseNoLongerOffered) {
+    json stale = json::object();
+    for (int i = 0; i < 100; ++i)
+        stale["old" + std::to_string(i)] = 1;
+    stale["old5"] = 3;
+    json apps = json::array({server.campaign("old5", 0)});
+    for (int i = 0; i < 150; ++i)
+        apps.push_back(server.campaign("new" + std::to_string(i), 0));
+    storeCounts(stale);
+    server.setApps(apps);
+    loadPanel();
+    EXPECT_TRUE(logged("crosspromo: campaign new99 skipped, already 100 campaigns counted"));
+    const json counts = storedCounts();
+    EXPECT_EQ(counts.size(), 100u);
+    // The one still offered keeps its count; the first 99 new ones take the others' places.
+    EXPECT_EQ(counts["old5"], 3);
+    EXPECT_EQ(counts["new98"], 0);
+    EXPECT_FALSE(counts.contains("new99"));
+    EXPECT_FALSE(counts.contains("old0"));
+}
+
+TEST_F(Promo, AShownPanelCoversTheGameAtTheScaleOfTheScreen) {
+    zolvane::Game& game = start();
+    for (const auto& [picture, scale] : {std::pair{"640x960.png", 0.5}, std::pair{"200x200.png", 1.0}}) {
+        SCOPED_TRACE(picture);
+        storeCounts(nullptr);
+        server.setApps({server.campaign(3, 9, picture)});
+        BrevmontPromo& panel = loadPanel();
+        engine::Image* banner = panel.banner();
+        ASSERT_NE(banner, nullptr);
+        EXPECT_EQ(game.getChildIndex(&panel), game.numChildren() - 1);
+        EXPECT_EQ(game.mode, 5u);
+        EXPECT_EQ(shell.calls, (Lines{"hasApp game3", "hideBanner"}));
+        EXPECT_DOUBLE_EQ(banner->scaleX(), scale);
+        EXPECT_DOUBLE_EQ(banner->scaleY(), scale);
+        EXPECT_EQ(banner->x(), 160);
+        EXPECT_EQ(banner->y(), 240);
+        // The buttons inside the picture's bottom corners.
+        const platform::Rectangle bounds = banner->getBounds(&game);
+        const platform::Rectangle close = panel.closeButton()->getBounds(&game);
+        const platform::Rectangle validate = panel.validateButton()->getBounds(&game);
+        EXPECT_DOUBLE_EQ(close.x, bounds.x);
+        EXPECT_DOUBLE_EQ(close.bottom(), bounds.bottom());
+        EXPECT_DOUBLE_EQ(validate.right(), bounds.right());
+        EXPECT_DOUBLE_EQ(validate.bottom(), bounds.bottom());
+        // On disk at once: a kill now would not let it show once more than it allows.
+        std::ifstream in(folder / "data.json");
+        EXPECT_EQ(json::parse(in)["crosspromo"], (json{{"3", 1}}));
+    }
+}
+
+TEST_F(Promo, ThePictureAfterASecondAndValidateOpenTheLinkCloseOnlyCloses) {
+    struct Case {
+        const char* name;
+        const char* target;
+        double waitSeconds;
+        // The mode the panel covers, and the one the game takes meanwhile (5: none).
+        unsigned covered;
+        unsigned meanwhile;
+        bool closes;
+        unsigned after;
+        Lines clicks;
+    };
+    const Case cases[] = {
+        {"the picture in its first second", "picture", 0.9, 0, 5, false, 5, {}},
+        {"the picture after a second", "picture", 1.05, 0, 5, true, 0, {"design crosspromo click 0 ''"}},
+        {"validate at once, over a game over", "validate", 0, 3, 5, true, 3, {"design crosspromo click 1 ''"}},
+        {"close at once, over a run", "close", 0, 1, 5, true, 1, {}},
+        {"close after the game left the panel's mode", "close", 0, 0, 1, true, 1, {}},
+    };
+    zolvane::Game& game = start();
+    server.setApps({server.campaign(4, 99)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game.mode = c.covered;
+        BrevmontPromo& panel = loadPanel();
+        ASSERT_NE(panel.banner(), nullptr);
+        EXPECT_EQ(game.mode, 5u);
+        if (c.meanwhile != 5) game.mode = c.meanwhile;
+        platform::MainLoop::instance().advance(c.waitSeconds * 1000);
+        const std::string target = c.target;
+        engine::DisplayObject* object = panel.closeButton();
+        if (target == "picture") object = panel.banner();
+        if (target == "validate") object = panel.validateButton();
+        tap(centreOf(*object));
+        EXPECT_EQ(panel.visible(), !c.closes);
+        EXPECT_EQ(game.mode, c.after);
+        EXPECT_EQ(shell.callsStartingWith("design"), c.clicks);
+        EXPECT_EQ(links(), c.clicks.empty() ? Lines{} : Lines{"https://apps.example/game/4"});
+        platform::Navigation::clear();
+    }
+}
+
+} // namespace
