@@ -273,6 +273,21 @@ void QuadBatch::addImage(Image* image, double parentAlpha, const platform::Matri
 
 void QuadBatch::addQuad(Quad* quad, double parentAlpha, Texture* texture, const std::string& smoothing,
                         const platform::Matrix* modelViewMatrix, const std::string& blendMode) {
+    // Nearly every quad of a frame: opaque, joining a started batch of the render support's
+    // with room left. Only the first quad sets the batch's state, and only growth, translucency
+    // or a list of vertices kept need the whole way.
+    if (mUploadOnly && mNumQuads > 0 && mNumQuads < capacity() && parentAlpha * quad->alpha() == 1.0) {
+        writeUploadTransformed(quad->drawnVertexData(),
+                               modelViewMatrix ? *modelViewMatrix : quad->transformationMatrix(), mNumQuads * 4);
+        mSyncRequired = true;
+        ++mNumQuads;
+        return;
+    }
+    addQuadInFull(quad, parentAlpha, texture, smoothing, modelViewMatrix, blendMode);
+}
+
+void QuadBatch::addQuadInFull(Quad* quad, double parentAlpha, Texture* texture, const std::string& smoothing,
+                              const platform::Matrix* modelViewMatrix, const std::string& blendMode) {
     if (!modelViewMatrix) modelViewMatrix = &quad->transformationMatrix();
     double alpha = parentAlpha * quad->alpha();
     int vertexID = mNumQuads * 4;

@@ -128,6 +128,9 @@ public:
 private:
     bool stateDiffers(bool tinted, double parentAlpha, Texture* texture, const std::string& smoothing,
                       const std::string& blendMode, int numQuads, bool premultipliedAlpha) const;
+    [[gnu::noinline]] void addQuadInFull(Quad* quad, double parentAlpha, Texture* texture,
+                                         const std::string& smoothing, const platform::Matrix* modelViewMatrix,
+                                         const std::string& blendMode);
     void onContextCreated();
     void setSmoothing(const std::string& value);
     void expand();
