@@ -4,10 +4,17 @@
 
 namespace zolvane {
 
-// The score drawn in tiles at the end of a run. For now only what the game root calls.
+// The score written across the play field at the end of a run in big pixel digits, each lit
+// cell a tile on the left face that slides in on its own.
 class DigitPanel : public engine::Sprite {
 public:
-    void drawNumber(int n);
+    DigitPanel();
+
+    // Adds the tiles of `n` in decimal (over whatever is drawn already), centres the panel on
+    // them all and slides every tile in.
+    void drawNumber(unsigned n);
+    // Removes every tile, without disposing them.
+    void clear();
 };
 
 } // namespace zolvane

@@ -52,10 +52,10 @@ void AnalyticsDeviceUtilMobile::init() {
         return;
     }
     // The answer may come after this utility is gone.
-    platform::Weak<AnalyticsDeviceUtilMobile> self(this);
-    auto answer = [self](const std::optional<std::string>& id) {
-        if (auto util = self.lock()) util->setDeviceId(id);
-    };
+    auto answer =
+        [self = platform::Weak<AnalyticsDeviceUtilMobile>(this)](const std::optional<std::string>& id) {
+            if (auto util = self.lock()) util->setDeviceId(id);
+        };
     if (airDevice->isOnAndroid()) {
         airDevice->getID(kAndroidSalt, answer);
     } else if (useIDFVinsteadOfIDFA) {

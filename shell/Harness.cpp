@@ -6,9 +6,11 @@
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <tuple>
 
 #include "game/Config.h"
+#include "game/Game.h"
 #include "game/GameLog.h"
 #include "game/R.h"
 #include "game/Random.h"
@@ -34,6 +36,7 @@
 #include "render/Engine.h"
 #include "scene/Stage.h"
 #include "screens/Strings.h"
+#include "shell/Autoplay.h"
 #include "shell/InputScript.h"
 #include "shell/MainIOS.h"
 #include "shell/RunSummary.h"
@@ -50,8 +53,11 @@ namespace {
 // screenshots and ends the run.
 class Run : public platform::Object {
 public:
-    Run(const HarnessOptions& options, InputScript script, Ref<platform::Stage> stage, Ref<MainIOS> shell)
-        : mOptions(options), mScript(std::move(script)), mStage(std::move(stage)), mShell(std::move(shell)) {
+    Run(const HarnessOptions& options, InputScript script, Ref<platform::Stage> stage, Ref<MainIOS> shell,
+        RunSummary& summary)
+        : mOptions(options), mScript(std::move(script)), mStage(std::move(stage)), mShell(std::move(shell)),
+          mSummary(summary) {
+        if (options.autoplay) mAutoplay.emplace(*options.autoplay, options.untilScore, options.then);
         mStage->addEventListener(platform::Event::ENTER_FRAME, platform::EventListener::bind<&Run::onFrame>(this), 0,
                                  true);
         engine::Engine* engine = mShell->engine();
@@ -74,6 +80,9 @@ public:
 private:
     void onRootCreated() {
         mRootCreated = true;
+        // The menu's map counts too.
+        mSummary.observe(0);
+        if (mAutoplay && R::game) Autoplay::startRun(*R::game, mOptions.playmode);
         deliver(1);
     }
 
@@ -85,9 +94,12 @@ private:
     void onFrame() {
         if (!mRootCreated || mExitCode != 0) return;
         ++mFrame;
+        mSummary.observe(mFrame);
         for (const auto& shot : mOptions.screenshots)
-            if (shot.frame == mFrame) screenshot(shot.path);
-        if (mOptions.frames && mFrame >= *mOptions.frames) {
+            if (!shot.atEnd && shot.frame == mFrame) screenshot(shot.path);
+        if (isLastFrame()) {
+            for (const auto& shot : mOptions.screenshots)
+                if (shot.atEnd) screenshot(shot.path);
             platform::MainLoop::instance().quit();
             return;
         }
@@ -97,22 +109,40 @@ private:
         deliver(mFrame + 1);
     }
 
-    // The script's actions for a frame, just before it.
+    bool isLastFrame() {
+        if (mOptions.frames && mFrame >= *mOptions.frames) return true;
+        if (!mAutoplay) return false;
+        // The player stops a second after the game is over, and a player that never loses
+        // at the cap.
+        if (R::game && R::game->mode == 3) ++mFramesOver;
+        const int second = static_cast<int>(std::lround(mOptions.headless ? 1 / mOptions.dt : 60));
+        return mFramesOver >= second || (!mOptions.frames && mFrame >= HarnessOptions::kAutoplayFrameCap);
+    }
+
+    // The script's actions for a frame and the player's tap, just before it.
     void deliver(int frame) {
         engine::Engine* engine = mShell->engine();
-        const double pixelsPerPoint = engine->viewPort().width / engine->stage()->stageWidth();
         for (const InputScript::Action& action : mScript.actions()) {
             if (action.frame != frame) continue;
             if (action.kind == InputScript::Action::Kind::Tap) {
-                const platform::Point point(action.x * pixelsPerPoint, action.y * pixelsPerPoint);
-                mStage->deliverEvent(
-                    make<platform::MouseEvent>(platform::MouseEvent::MOUSE_DOWN, point.x, point.y, true));
-                mPressed.push_back(point);
+                press(action.x, action.y);
             } else {
                 for (const char* type : {platform::KeyboardEvent::KEY_DOWN, platform::KeyboardEvent::KEY_UP})
                     mStage->deliverEvent(make<platform::KeyboardEvent>(type, true, true, 0, action.keyCode));
             }
         }
+        // On the play field's middle, where no overlay of a run lies.
+        if (mAutoplay && R::game && mAutoplay->wantsTap(*R::game))
+            press(engine->stage()->stageWidth() * 0.5, engine->stage()->stageHeight() * 0.5);
+    }
+
+    // A touch at a point of the game's stage, released before the next frame.
+    void press(double x, double y) {
+        engine::Engine* engine = mShell->engine();
+        const double pixelsPerPoint = engine->viewPort().width / engine->stage()->stageWidth();
+        const platform::Point point(x * pixelsPerPoint, y * pixelsPerPoint);
+        mStage->deliverEvent(make<platform::MouseEvent>(platform::MouseEvent::MOUSE_DOWN, point.x, point.y, true));
+        mPressed.push_back(point);
     }
 
     void screenshot(const std::string& path) {
@@ -137,8 +167,11 @@ private:
     InputScript mScript;
     Ref<platform::Stage> mStage;
     Ref<MainIOS> mShell;
+    RunSummary& mSummary;
+    std::optional<Autoplay> mAutoplay;
     std::vector<platform::Point> mPressed;
     int mFrame = 0;
+    int mFramesOver = 0;
     int mExitCode = 0;
     bool mRootCreated = false;
 };
@@ -266,7 +299,7 @@ int Harness::run(const HarnessOptions& options) {
 
     RunSummary summary;
     auto shell = make<MainIOS>(stage);
-    auto run = make<Run>(settings, script, stage, shell);
+    auto run = make<Run>(settings, script, stage, shell, summary);
     platform::MainLoop::instance().run();
     run->stop();
 

@@ -52,6 +52,12 @@ void checkWritable(const std::string& flag, const std::string& path) {
         throw UsageError("zolvane: cannot write " + path + " (" + flag + "): the file is read-only");
 }
 
+Autoplay::Mode autoplayMode(const std::string& flag, const std::string& value) {
+    const std::optional<Autoplay::Mode> mode = Autoplay::modeNamed(value);
+    if (!mode) bad(flag, value, "perfect, miss or idle");
+    return *mode;
+}
+
 const std::vector<Flag>& flags() {
     static const std::vector<Flag> table{
         {"--screen", "WxH", "the device's screen in pixels (default 640x1136, a 16:9 phone)",
@@ -95,12 +101,16 @@ const std::vector<Flag>& flags() {
                  throw UsageError("zolvane: cannot read the script " + v + " (--script)");
              o.script = v;
          }},
-        {"--screenshot-at", "FRAME:PATH", "write a PNG of the stage after that frame (repeatable)",
+        {"--screenshot-at", "FRAME:PATH", "write a PNG of the stage after that frame, or \"end\" (repeatable)",
          [](HarnessOptions& o, const std::string& v) {
              const size_t colon = v.find(':');
              if (colon == std::string::npos) bad("--screenshot-at", v, "FRAME:PATH, such as 120:out.png");
              HarnessOptions::Screenshot shot;
-             shot.frame = static_cast<int>(integer("--screenshot-at", v.substr(0, colon), 1, 10000000));
+             if (v.substr(0, colon) == "end") {
+                 shot.atEnd = true;
+             } else {
+                 shot.frame = static_cast<int>(integer("--screenshot-at", v.substr(0, colon), 1, 10000000));
+             }
              shot.path = v.substr(colon + 1);
              checkWritable("--screenshot-at", shot.path);
              o.screenshots.push_back(shot);
@@ -109,6 +119,19 @@ const std::vector<Flag>& flags() {
          [](HarnessOptions& o, const std::string& v) {
              checkWritable("--summary", v);
              o.summary = v;
+         }},
+        {"--autoplay", "MODE", "play by itself from a run start: perfect, miss or idle (see docs/HARNESS.md)",
+         [](HarnessOptions& o, const std::string& v) { o.autoplay = autoplayMode("--autoplay", v); }},
+        {"--until-score", "N", "play as --autoplay says until the score reaches N, then as --then says",
+         [](HarnessOptions& o, const std::string& v) {
+             o.untilScore = static_cast<int>(integer("--until-score", v, 0, 100000000));
+         }},
+        {"--then", "MODE", "how to play from the --until-score on: perfect, miss or idle",
+         [](HarnessOptions& o, const std::string& v) { o.then = autoplayMode("--then", v); }},
+        {"--playmode", "MODE", "the play mode of the run --autoplay starts: classic (default) or dark",
+         [](HarnessOptions& o, const std::string& v) {
+             if (v != "classic" && v != "dark") bad("--playmode", v, "classic or dark");
+             o.playmode = v == "dark" ? 1 : 0;
          }},
         {"--os", "TEXT", "the operating system the runtime reports (\"iPhone OS 9.3\" runs as an iPhone)",
          [](HarnessOptions& o, const std::string& v) { o.os = v; }},
@@ -154,10 +177,17 @@ HarnessOptions HarnessOptions::parse(const std::vector<std::string>& args) {
         dtGiven = dtGiven || name == "--dt";
     }
     if (options.help) return options;
-    // Without a window nothing else would end the run.
-    if (options.headless && !options.frames) options.frames = 60;
+    for (const char* flag : {"--until-score", "--then", "--playmode"}) {
+        if (!options.autoplay && std::find(args.begin(), args.end(), flag) != args.end())
+            throw UsageError(std::string("zolvane: ") + flag + " needs --autoplay");
+    }
+    if (!options.untilScore && std::find(args.begin(), args.end(), "--then") != args.end())
+        throw UsageError("zolvane: --then needs --until-score");
+    // Without a window nothing else would end the run; the player ends its own.
+    if (options.headless && !options.frames && !options.autoplay) options.frames = 60;
     if (dtGiven && !options.headless) throw UsageError("zolvane: --dt needs --headless (a window runs in real time)");
     for (const Screenshot& shot : options.screenshots) {
+        if (shot.atEnd) continue;
         const int last = options.frames.value_or(shot.frame);
         if (shot.frame > last)
             throw UsageError("zolvane: --screenshot-at " + std::to_string(shot.frame) + " comes after the last frame, " +

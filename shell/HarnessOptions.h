@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/Autoplay.h"
+
 namespace zolvane {
 
 // A bad command line: the message names the argument.
@@ -21,6 +23,8 @@ public:
 struct HarnessOptions {
     struct Screenshot {
         int frame = 0;
+        // After the last frame, whichever it is ("end:PATH").
+        bool atEnd = false;
         std::string path;
     };
 
@@ -43,6 +47,14 @@ struct HarnessOptions {
     std::optional<std::string> os;
     std::optional<std::string> lang;
     bool debug = false;
+    // The harness plays by itself from the first frame: a run starts in `playmode` (0 classic,
+    // 1 dark) and ends one second after the game is over. Without --frames it is the end of
+    // the run too (at most kAutoplayFrameCap frames).
+    std::optional<Autoplay::Mode> autoplay;
+    std::optional<int> untilScore;
+    Autoplay::Mode then = Autoplay::Mode::Idle;
+    unsigned playmode = 0;
+    static constexpr int kAutoplayFrameCap = 36000;
     // A JSON file of deployment values (docs/CONFIGURATION.md), applied over the environment's.
     std::string config;
     // What the ad networks serve: "placeholder" (marked placeholder ads) or "none" (every load

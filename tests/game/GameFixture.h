@@ -4,14 +4,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "game/Config.h"
+#include "game/Dancer.h"
+#include "game/Duet.h"
 #include "game/Game.h"
 #include "game/R.h"
 #include "game/Random.h"
+#include "game/Tile.h"
+#include "game/World.h"
 #include "platform/Log.h"
 #include "platform/MainLoop.h"
 #include "platform/MouseEvent.h"
@@ -20,6 +25,7 @@
 #include "platform/Stage.h"
 #include "render/Engine.h"
 #include "scene/Stage.h"
+#include "screens/MenuLayer.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/RecordingShell.h"
 
@@ -49,6 +55,8 @@ protected:
                              "http://127.0.0.1:" + std::to_string(refusedPort()));
     }
     ~GameFixture() override {
+        // The ambient loop would hold one of the mixer's channels for the rest of the tests.
+        if (zolvane::R::game && zolvane::R::game->world) zolvane::R::game->world->stopAmbientSound();
         if (engineObject) engineObject->dispose();
         engineObject = nullptr;
         nativeStage = nullptr;
@@ -82,6 +90,7 @@ protected:
     }
 
     zolvane::Game& game() { return *zolvane::R::game; }
+    zolvane::Game& started() { return zolvane::R::game ? game() : start(); }
     nlohmann::json& stats() { return game().stats(); }
 
     // The record as written in its file.
@@ -96,6 +105,37 @@ protected:
         platform::MainLoop::instance().advanceFrame();
         nativeStage->deliverEvent(platform::make<platform::MouseEvent>(platform::MouseEvent::MOUSE_UP, x, y, false));
         platform::MainLoop::instance().advanceFrame();
+    }
+
+    // A run under way in the play mode, its first tiles in place.
+    zolvane::Game& startRun(unsigned playmode = 0) {
+        zolvane::Game& g = started();
+        g.mainmenu->hide();
+        g.playmode = playmode;
+        g.mode = 1;
+        g.reset();
+        runFor(0.6);
+        return g;
+    }
+
+    // Frames for that much of the game's time.
+    void runFor(double seconds) {
+        platform::MainLoop::instance().runFrames(static_cast<int>(std::ceil(seconds * 60)));
+    }
+
+    // Puts the circling dancer over the first tile after the stand that a tap can land on, so
+    // that the next step lands there; none when no such tile is in place yet.
+    zolvane::Tile* overNextTile() {
+        zolvane::World& world = *game().world;
+        zolvane::Duet& duet = *world.duet;
+        for (std::size_t i = duet.lastStand->index() + 1; i < world.map.size(); ++i) {
+            zolvane::Tile& tile = *world.map[i];
+            if (!tile.alive || tile.empty) continue;
+            duet.spiner->setX(tile.x());
+            duet.spiner->setY(tile.y());
+            return &tile;
+        }
+        return nullptr;
     }
 
     platform::LogCapture log;

@@ -35,14 +35,19 @@ TEST_F(RunFixture, TheTapHintFadesInDoubleStepsAndGoesAtTheSixthTap) {
     engine::TextField& hint = *g.toolbar->tapAnywhere;
     EXPECT_TRUE(hint.visible());
     EXPECT_EQ(hint.alpha(), 1);
+    // The new map slides in first; every step then lands.
+    runFor(0.5);
     for (int tap = 1; tap <= 5; ++tap) {
+        ASSERT_TRUE(overNextTile());
         g.fix();
         EXPECT_TRUE(hint.visible()) << tap;
     }
     // What 0.2 taken five times from 1 leaves in double precision.
     EXPECT_GT(hint.alpha(), 0);
     EXPECT_LT(hint.alpha(), 1e-15);
+    ASSERT_TRUE(overNextTile());
     g.fix();
+    EXPECT_EQ(g.mode, 1u);
     EXPECT_FALSE(hint.visible());
 }
 
@@ -272,9 +277,12 @@ TEST_F(RunFixture, TapsAfterTheEndShowEachPendingUnlockThenRestart) {
     EXPECT_EQ(g.mode, 3u);
     EXPECT_EQ(g.unlocks.size(), 1u);
     EXPECT_EQ(g.toolbar->newBest->text(), "new best!");
+    // Each demonstration ignores taps for its first 1.5 seconds.
+    runFor(1.5);
     tap(160, 240);
     EXPECT_TRUE(g.unlocks.empty());
     EXPECT_EQ(shell.calls, (Strings{"design unlock 0 ''", "design unlock 1 ''"}));
+    runFor(1.5);
     tap(160, 240);
     EXPECT_EQ(g.mode, 1u);
 }
@@ -293,7 +301,10 @@ TEST_F(RunFixture, OnlyABeganTouchDuringARunSteps) {
         EXPECT_EQ(hint.alpha(), 1);
     }
     g.mode = 1;
+    runFor(0.5);
+    ASSERT_TRUE(overNextTile());
     tap(160, 240);
+    EXPECT_EQ(g.mode, 1u);
     EXPECT_NEAR(hint.alpha(), 0.8, 1e-12);
 }
 

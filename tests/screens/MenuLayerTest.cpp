@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/RateBox.h"
 #include "platform/Sound.h"
 #include "platform/SoundPlayCapture.h"
@@ -83,7 +85,10 @@ TEST_F(MenuTest, ALabelTouchThatEndsElsewhereStartsOneRun) {
     drag(centreOf(*g.mainmenu->playClassic), {20, 300});
     EXPECT_EQ(g.mode, 1u);
     EXPECT_FALSE(g.mainmenu->visible());
-    EXPECT_EQ(sounds.plays().size(), 1u);
+    // One click; the run's start also restarts the ambient loop.
+    EXPECT_EQ(std::count_if(sounds.plays().begin(), sounds.plays().end(),
+                            [](const auto& play) { return play.sound == zolvane::R::clickSound; }),
+              1);
     // The run was started once: the world took no part of that touch.
     EXPECT_EQ(g.toolbar->tapAnywhere->alpha(), 1);
 }

@@ -46,7 +46,9 @@ TEST_F(TutorTest, TheFirstTouchClosesItAsItBeginsExceptOnTheTapLine) {
     EXPECT_EQ(hint.alpha(), 1);
     EXPECT_EQ(g.mode, 1u);
 
-    // Hidden, it lets the next tap through to the run.
+    // Hidden, it lets the next tap through to the run: the pair lands once the path is in place.
+    runFor(0.6);
+    ASSERT_TRUE(overNextTile());
     tapAt({160, 200});
     EXPECT_LT(hint.alpha(), 1);
 }

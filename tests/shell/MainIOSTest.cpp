@@ -234,9 +234,13 @@ TEST_F(StartUp, TheAnalyticsClientStartsWithTheShellAndHearsTheGame) {
     ASSERT_TRUE(zolvane::AnalyticsMobile::isInitialized());
     zolvane::AnalyticsCore& client = *zolvane::AnalyticsMobile::core();
     testing_support::MainLoopWaiter waiter;
+    // The game's first map start may come after the first post and waits for the next one.
     auto sent = [&] {
         const nlohmann::json queue = client.eventQueue();
-        return queue["user"].empty() && queue["design"].empty();
+        const nlohmann::json& design = queue["design"];
+        return queue["user"].empty() && std::none_of(design.begin(), design.end(), [](const nlohmann::json& e) {
+                   return e.value("event_id", "") == "start game";
+               });
     };
     ASSERT_TRUE(waiter.waitUntil(sent));
 
@@ -259,11 +263,14 @@ TEST_F(StartUp, TheAnalyticsClientStartsWithTheShellAndHearsTheGame) {
     game.setScores(5);
     game.lose();
     const nlohmann::json design = client.eventQueue()["design"];
-    ASSERT_EQ(design.size(), 2u);
-    EXPECT_EQ(design[0]["event_id"], "new best");
-    EXPECT_EQ(design[1]["event_id"], "end journey");
-    EXPECT_EQ(design[1]["value"], 5);
-    EXPECT_FALSE(design[1].contains("area"));
+    ASSERT_GE(design.size(), 3u);
+    // The run's map start, its new best and its end.
+    const std::size_t last = design.size() - 1;
+    EXPECT_EQ(design[last - 2]["event_id"], "start journey");
+    EXPECT_EQ(design[last - 1]["event_id"], "new best");
+    EXPECT_EQ(design[last]["event_id"], "end journey");
+    EXPECT_EQ(design[last]["value"], 5);
+    EXPECT_FALSE(design[last].contains("area"));
 }
 
 } // namespace
