@@ -247,6 +247,25 @@ void QuadBatch::reset() {
     mSyncRequired = true;
 }
 
+void QuadBatch::writeUploadTransformed(const VertexData& source, const platform::Matrix& matrix,
+                                       int targetVertex) {
+    constexpr std::size_t kValues = VertexData::ELEMENTS_PER_VERTEX;
+    // A quad has its four vertices; anything shorter is refused as the vertex list would.
+    if (source.numVertices() < 4) throw platform::RangeError("A quad needs 4 vertices");
+    const double* from = source.rawData().data();
+    float* to = mUploadData.data() + static_cast<std::size_t>(targetVertex) * kValues;
+    // Every value converted in one flat pass (which the compiler turns into vector code), then
+    // the positions replaced by their transformed points.
+    for (std::size_t i = 0; i < 4 * kValues; ++i) to[i] = static_cast<float>(from[i]);
+    const double a = matrix.a, b = matrix.b, c = matrix.c, d = matrix.d, tx = matrix.tx, ty = matrix.ty;
+    for (std::size_t i = 0; i < 4 * kValues; i += kValues) {
+        const double x = from[i];
+        const double y = from[i + 1];
+        to[i] = static_cast<float>(a * x + c * y + tx);
+        to[i + 1] = static_cast<float>(b * x + d * y + ty);
+    }
+}
+
 void QuadBatch::addImage(Image* image, double parentAlpha, const platform::Matrix* modelViewMatrix,
                          const std::string& blendMode) {
     addQuad(image, parentAlpha, image->texture(), image->smoothing(), modelViewMatrix, blendMode);
@@ -254,6 +273,21 @@ void QuadBatch::addImage(Image* image, double parentAlpha, const platform::Matri
 
 void QuadBatch::addQuad(Quad* quad, double parentAlpha, Texture* texture, const std::string& smoothing,
                         const platform::Matrix* modelViewMatrix, const std::string& blendMode) {
+    // Nearly every quad of a frame: opaque, joining a started batch of the render support's
+    // with room left. Only the first quad sets the batch's state, and only growth, translucency
+    // or a list of vertices kept need the whole way.
+    if (mUploadOnly && mNumQuads > 0 && mNumQuads < capacity() && parentAlpha * quad->alpha() == 1.0) {
+        writeUploadTransformed(quad->drawnVertexData(),
+                               modelViewMatrix ? *modelViewMatrix : quad->transformationMatrix(), mNumQuads * 4);
+        mSyncRequired = true;
+        ++mNumQuads;
+        return;
+    }
+    addQuadInFull(quad, parentAlpha, texture, smoothing, modelViewMatrix, blendMode);
+}
+
+void QuadBatch::addQuadInFull(Quad* quad, double parentAlpha, Texture* texture, const std::string& smoothing,
+                              const platform::Matrix* modelViewMatrix, const std::string& blendMode) {
     if (!modelViewMatrix) modelViewMatrix = &quad->transformationMatrix();
     double alpha = parentAlpha * quad->alpha();
     int vertexID = mNumQuads * 4;
@@ -268,7 +302,10 @@ void QuadBatch::addQuad(Quad* quad, double parentAlpha, Texture* texture, const 
             invalidateUpload(0);
         }
     }
-    if (mUploadOnly) {
+    if (mUploadOnly && alpha == 1.0) {
+        // The common case reads the quad's vertices in place: no scratch list, one pass.
+        writeUploadTransformed(quad->drawnVertexData(), *modelViewMatrix, vertexID);
+    } else if (mUploadOnly) {
         mQuadScratch.setPremultipliedAlpha(mVertexData.premultipliedAlpha(), false);
         quad->copyVertexDataTransformedTo(mQuadScratch, 0, modelViewMatrix);
         if (alpha != 1.0) mQuadScratch.scaleAlpha(0, alpha, 4);
@@ -316,8 +353,8 @@ void QuadBatch::addQuadBatch(QuadBatch* quadBatch, double parentAlpha,
     mNumQuads += numQuads;
 }
 
-bool QuadBatch::isStateChange(bool tinted, double parentAlpha, Texture* texture, const std::string& smoothing,
-                              const std::string& blendMode, int numQuads, bool premultipliedAlpha) const {
+bool QuadBatch::stateDiffers(bool tinted, double parentAlpha, Texture* texture, const std::string& smoothing,
+                             const std::string& blendMode, int numQuads, bool premultipliedAlpha) const {
     if (mNumQuads == 0) return false;
     if (mNumQuads + numQuads > MAX_NUM_QUADS) return true;
     // Colours stored the other way cannot share one draw: the colour multiplier and the blend

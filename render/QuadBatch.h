@@ -63,7 +63,15 @@ public:
                       const platform::Matrix* modelViewMatrix = nullptr, const std::string& blendMode = {});
     // True when content of this state must go into a new batch; never for an empty batch.
     bool isStateChange(bool tinted, double parentAlpha, Texture* texture, const std::string& smoothing,
-                       const std::string& blendMode, int numQuads = 1, bool premultipliedAlpha = true) const;
+                       const std::string& blendMode, int numQuads = 1, bool premultipliedAlpha = true) const {
+        // Asked for every quad drawn, and mostly about the state the batch already has, named
+        // by the very texts it holds: that answer needs no closer look.
+        if (texture == mTexture && &smoothing == mSmoothing && &blendMode == &this->blendMode() &&
+            premultipliedAlpha == mVertexData.premultipliedAlpha() && mTinted == (tinted || parentAlpha != 1.0) &&
+            mNumQuads + numQuads <= MAX_NUM_QUADS)
+            return false;
+        return stateDiffers(tinted, parentAlpha, texture, smoothing, blendMode, numQuads, premultipliedAlpha);
+    }
 
     void transformQuad(int quadID, const platform::Matrix& matrix);
     std::uint32_t getVertexColor(int quadID, int vertexID) const;
@@ -118,6 +126,11 @@ public:
                                            const std::string& smoothing = "bilinear");
 
 private:
+    bool stateDiffers(bool tinted, double parentAlpha, Texture* texture, const std::string& smoothing,
+                      const std::string& blendMode, int numQuads, bool premultipliedAlpha) const;
+    [[gnu::noinline]] void addQuadInFull(Quad* quad, double parentAlpha, Texture* texture,
+                                         const std::string& smoothing, const platform::Matrix* modelViewMatrix,
+                                         const std::string& blendMode);
     void onContextCreated();
     void setSmoothing(const std::string& value);
     void expand();
@@ -128,6 +141,10 @@ private:
     void updateUpload(int toQuad);
     // The upload copy of `count` vertices from `targetVertex` on, made from `source`.
     void writeUpload(const VertexData& source, int sourceVertex, int targetVertex, int count);
+    // The upload copy of one quad at `targetVertex`: the first four vertices of `source` with
+    // their positions transformed by `matrix`, every value as the copy through a vertex list
+    // would leave it.
+    void writeUploadTransformed(const VertexData& source, const platform::Matrix& matrix, int targetVertex);
     // The vertices of quads from `quad` on changed: their upload copy is out of date.
     void invalidateUpload(int quad) noexcept { mUploadValidQuads = std::max(0, std::min(mUploadValidQuads, quad)); }
 

@@ -26,11 +26,6 @@ namespace engine {
 
 namespace {
 
-const std::string* autoName() {
-    static const std::string* const name = BlendMode::standardName(BlendMode::AUTO);
-    return name;
-}
-
 ShaderAssembler& assembler() {
     static ShaderAssembler shared(false);
     return shared;
@@ -150,8 +145,12 @@ void RenderSupport::pushMatrix() {
     // A pending top is made real first: the new entry starts from it.
     if (mModelViewPending) copyModelViewFromBelow();
     ++mMatrixStackSize;
-    if (mMatrixStack.size() <= static_cast<std::size_t>(mMatrixStackSize)) mMatrixStack.emplace_back();
+    if (mMatrixStack.size() <= static_cast<std::size_t>(mMatrixStackSize)) growMatrixStack();
     mModelViewPending = true;
+}
+
+void RenderSupport::growMatrixStack() {
+    mMatrixStack.emplace_back();
 }
 
 void RenderSupport::popMatrix() {
@@ -209,10 +208,14 @@ void RenderSupport::applyBlendMode(bool premultipliedAlpha) {
 
 void RenderSupport::setBlendMode(const std::string& value) {
     // Every object drawn sets its mode and its parent's afterwards: mostly "auto" or the mode
-    // already set, both recognised by address.
-    if (&value == mBlendMode || &value == autoName()) return;
+    // already set, both recognised by address before anything else.
+    if (&value == mBlendMode || &value == mAutoName) return;
+    storeBlendMode(value);
+}
+
+void RenderSupport::storeBlendMode(const std::string& value) {
     if (const std::string* standard = BlendMode::standardName(value)) {
-        if (standard != autoName()) mBlendMode = standard;
+        if (standard != mAutoName) mBlendMode = standard;
         return;
     }
     mOwnBlendMode = value;

@@ -113,6 +113,9 @@ private:
         return mMatrixStack[static_cast<std::size_t>(mMatrixStackSize)];
     }
     void copyModelViewFromBelow() noexcept;
+    [[gnu::noinline]] void storeBlendMode(const std::string& value);
+    // Apart, so that a push (once per object drawn) stays a few instructions.
+    [[gnu::noinline]] void growMatrixStack();
 
     platform::Matrix mProjectionMatrix;
     platform::Matrix mMvpMatrix;
@@ -133,6 +136,7 @@ private:
     // `mOwnBlendMode`: every object drawn sets the mode and its parent sets it back.
     const std::string* mBlendMode = BlendMode::standardName(BlendMode::NORMAL);
     std::string mOwnBlendMode;
+    const std::string* const mAutoName = BlendMode::standardName(BlendMode::AUTO);
     // Pointed at while drawing into it; the caller keeps it alive.
     Texture* mRenderTarget = nullptr;
     std::vector<platform::Rectangle> mClipRectStack;

@@ -67,13 +67,17 @@ void Image::copyVertexDataTo(VertexData& targetData, int targetVertexID) {
 }
 
 void Image::copyVertexDataTransformedTo(VertexData& targetData, int targetVertexID, const platform::Matrix* matrix) {
+    drawnVertexData().copyTransformedTo(targetData, targetVertexID, matrix, 0, 4);
+}
+
+const VertexData& Image::drawnVertexData() {
     if (mVertexDataCacheInvalid) {
         mVertexData.copyTo(mVertexDataCache);
         mTexture->adjustVertexData(mVertexDataCache, 0, 4);
         // Only once the texture accepted it: a refused adjustment is tried again next time.
         mVertexDataCacheInvalid = false;
     }
-    mVertexDataCache.copyTransformedTo(targetData, targetVertexID, matrix, 0, 4);
+    return mVertexDataCache;
 }
 
 void Image::setTexture(Ref<Texture> value) {

@@ -28,6 +28,7 @@ public:
     void copyVertexDataTo(VertexData& targetData, int targetVertexID = 0) override;
     void copyVertexDataTransformedTo(VertexData& targetData, int targetVertexID = 0,
                                      const platform::Matrix* matrix = nullptr) override;
+    const VertexData& drawnVertexData() override;
 
     // Takes the size of the current texture (after `setTexture`, which keeps the old size).
     virtual void readjustSize();

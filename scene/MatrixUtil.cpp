@@ -85,14 +85,6 @@ void MatrixUtil::prependMatrix(Matrix& base, const Matrix& prep) {
     prependMatrix(base, prep, base);
 }
 
-Matrix& MatrixUtil::prependMatrix(const Matrix& base, const Matrix& prep, Matrix& result) {
-    const Matrix m = base;
-    const Matrix p = prep;
-    result.setTo(m.a * p.a + m.c * p.b, m.b * p.a + m.d * p.b, m.a * p.c + m.c * p.d, m.b * p.c + m.d * p.d,
-                 m.tx + m.a * p.tx + m.c * p.ty, m.ty + m.b * p.tx + m.d * p.ty);
-    return result;
-}
-
 void MatrixUtil::prependTranslation(Matrix& matrix, double tx, double ty) {
     matrix.tx += matrix.a * tx + matrix.c * ty;
     matrix.ty += matrix.b * tx + matrix.d * ty;

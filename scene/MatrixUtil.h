@@ -46,9 +46,16 @@ public:
 
     // The prepend operations make `matrix` apply the new transformation first, then its own.
     static void prependMatrix(platform::Matrix& base, const platform::Matrix& prep);
-    // `base` with `prep` prepended, written to `result` (which may be `base`).
+    // `base` with `prep` prepended, written to `result` (which may be `base`). Inline: every
+    // object drawn concatenates its matrix this way.
     static platform::Matrix& prependMatrix(const platform::Matrix& base, const platform::Matrix& prep,
-                                           platform::Matrix& result);
+                                           platform::Matrix& result) {
+        const platform::Matrix m = base;
+        const platform::Matrix p = prep;
+        result.setTo(m.a * p.a + m.c * p.b, m.b * p.a + m.d * p.b, m.a * p.c + m.c * p.d, m.b * p.c + m.d * p.d,
+                     m.tx + m.a * p.tx + m.c * p.ty, m.ty + m.b * p.tx + m.d * p.ty);
+        return result;
+    }
     static void prependTranslation(platform::Matrix& matrix, double tx, double ty);
     static void prependScale(platform::Matrix& matrix, double sx, double sy);
     static void prependRotation(platform::Matrix& matrix, double angle);

@@ -31,6 +31,10 @@ public:
     virtual void copyVertexDataTo(VertexData& targetData, int targetVertexID = 0);
     virtual void copyVertexDataTransformedTo(VertexData& targetData, int targetVertexID = 0,
                                              const platform::Matrix* matrix = nullptr);
+    // The four vertices as the two copies above copy them, read in place by a batch that
+    // converts them straight into what the GPU takes. A class that changes those copies
+    // changes this as well.
+    virtual const VertexData& drawnVertexData() { return mVertexData; }
 
     // Whether the quad needs per-vertex colour: a vertex not white or not opaque, or an alpha
     // below 1.
