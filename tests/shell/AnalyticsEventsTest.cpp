@@ -19,6 +19,7 @@ namespace {
 using nlohmann::json;
 using platform::make;
 using testing::ElementsAre;
+using testing::IsEmpty;
 using testing_support::AnalyticsFixture;
 using testing_support::kGameKey;
 using testing_support::kSecretKey;
@@ -383,7 +384,9 @@ TEST_F(AnalyticsEvents, ErrorsNoCodeCaughtAreQueuedAndMayBeKeptOutOfTheRuntimesL
     log.clear();
     platform::MainLoop::instance().post([] { throw std::runtime_error("after"); });
     platform::MainLoop::instance().runPending();
-    EXPECT_THAT(log.lines(), ElementsAre("Error: after"));
+    // The refused sends of the session may still report in these lines.
+    EXPECT_TRUE(logged("Error: after"));
+    EXPECT_THAT(linesStartingWith("Analytics SDK ERROR: Unhandled"), IsEmpty());
 }
 
 TEST_F(AnalyticsEvents, TheFacadeOnlyLogsUntilACoreIsInitialised) {
