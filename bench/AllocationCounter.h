@@ -20,8 +20,12 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 // The GPU driver allocates with the no-throw forms: they must pair with the delete above too.
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     bench::gAllocations.fetch_add(1, std::memory_order_relaxed);
@@ -39,11 +43,12 @@ inline const bool gHeadless = setenv("SDL_VIDEODRIVER", "offscreen", 0) == 0;
 
 // Runs `body` `warmups` times (pools, caches and compiled programs fill up), then measures it,
 // reporting heap allocations per iteration as the "allocs" counter.
-template <class Body>
-void measure(benchmark::State& state, Body body, int warmups = 16) {
-    for (int i = 0; i < warmups; ++i) body();
+template <class Body> void measure(benchmark::State& state, Body body, int warmups = 16) {
+    for (int i = 0; i < warmups; ++i)
+        body();
     const long before = gAllocations.load();
-    for (auto _ : state) body();
+    for (auto _ : state)
+        body();
     state.counters["allocs"] =
         benchmark::Counter(double(gAllocations.load() - before), benchmark::Counter::kAvgIterations);
 }

@@ -16,7 +16,8 @@ namespace bench {
 class Box : public engine::DisplayObject {
 public:
     using engine::DisplayObject::getBounds;
-    platform::Rectangle& getBounds(engine::DisplayObject* targetSpace, platform::Rectangle& resultRect) override {
+    platform::Rectangle& getBounds(engine::DisplayObject* targetSpace,
+                                   platform::Rectangle& resultRect) override {
         platform::Matrix matrix;
         getTransformationMatrix(targetSpace, matrix);
         platform::Point corner;

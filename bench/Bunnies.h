@@ -122,13 +122,13 @@ struct Options {
 inline Options parseOptions(int argc, char** argv, const char* program) {
     Options options;
     auto fail = [program](const std::string& why) {
-        std::fprintf(stderr, "%s: %s\nusage: %s [--sprites N] [--frames N] [--warmup N]\n", program, why.c_str(),
-                     program);
+        std::fprintf(stderr, "%s: %s\nusage: %s [--sprites N] [--frames N] [--warmup N]\n", program,
+                     why.c_str(), program);
         std::exit(2);
     };
     for (int i = 1; i < argc; ++i) {
         std::string name = argv[i];
-        int* target = name == "--sprites" ? &options.sprites
+        int* target = name == "--sprites"  ? &options.sprites
                       : name == "--frames" ? &options.frames
                       : name == "--warmup" ? &options.warmup
                                            : nullptr;
@@ -164,7 +164,8 @@ public:
     }
     void end() {
         mCpu.push_back(threadCpuMilliseconds() - mCpuStart);
-        mWall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - mStart).count());
+        mWall.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - mStart).count());
     }
 
     // One line for the runner: the medians in milliseconds, then whatever the program adds.

@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
         auto nativeStage = make<platform::Stage>(bunnymark::kStageWidth, bunnymark::kStageHeight);
         nativeStage->setFrameRate(60);
         nativeStage->openWindow("bunnymark");
-        auto engineObject = make<engine::Engine>(engine::Engine::rootClass<BunnyRoot>("BunnyRoot"), nativeStage);
+        auto engineObject =
+            make<engine::Engine>(engine::Engine::rootClass<BunnyRoot>("BunnyRoot"), nativeStage);
         engineObject->start();
         engineObject->stage()->setColor(bunnymark::kBackground);
 
@@ -90,8 +91,10 @@ int main(int argc, char** argv) {
             loop.advanceFrame();
             glFinish();
         };
-        while (!engineObject->root()) frame();
-        for (int i = 0; i < gOptions.warmup; ++i) frame();
+        while (!engineObject->root())
+            frame();
+        for (int i = 0; i < gOptions.warmup; ++i)
+            frame();
 
         bunnymark::FrameTimes times(gOptions.frames);
         long allocations = 0;

@@ -80,8 +80,9 @@ int main(int argc, char** argv) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_Window* window = SDL_CreateWindow("bunnymark (OpenGL ES)", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          kStageWidth, kStageHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window =
+        SDL_CreateWindow("bunnymark (OpenGL ES)", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kStageWidth,
+                         kStageHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) fail(std::string("no window: ") + SDL_GetError());
     if (!SDL_GL_CreateContext(window)) fail(std::string("no OpenGL ES 3 context: ") + SDL_GetError());
     SDL_GL_SetSwapInterval(0);
@@ -109,7 +110,8 @@ int main(int argc, char** argv) {
     glUseProgram(program);
     glUniform1i(glGetUniformLocation(program, "bunny"), 0);
     // Stage points to clip space, the top row first in the framebuffer (the present turns it).
-    const float projection[16] = {2.0f / kStageWidth, 0, 0, 0, 0, 2.0f / kStageHeight, 0, 0, 0, 0, 1, 0, -1, -1, 0, 1};
+    const float projection[16] = {
+        2.0f / kStageWidth, 0, 0, 0, 0, 2.0f / kStageHeight, 0, 0, 0, 0, 1, 0, -1, -1, 0, 1};
     glUniformMatrix4fv(glGetUniformLocation(program, "projection"), 1, GL_FALSE, projection);
 
     // The texture: premultiplied ARGB words become RGBA bytes.
@@ -125,7 +127,8 @@ int main(int argc, char** argv) {
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, kTextureSize, kTextureSize);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kTextureSize, kTextureSize, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kTextureSize, kTextureSize, GL_RGBA, GL_UNSIGNED_BYTE,
+                    rgba.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -139,9 +142,9 @@ int main(int argc, char** argv) {
     std::vector<std::uint16_t> indices;
     for (int q = 0; q < sprites; ++q) {
         auto v = static_cast<std::uint16_t>(q * 4);
-        indices.insert(indices.end(), {v, static_cast<std::uint16_t>(v + 1), static_cast<std::uint16_t>(v + 2),
-                                       static_cast<std::uint16_t>(v + 1), static_cast<std::uint16_t>(v + 3),
-                                       static_cast<std::uint16_t>(v + 2)});
+        indices.insert(indices.end(), {v, static_cast<std::uint16_t>(v + 1),
+                                       static_cast<std::uint16_t>(v + 2), static_cast<std::uint16_t>(v + 1),
+                                       static_cast<std::uint16_t>(v + 3), static_cast<std::uint16_t>(v + 2)});
     }
     GLuint vertexArray = 0;
     GLuint buffers[2] = {};
@@ -149,9 +152,11 @@ int main(int argc, char** argv) {
     glBindVertexArray(vertexArray);
     glGenBuffers(2, buffers);
     glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), nullptr, GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), nullptr,
+                 GL_DYNAMIC_DRAW);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, kFloatsPerVertex * 4, nullptr);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, kFloatsPerVertex * 4, reinterpret_cast<const void*>(6 * 4));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, kFloatsPerVertex * 4,
+                          reinterpret_cast<const void*>(6 * 4));
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(2);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
@@ -169,7 +174,8 @@ int main(int argc, char** argv) {
     bool quit = false;
     auto frame = [&] {
         SDL_Event event;
-        while (SDL_PollEvent(&event)) quit = quit || event.type == SDL_QUIT;
+        while (SDL_PollEvent(&event))
+            quit = quit || event.type == SDL_QUIT;
 
         bunnies.step();
         float* out = vertices.data();
@@ -178,7 +184,8 @@ int main(int argc, char** argv) {
             const float top = static_cast<float>(b.y);
             const float right = static_cast<float>(b.x + kBunnyWidth);
             const float bottom = static_cast<float>(b.y + kBunnyHeight);
-            const float corners[4][4] = {{left, top, 0, 0}, {right, top, 1, 0}, {left, bottom, 0, 1}, {right, bottom, 1, 1}};
+            const float corners[4][4] = {
+                {left, top, 0, 0}, {right, top, 1, 0}, {left, bottom, 0, 1}, {right, bottom, 1, 1}};
             for (const auto& corner : corners) {
                 out[0] = corner[0];
                 out[1] = corner[1];
@@ -187,7 +194,8 @@ int main(int argc, char** argv) {
                 out += kFloatsPerVertex;
             }
         }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data());
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
+                        vertices.data());
 
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glViewport(0, 0, kStageWidth, kStageHeight);
@@ -197,13 +205,14 @@ int main(int argc, char** argv) {
 
         glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, kStageWidth, kStageHeight, 0, windowHeight, kStageWidth, windowHeight - kStageHeight,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, kStageWidth, kStageHeight, 0, windowHeight, kStageWidth,
+                          windowHeight - kStageHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         SDL_GL_SwapWindow(window);
         glFinish();
     };
 
-    for (int i = 0; i < options.warmup && !quit; ++i) frame();
+    for (int i = 0; i < options.warmup && !quit; ++i)
+        frame();
     FrameTimes times(options.frames);
     for (int i = 0; i < options.frames && !quit; ++i) {
         times.begin();

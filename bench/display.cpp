@@ -29,9 +29,7 @@ void TouchHitTest(benchmark::State& state) {
     Tree tree;
     const Point points[] = {{310, 470}, {5, 5}, {150, 200}, {319, 1}};
     std::size_t next = 0;
-    bench::measure(state, [&] {
-        benchmark::DoNotOptimize(tree.stage->hitTest(points[next++ % 4], true));
-    });
+    bench::measure(state, [&] { benchmark::DoNotOptimize(tree.stage->hitTest(points[next++ % 4], true)); });
 }
 
 void RebuildTransformationMatrix(benchmark::State& state) {

@@ -43,7 +43,8 @@ void BubbleThroughTenAncestors(benchmark::State& state) {
         if (i > 0) nodes[i]->parent = nodes[i - 1].get();
     }
     Sink sink;
-    for (auto& node : nodes) node->addEventListener("touch", Listener::bind<&Sink::onEvent>(&sink));
+    for (auto& node : nodes)
+        node->addEventListener("touch", Listener::bind<&Sink::onEvent>(&sink));
     bench::measure(state, [&] { nodes.back()->dispatchEventWith("touch", true); });
     benchmark::DoNotOptimize(sink.calls);
 }

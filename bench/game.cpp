@@ -106,13 +106,13 @@ public:
     bool input() {
         const bool released = mPressed;
         if (mPressed) {
-            mNativeStage->deliverEvent(make<platform::MouseEvent>(platform::MouseEvent::MOUSE_UP, kWidth / 2.0,
-                                                                  kHeight / 2.0, false));
+            mNativeStage->deliverEvent(make<platform::MouseEvent>(platform::MouseEvent::MOUSE_UP,
+                                                                  kWidth / 2.0, kHeight / 2.0, false));
             mPressed = false;
         }
         if (mPlayer.wantsTap(game())) {
-            mNativeStage->deliverEvent(make<platform::MouseEvent>(platform::MouseEvent::MOUSE_DOWN, kWidth / 2.0,
-                                                                  kHeight / 2.0, true));
+            mNativeStage->deliverEvent(make<platform::MouseEvent>(platform::MouseEvent::MOUSE_DOWN,
+                                                                  kWidth / 2.0, kHeight / 2.0, true));
             mPressed = true;
         }
         return released || mPressed;

@@ -40,7 +40,8 @@ private:
 
 std::vector<Ref<Dot>> makeDots() {
     std::vector<Ref<Dot>> dots;
-    for (int i = 0; i < kCount; ++i) dots.push_back(make<Dot>());
+    for (int i = 0; i < kCount; ++i)
+        dots.push_back(make<Dot>());
     return dots;
 }
 
@@ -49,17 +50,21 @@ void AdvanceTenThousandTweens(benchmark::State& state) {
     std::vector<Ref<Dot>> dots = makeDots();
     Ref<Juggler> juggler = make<Juggler>();
     for (int i = 0; i < kCount; ++i)
-        juggler->tween(dots[i], 0.5 + i % 7 * 0.1,
-                       {{"x", 100}, {"y", 50}, {"transition", "easeInOut"}, {"repeatCount", 0}, {"reverse", true}});
-    bench::measure(state, [&] { juggler->advanceTime(kFrame); }, 120);
+        juggler->tween(
+            dots[i], 0.5 + i % 7 * 0.1,
+            {{"x", 100}, {"y", 50}, {"transition", "easeInOut"}, {"repeatCount", 0}, {"reverse", true}});
+    bench::measure(
+        state, [&] { juggler->advanceTime(kFrame); }, 120);
 }
 
 void AdvanceTenThousandRepeatedCalls(benchmark::State& state) {
     Ref<Juggler> juggler = make<Juggler>();
     long calls = 0;
     platform::Callable count([&calls] { ++calls; });
-    for (int i = 0; i < kCount; ++i) juggler->repeatCall(count, 0.05 + i % 5 * 0.01);
-    bench::measure(state, [&] { juggler->advanceTime(kFrame); }, 120);
+    for (int i = 0; i < kCount; ++i)
+        juggler->repeatCall(count, 0.05 + i % 5 * 0.01);
+    bench::measure(
+        state, [&] { juggler->advanceTime(kFrame); }, 120);
     benchmark::DoNotOptimize(calls);
 }
 
@@ -84,8 +89,10 @@ void RecycleFinishedTweens(benchmark::State& state) {
     std::vector<Ref<Dot>> dots = makeDots();
     Ref<Juggler> juggler = make<Juggler>();
     Recycler recycler{juggler.get(), &dots};
-    for (int i = 0; i < kCount; ++i) recycler.start(1.0 - i * (1.0 / kCount));
-    bench::measure(state, [&] { juggler->advanceTime(kFrame); }, 120);
+    for (int i = 0; i < kCount; ++i)
+        recycler.start(1.0 - i * (1.0 / kCount));
+    bench::measure(
+        state, [&] { juggler->advanceTime(kFrame); }, 120);
 }
 
 } // namespace

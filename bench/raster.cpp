@@ -18,7 +18,8 @@ using platform::Sprite;
 using platform::TextField;
 using platform::TextFormat;
 
-const char* kMessage = "Context3D not available! Possible reasons: wrong renderMode or missing device support.";
+const char* kMessage =
+    "Context3D not available! Possible reasons: wrong renderMode or missing device support.";
 
 Ref<TextField> message(double width) {
     auto field = make<TextField>();

@@ -20,13 +20,16 @@ const std::vector<std::string> kVertexPrograms = {
 };
 
 // The options the renderer asks for, per texture format, mipmapping, wrapping and smoothing.
-std::string lookupFlags(const std::string& format, bool mipMapping, bool repeat, const std::string& smoothing) {
+std::string lookupFlags(const std::string& format, bool mipMapping, bool repeat,
+                        const std::string& smoothing) {
     std::string options = std::string("<2d,") + (repeat ? "repeat" : "clamp");
     if (format == "compressed") options += ",dxt1";
     if (format == "compressedAlpha") options += ",dxt5";
     options += smoothing == "none" ? ",nearest" : ",linear";
-    if (!mipMapping) options += ",mipnone";
-    else options += smoothing == "trilinear" ? ",miplinear" : ",mipnearest";
+    if (!mipMapping)
+        options += ",mipnone";
+    else
+        options += smoothing == "trilinear" ? ",miplinear" : ",mipnearest";
     return options + ">";
 }
 
@@ -46,7 +49,8 @@ std::vector<std::string> fragmentPrograms() {
 void BM_AssembleVertexPrograms(benchmark::State& state) {
     engine::ShaderAssembler assembler;
     for (auto _ : state)
-        for (const std::string& source : kVertexPrograms) benchmark::DoNotOptimize(assembler.assemble("vertex", source));
+        for (const std::string& source : kVertexPrograms)
+            benchmark::DoNotOptimize(assembler.assemble("vertex", source));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kVertexPrograms.size()));
 }
 BENCHMARK(BM_AssembleVertexPrograms);
@@ -55,7 +59,8 @@ void BM_AssembleFragmentVariants(benchmark::State& state) {
     const std::vector<std::string> programs = fragmentPrograms();
     engine::ShaderAssembler assembler;
     for (auto _ : state)
-        for (const std::string& source : programs) benchmark::DoNotOptimize(assembler.assemble("fragment", source));
+        for (const std::string& source : programs)
+            benchmark::DoNotOptimize(assembler.assemble("fragment", source));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(programs.size()));
 }
 BENCHMARK(BM_AssembleFragmentVariants);
@@ -68,7 +73,8 @@ void BM_DecodeQuadBatchPrograms(benchmark::State& state) {
     for (const std::string& source : fragmentPrograms())
         programs.emplace_back(assembler.assemble("fragment", source), ShaderBytecode::ProgramType::Fragment);
     for (auto _ : state)
-        for (const auto& [bytes, type] : programs) benchmark::DoNotOptimize(ShaderBytecode::decode(bytes, type));
+        for (const auto& [bytes, type] : programs)
+            benchmark::DoNotOptimize(ShaderBytecode::decode(bytes, type));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(programs.size()));
 }
 BENCHMARK(BM_DecodeQuadBatchPrograms);

@@ -30,8 +30,8 @@ void StartToFirstFrame(benchmark::State& state) {
     std::string one = "1";
     std::string screenshot = "--screenshot-at";
     std::string target = "1:" + pipe;
-    char* argv[] = {program.data(), headless.data(), frames.data(), one.data(), screenshot.data(), target.data(),
-                    nullptr};
+    char* argv[] = {program.data(),    headless.data(), frames.data(), one.data(),
+                    screenshot.data(), target.data(),   nullptr};
     for (auto _ : state) {
         fs::remove(pipe);
         if (mkfifo(pipe.c_str(), 0600) != 0) {

@@ -35,8 +35,8 @@ engine::Engine& theEngine() {
     static Ref<platform::Stage> nativeStage = make<platform::Stage>(kWidth, kHeight);
     static Ref<engine::Engine> engineObject = [] {
         platform::MainLoop::instance().useVirtualClock();
-        auto e = make<engine::Engine>(engine::Engine::rootClass<engine::Sprite>(), nativeStage, std::nullopt, nullptr,
-                                      "auto", "baselineConstrained");
+        auto e = make<engine::Engine>(engine::Engine::rootClass<engine::Sprite>(), nativeStage, std::nullopt,
+                                      nullptr, "auto", "baselineConstrained");
         e->start();
         platform::MainLoop::instance().runPending();
         return e;
@@ -50,11 +50,13 @@ Ref<platform::BitmapData> atlasBitmap(std::string* xml = nullptr) {
     if (xml) *xml = "<TextureAtlas>";
     for (int cy = 0; cy < 32; ++cy) {
         for (int cx = 0; cx < 32; ++cx) {
-            const std::uint32_t colour = 0xFF000000u | static_cast<std::uint32_t>((cx * 8) << 16 | (cy * 8) << 8 | 0x80);
+            const std::uint32_t colour =
+                0xFF000000u | static_cast<std::uint32_t>((cx * 8) << 16 | (cy * 8) << 8 | 0x80);
             bitmap->fillRect(platform::Rectangle(cx * 64, cy * 64, 64, 64), colour);
             if (xml) {
-                *xml += "<SubTexture name=\"cell_" + std::to_string(cy * 32 + cx) + "\" x=\"" + std::to_string(cx * 64) +
-                        "\" y=\"" + std::to_string(cy * 64) + "\" width=\"64\" height=\"64\"/>";
+                *xml += "<SubTexture name=\"cell_" + std::to_string(cy * 32 + cx) + "\" x=\"" +
+                        std::to_string(cx * 64) + "\" y=\"" + std::to_string(cy * 64) +
+                        "\" width=\"64\" height=\"64\"/>";
             }
         }
     }

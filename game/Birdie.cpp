@@ -91,7 +91,8 @@ void Birdie::findNewPoint() {
             clipFly->setVisible(true);
         }
         const engine::Sprite& decor = *tree->decor;
-        setTarget(tree->x() + decor.x(), tree->y() + decor.y() - decor.getChildAt(1)->pivotY(), tree, true, false);
+        setTarget(tree->x() + decor.x(), tree->y() + decor.y() - decor.getChildAt(1)->pivotY(), tree, true,
+                  false);
         log("found new tree for the bird!");
         flyAway = false;
     } else if (!flyAway) {

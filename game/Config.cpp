@@ -68,11 +68,14 @@ static_assert(inKeyOrder());
 // picture) is refused quickly with a clear message.
 constexpr std::size_t kMaxFileSize = 64 * 1024;
 
-const Entry& entryOf(Key key) { return kEntries.at(static_cast<std::size_t>(key)); }
+const Entry& entryOf(Key key) {
+    return kEntries.at(static_cast<std::size_t>(key));
+}
 
 std::array<std::string, kEntries.size()> defaults() {
     std::array<std::string, kEntries.size()> values;
-    for (std::size_t i = 0; i < kEntries.size(); ++i) values[i] = kEntries[i].fallback;
+    for (std::size_t i = 0; i < kEntries.size(); ++i)
+        values[i] = kEntries[i].fallback;
     return values;
 }
 
@@ -91,12 +94,15 @@ std::optional<std::string> accepted(Key key, std::string value) {
     for (unsigned char c : value) {
         if (c <= ' ' || c == 0x7f) return std::nullopt;
     }
-    while (!value.empty() && value.back() == '/') value.pop_back();
+    while (!value.empty() && value.back() == '/')
+        value.pop_back();
     if (scheme == 0 || value.size() <= scheme) return std::nullopt;
     return value;
 }
 
-std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string inQuotes(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
 
 std::string kindOf(const nlohmann::json& value) {
     if (value.is_number()) return "a number";
@@ -116,8 +122,7 @@ std::string environmentVariable(Key key) {
 
 // Checks every pair first and keeps them only when all are good, so a bad override never
 // leaves half of a file applied. `describe` names a key as its source knows it.
-template <class Describe>
-void applyAll(std::vector<std::pair<Key, std::string>> pairs, Describe describe) {
+template <class Describe> void applyAll(std::vector<std::pair<Key, std::string>> pairs, Describe describe) {
     for (auto& [key, value] : pairs) {
         std::optional<std::string> kept = accepted(key, value);
         if (!kept) {
@@ -126,7 +131,8 @@ void applyAll(std::vector<std::pair<Key, std::string>> pairs, Describe describe)
         }
         value = std::move(*kept);
     }
-    for (auto& [key, value] : pairs) values()[static_cast<std::size_t>(key)] = std::move(value);
+    for (auto& [key, value] : pairs)
+        values()[static_cast<std::size_t>(key)] = std::move(value);
 }
 
 std::string readFile(const std::string& path) {
@@ -153,7 +159,9 @@ std::string readFile(const std::string& path) {
 
 } // namespace
 
-const std::string& Config::get(Key key) { return values().at(static_cast<std::size_t>(key)); }
+const std::string& Config::get(Key key) {
+    return values().at(static_cast<std::size_t>(key));
+}
 
 void Config::set(Key key, std::string value) {
     applyAll({{key, std::move(value)}}, [](Key k) { return "Configuration key " + inQuotes(name(k)); });
@@ -174,7 +182,8 @@ std::optional<Config::Key> Config::keyNamed(std::string_view name) noexcept {
 const std::vector<Config::Key>& Config::keys() {
     static const std::vector<Key> all = [] {
         std::vector<Key> list;
-        for (const Entry& entry : kEntries) list.push_back(entry.key);
+        for (const Entry& entry : kEntries)
+            list.push_back(entry.key);
         return list;
     }();
     return all;
@@ -217,6 +226,8 @@ void Config::applyEnvironment() {
     applyAll(std::move(pairs), [](Key k) { return "Environment variable " + environmentVariable(k); });
 }
 
-void Config::restoreDefaults() { values() = defaults(); }
+void Config::restoreDefaults() {
+    values() = defaults();
+}
 
 } // namespace zolvane

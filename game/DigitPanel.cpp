@@ -30,7 +30,9 @@ constexpr std::array<std::array<std::string_view, 5>, 10> kDigits = {{
 
 } // namespace
 
-DigitPanel::DigitPanel() { setTouchable(false); }
+DigitPanel::DigitPanel() {
+    setTouchable(false);
+}
 
 void DigitPanel::drawNumber(unsigned n) {
     const std::string digits = std::to_string(n);
@@ -57,6 +59,8 @@ void DigitPanel::drawNumber(unsigned n) {
         static_cast<Tile*>(getChildAt(i))->fadeIn(Random::next());
 }
 
-void DigitPanel::clear() { removeChildren(); }
+void DigitPanel::clear() {
+    removeChildren();
+}
 
 } // namespace zolvane

@@ -45,8 +45,8 @@ Duet::Duet() {
 }
 
 const platform::PropertyTable& Duet::classProperties() {
-    static const platform::PropertyTable table =
-        platform::PropertyTable(&engine::Sprite::classProperties()).add<&Duet::radius, &Duet::setRadius>("radius");
+    static const platform::PropertyTable table = platform::PropertyTable(&engine::Sprite::classProperties())
+                                                     .add<&Duet::radius, &Duet::setRadius>("radius");
     return table;
 }
 
@@ -59,11 +59,9 @@ void Duet::die() {
     removeTweens();
     if (spiner->scale() > 0) {
         R::juggler->tween(Ref<Dancer>(spiner), 0.5,
-                          {{"scaleX", 0},
-                           {"scaleY", 0},
-                           {"onComplete", Callable::bind(this, [] {
-                                if (R::game) R::game->mode = 3;
-                            })}});
+                          {{"scaleX", 0}, {"scaleY", 0}, {"onComplete", Callable::bind(this, [] {
+                                                              if (R::game) R::game->mode = 3;
+                                                          })}});
     } else {
         R::game->mode = 3;
     }
@@ -114,7 +112,8 @@ void Duet::fix() {
         R::juggler->removeTweens(this);
         R::juggler->tween(Ref<Duet>(this), 0.25, {{"radius", tile->expander ? 64 : 32}});
     }
-    if (tile->index() % 10 == 0) world.applyColors(static_cast<unsigned>(std::floor(game.scores() / 10.0) + 1));
+    if (tile->index() % 10 == 0)
+        world.applyColors(static_cast<unsigned>(std::floor(game.scores() / 10.0) + 1));
     // The waiting dancer still stands where the tap found it, so the camera aims at that point.
     world.focusCamera(waiter);
     spiner->angle = std::atan2(spiner->y() - waiter->y(), spiner->x() - waiter->x());

@@ -4,9 +4,12 @@ namespace zolvane {
 
 std::string_view faceName(Face face) noexcept {
     switch (face) {
-    case Face::Top: return "top";
-    case Face::Left: return "left";
-    case Face::Right: return "right";
+    case Face::Top:
+        return "top";
+    case Face::Left:
+        return "left";
+    case Face::Right:
+        return "right";
     }
     return "top";
 }

@@ -66,7 +66,9 @@ constexpr std::uint32_t kKeypadPlus = 107;
 constexpr std::uint32_t kKeypadMinus = 109;
 constexpr std::uint32_t kBackKey = 16777238;
 
-double number(const json& stats, const char* field) { return StatsRecord::number(stats, field); }
+double number(const json& stats, const char* field) {
+    return StatsRecord::number(stats, field);
+}
 
 void designEvent(const std::string& eventId, double value) {
     if (Analytics* analytics = R::main->analytics()) analytics->newDesignEvent(eventId, value, "");
@@ -88,7 +90,8 @@ Game::~Game() {
 
 void Game::dispose() {
     if (mKeyStage) {
-        mKeyStage->removeEventListener(engine::KeyboardEvent::KEY_UP, engine::Listener::bind<&Game::onKeyUp>(this));
+        mKeyStage->removeEventListener(engine::KeyboardEvent::KEY_UP,
+                                       engine::Listener::bind<&Game::onKeyUp>(this));
         mKeyStage = nullptr;
     }
     engine::Sprite::dispose();
@@ -149,7 +152,9 @@ void Game::onAdded() {
     getServerData();
 }
 
-void Game::initStats() { StatsRecord::complete(stats()); }
+void Game::initStats() {
+    StatsRecord::complete(stats());
+}
 
 void Game::showCrosspromo(platform::Ref<CrossPromo> panel) {
     if (!panel) return;
@@ -173,7 +178,9 @@ void Game::mute(bool val, bool remember) {
     if (mainmenu) mainmenu->showSoundState();
 }
 
-void Game::setVolume(double volume) { platform::SoundMixer::setSoundTransform(platform::SoundTransform(volume, 0)); }
+void Game::setVolume(double volume) {
+    platform::SoundMixer::setSoundTransform(platform::SoundTransform(volume, 0));
+}
 
 void Game::reset() {
     world->reset();
@@ -223,13 +230,15 @@ void Game::getServerData() {
     loader->load(platform::URLRequest(Config::get(Config::Key::SettingsServer) + "/data_duo.json"));
     // Nothing is delivered before `load` returns, so listening now misses nothing. Weakly: the
     // loader keeps itself alive until its reply, which must not keep a game that is gone.
-    loader->addEventListener(platform::IOErrorEvent::IO_ERROR, platform::EventListener::bind<&Game::onSettingsError>(this),
-                             0, true);
-    loader->addEventListener(platform::Event::COMPLETE, platform::EventListener::bind<&Game::onSettingsReply>(this), 0,
-                             true);
+    loader->addEventListener(platform::IOErrorEvent::IO_ERROR,
+                             platform::EventListener::bind<&Game::onSettingsError>(this), 0, true);
+    loader->addEventListener(platform::Event::COMPLETE,
+                             platform::EventListener::bind<&Game::onSettingsReply>(this), 0, true);
 }
 
-void Game::onSettingsError() { log("something wrong on server"); }
+void Game::onSettingsError() {
+    log("something wrong on server");
+}
 
 void Game::onSettingsReply(platform::Event& event) {
     auto* loader = dynamic_cast<platform::URLLoader*>(event.currentTarget());
@@ -255,7 +264,8 @@ void Game::takeBannerFreq(const json& value) {
     double plays = std::nan("");
     if (value.is_number()) {
         plays = value.get<double>();
-    } else if (value.is_string() && value.get_ref<const std::string&>().find_first_not_of(" \t\n\r") != std::string::npos) {
+    } else if (value.is_string() &&
+               value.get_ref<const std::string&>().find_first_not_of(" \t\n\r") != std::string::npos) {
         plays = platform::stringToNumber(value.get_ref<const std::string&>());
     }
     if (plays >= 1 && plays <= kMaxBannerFreq && plays == std::trunc(plays)) {
@@ -279,7 +289,9 @@ void Game::onKeyUp(engine::KeyboardEvent* e) {
         stats()["unlocked_patterns"] = json::array();
         dropStoredStats();
         break;
-    case kKeyM: mute(!muted, true); break;
+    case kKeyM:
+        mute(!muted, true);
+        break;
     case kKeyR:
         if (debug) reset();
         break;
@@ -297,8 +309,11 @@ void Game::onKeyUp(engine::KeyboardEvent* e) {
         log("volume:", volume);
         break;
     }
-    case kBackKey: backKey(); break;
-    default: break;
+    case kBackKey:
+        backKey();
+        break;
+    default:
+        break;
     }
 }
 
@@ -392,17 +407,21 @@ void Game::lose(bool hesitate) {
 void Game::checkAchievements() {
     const json& s = stats();
     const auto patterns = s.find("unlocked_patterns");
-    const double unlocked = patterns != s.end() && patterns->is_array() ? static_cast<double>(patterns->size())
-                                                                        : std::nan("");
+    const double unlocked =
+        patterns != s.end() && patterns->is_array() ? static_cast<double>(patterns->size()) : std::nan("");
     const struct {
         const char* key;
         double value;
         double threshold;
     } checks[] = {
-        {"persist", number(s, "plays"), 100},     {"steps500", number(s, "steps"), 500},
-        {"steps1500", number(s, "steps"), 1500},  {"steps2500", number(s, "steps"), 2500},
-        {"steps5000", number(s, "steps"), 5000},  {"steps10000", number(s, "steps"), 10000},
-        {"pattern", unlocked, 1},                 {"patterns10", unlocked, 10},
+        {"persist", number(s, "plays"), 100},
+        {"steps500", number(s, "steps"), 500},
+        {"steps1500", number(s, "steps"), 1500},
+        {"steps2500", number(s, "steps"), 2500},
+        {"steps5000", number(s, "steps"), 5000},
+        {"steps10000", number(s, "steps"), 10000},
+        {"pattern", unlocked, 1},
+        {"patterns10", unlocked, 10},
     };
     for (const auto& check : checks)
         if (check.value >= check.threshold) R::main->sendAchievement(check.key);

@@ -9,8 +9,7 @@ namespace zolvane {
 
 // Writes one log line of the game: the values as text (numbers in their shortest form, as the
 // runtime prints them), joined by single blanks.
-template <class... T>
-void log(const T&... values) {
+template <class... T> void log(const T&... values) {
     std::string line;
     bool first = true;
     ((line += first ? "" : " ", line += platform::Value(values).toString(), first = false), ...);

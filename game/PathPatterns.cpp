@@ -134,11 +134,16 @@ void parseOption(std::string_view step, std::string_view option, StepOptions& in
         flag = true;
     };
     switch (option.empty() ? '\0' : option[0]) {
-    case 'E': return setFlag(into.empty);
-    case 'X': return setFlag(into.expander);
-    case 'F': return setFlag(into.fast);
-    case 'R': return setFlag(into.reverse);
-    case 'S': return setFlag(into.solid);
+    case 'E':
+        return setFlag(into.empty);
+    case 'X':
+        return setFlag(into.expander);
+    case 'F':
+        return setFlag(into.fast);
+    case 'R':
+        return setFlag(into.reverse);
+    case 'S':
+        return setFlag(into.solid);
     case 'M': {
         std::optional<Face> face;
         if (option == "Mt") face = Face::Top;
@@ -157,7 +162,8 @@ void parseOption(std::string_view step, std::string_view option, StepOptions& in
         into.decorInfo = StepOptions::DecorInfo{option[1] - '0', option[2] == 'u', option[3] - '0'};
         return;
     }
-    default: fail(step, "unknown option \"" + std::string(option) + "\"");
+    default:
+        fail(step, "unknown option \"" + std::string(option) + "\"");
     }
 }
 
@@ -179,7 +185,9 @@ const std::vector<Pattern>& PathPatterns::patterns() {
     return table;
 }
 
-const TileShift& PathPatterns::tileShift(Face face) noexcept { return kTileShift[static_cast<int>(face)]; }
+const TileShift& PathPatterns::tileShift(Face face) noexcept {
+    return kTileShift[static_cast<int>(face)];
+}
 
 PatternStep PathPatterns::parseStep(std::string_view text) {
     if (text.empty()) fail(text, "empty step");

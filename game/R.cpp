@@ -116,11 +116,14 @@ bool R::pointInTriangle(const platform::Point& A, const platform::Point& B, cons
     return e3 >= 0;
 }
 
-void R::openLink(const std::string& link) { platform::navigateToURL(link); }
+void R::openLink(const std::string& link) {
+    platform::navigateToURL(link);
+}
 
 R::AtlasSet R::atlasSet(double contentScaleFactor) {
     if (contentScaleFactor <= 1) return {atlasImgLD, atlasXmlLD, atlasifaceImgLD, atlasifaceXmlLD, 1};
-    if (contentScaleFactor > 1 && contentScaleFactor < 3) return {atlasImg, atlasXml, atlasifaceImg, atlasifaceXml, 2};
+    if (contentScaleFactor > 1 && contentScaleFactor < 3)
+        return {atlasImg, atlasXml, atlasifaceImg, atlasifaceXml, 2};
     return {atlasImgHD, atlasXmlHD, atlasifaceImgHD, atlasifaceXmlHD, 4};
 }
 
@@ -157,12 +160,15 @@ std::string R::assetsDirectory() {
     return state().assetsDirectory;
 }
 
-void R::setAssetsDirectory(std::string directory) { state().assetsDirectory = std::move(directory); }
+void R::setAssetsDirectory(std::string directory) {
+    state().assetsDirectory = std::move(directory);
+}
 
 std::string R::assetPath(const std::string& asset) {
     const std::string folder = assetsDirectory();
     if (folder.empty())
-        throw platform::Error("The game's assets were not found: build the target \"assets\" or set ZOLVANE_ASSETS");
+        throw platform::Error(
+            "The game's assets were not found: build the target \"assets\" or set ZOLVANE_ASSETS");
     std::string file = asset;
     const size_t underscore = file.rfind('_');
     if (underscore != std::string::npos) {

@@ -31,7 +31,9 @@ double Random::next() {
     return static_cast<double>((*s.generator)() >> 11) * 0x1.0p-53;
 }
 
-void Random::seed(std::uint64_t value) { state().generator.emplace(value); }
+void Random::seed(std::uint64_t value) {
+    state().generator.emplace(value);
+}
 
 void Random::seedFromDevice() {
     std::random_device device;

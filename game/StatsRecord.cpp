@@ -15,7 +15,8 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The numeric fields that a first start sets to 0.
-constexpr const char* kCounters[] = {"best", "best_dark", "plays", "skipped", "steps", "launches", "nextUnlockAt"};
+constexpr const char* kCounters[] = {"best",  "best_dark", "plays",       "skipped",
+                                     "steps", "launches",  "nextUnlockAt"};
 
 // A text that is a whole numeric literal and finite, or nothing.
 bool numericText(const json& value, double& result) {

@@ -30,9 +30,13 @@ constexpr double kBob = 4;
 // last value a call with an unknown face returns.
 platform::Point sP;
 
-bool darkMode() { return R::game && R::game->playmode != 0; }
+bool darkMode() {
+    return R::game && R::game->playmode != 0;
+}
 
-Duet* pair() { return R::game && R::game->world ? R::game->world->duet.get() : nullptr; }
+Duet* pair() {
+    return R::game && R::game->world ? R::game->world->duet.get() : nullptr;
+}
 
 } // namespace
 
@@ -77,7 +81,8 @@ void Tile::addIcon() {
     const struct {
         bool set;
         const char* prefix;
-    } marks[] = {{reverse, "rev_"}, {solid, "wait_"}, {slow, "slow_"}, {fast, "fast_"}, {expander, "expand_"}};
+    } marks[] = {
+        {reverse, "rev_"}, {solid, "wait_"}, {slow, "slow_"}, {fast, "fast_"}, {expander, "expand_"}};
     // The last set flag in this order shows.
     for (const auto& mark : marks)
         if (mark.set) icon = make<engine::Image>(R::atlas->getTexture(mark.prefix + face + suffix));

@@ -68,9 +68,13 @@ World::World() {
     addChild(scorePanel);
 }
 
-const std::vector<Pattern>& World::mapPatterns() { return PathPatterns::patterns(); }
+const std::vector<Pattern>& World::mapPatterns() {
+    return PathPatterns::patterns();
+}
 
-const TileShift& World::tileShift(Face face) noexcept { return PathPatterns::tileShift(face); }
+const TileShift& World::tileShift(Face face) noexcept {
+    return PathPatterns::tileShift(face);
+}
 
 Ref<engine::Image> World::makeBackground(unsigned number) const {
     auto image = make<engine::Image>(R::atlas->getTexture("bg_" + std::to_string(number)));

@@ -33,7 +33,9 @@ AdMob& AdMob::client() {
     return *state().client;
 }
 
-AdMob* AdMob::admob() noexcept { return state().initialised ? state().client.get() : nullptr; }
+AdMob* AdMob::admob() noexcept {
+    return state().initialised ? state().client.get() : nullptr;
+}
 
 void AdMob::init(const std::string& publisherId, const std::string& secondPublisherId) {
     ServiceCalls::record("AdMob.init", publisherId, secondPublisherId);
@@ -60,8 +62,8 @@ AdMob::~AdMob() {
     if (mBannerView) mBannerView->close();
 }
 
-void AdMob::showAd(const std::string& type, const std::string& horizontalAlign, const std::string& verticalAlign,
-                   double offsetX, double offsetY) {
+void AdMob::showAd(const std::string& type, const std::string& horizontalAlign,
+                   const std::string& verticalAlign, double offsetX, double offsetY) {
     ServiceCalls::record("AdMob.showAd", type, horizontalAlign, verticalAlign, offsetX, offsetY);
     AdMob& self = client();
     if (self.mBannerView) self.mBannerView->close();
@@ -98,7 +100,9 @@ void AdMob::setVisibility(bool visible) {
     self.placeBanner();
 }
 
-bool AdMob::isBannerOnScreen() const { return mBannerView && mBannerView->isOpen(); }
+bool AdMob::isBannerOnScreen() const {
+    return mBannerView && mBannerView->isOpen();
+}
 
 void AdMob::placeBanner() {
     const bool shown = mHasBanner && mBannerLoaded && mBannerVisible;
@@ -108,7 +112,9 @@ void AdMob::placeBanner() {
     }
     const double screenWidth = NativeViews::width();
     const double width = mBannerType == "SMART_BANNER" ? screenWidth : std::min(kStandardWidth, screenWidth);
-    if (!mBannerView) mBannerView = AdPlaceholder::banner(AdNetworks::name(AdNetworks::Network::AdMob), width, kBannerHeight);
+    if (!mBannerView)
+        mBannerView =
+            AdPlaceholder::banner(AdNetworks::name(AdNetworks::Network::AdMob), width, kBannerHeight);
     double x = 0;
     if (mHorizontalAlign == "CENTER") x = (screenWidth - width) / 2;
     if (mHorizontalAlign == "RIGHT") x = screenWidth - width;

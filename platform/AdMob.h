@@ -25,11 +25,12 @@ public:
     // Makes a banner (replacing the one there was) and loads it: type "SMART_BANNER" fills the
     // screen's width, 50 points high; aligned "LEFT", "CENTER" or "RIGHT" and "TOP" or
     // "BOTTOM", moved by the offsets (points). It is visible until told otherwise.
-    static void showAd(const std::string& type, const std::string& horizontalAlign, const std::string& verticalAlign,
-                       double offsetX, double offsetY);
+    static void showAd(const std::string& type, const std::string& horizontalAlign,
+                       const std::string& verticalAlign, double offsetX, double offsetY);
     // Raises platform::Error when there is no banner.
     static void setVisibility(bool visible);
-    static void loadInterstitial(const std::string& adUnitID, bool autoShow, const std::string& secondAdUnitID);
+    static void loadInterstitial(const std::string& adUnitID, bool autoShow,
+                                 const std::string& secondAdUnitID);
     static bool isInterstitialReady();
     static void showPendingInterstitial();
     // Tests: no client.

@@ -19,16 +19,22 @@ ServiceAnswer& slot(AdNetworks::Network network, AdNetworks::Format format) {
 
 } // namespace
 
-ServiceAnswer AdNetworks::answer(Network network, Format format) { return slot(network, format); }
+ServiceAnswer AdNetworks::answer(Network network, Format format) {
+    return slot(network, format);
+}
 
-void AdNetworks::script(Network network, Format format, ServiceAnswer answer) { slot(network, format) = std::move(answer); }
+void AdNetworks::script(Network network, Format format, ServiceAnswer answer) {
+    slot(network, format) = std::move(answer);
+}
 
 void AdNetworks::setAll(const ServiceAnswer& answer) {
     for (auto& network : answers())
         network.fill(answer);
 }
 
-void AdNetworks::reset() { setAll(ServiceAnswer::succeed()); }
+void AdNetworks::reset() {
+    setAll(ServiceAnswer::succeed());
+}
 
 const char* AdNetworks::name(Network network) noexcept {
     switch (network) {

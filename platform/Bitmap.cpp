@@ -2,7 +2,8 @@
 
 namespace platform {
 
-Bitmap::Bitmap(Ref<BitmapData> bitmapData, bool smoothing) : mBitmapData(std::move(bitmapData)), mSmoothing(smoothing) {}
+Bitmap::Bitmap(Ref<BitmapData> bitmapData, bool smoothing)
+    : mBitmapData(std::move(bitmapData)), mSmoothing(smoothing) {}
 
 Rectangle Bitmap::contentBounds() const {
     if (!mBitmapData || mBitmapData->disposed()) return {};
@@ -11,7 +12,8 @@ Rectangle Bitmap::contentBounds() const {
 
 void Bitmap::drawContent(const DrawState& state) const {
     if (!mBitmapData || mBitmapData->disposed()) return;
-    state.target->drawWithAlpha(*mBitmapData, state.matrix, state.clip, mSmoothing || state.smoothing, state.alpha);
+    state.target->drawWithAlpha(*mBitmapData, state.matrix, state.clip, mSmoothing || state.smoothing,
+                                state.alpha);
 }
 
 } // namespace platform

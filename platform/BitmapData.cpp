@@ -14,7 +14,9 @@ namespace {
 constexpr const char* kInvalid = "Invalid BitmapData.";
 constexpr int kInvalidId = 2015;
 
-bool validSize(int size) { return size >= 1 && size <= BitmapData::kMaxSize; }
+bool validSize(int size) {
+    return size >= 1 && size <= BitmapData::kMaxSize;
+}
 
 } // namespace
 
@@ -65,7 +67,9 @@ uint32_t BitmapData::getPixel32(int x, int y) const {
     return unpremultiply(mPixels[static_cast<size_t>(y) * mWidth + x]);
 }
 
-uint32_t BitmapData::getPixel(int x, int y) const { return getPixel32(x, y) & 0xFFFFFF; }
+uint32_t BitmapData::getPixel(int x, int y) const {
+    return getPixel32(x, y) & 0xFFFFFF;
+}
 
 void BitmapData::setPixel32(int x, int y, uint32_t argb) {
     checkValid();
@@ -98,7 +102,8 @@ void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRec
     int dy = PixelBox::toPixel(destPoint.y) - from.top;
     // Cut to the source, then to this bitmap; the offset between them stays.
     from = from.intersection(source.bounds());
-    PixelBox to = PixelBox{from.left + dx, from.top + dy, from.right + dx, from.bottom + dy}.intersection(bounds());
+    PixelBox to =
+        PixelBox{from.left + dx, from.top + dy, from.right + dx, from.bottom + dy}.intersection(bounds());
     if (to.empty()) return;
 
     int ax = 0, ay = 0;
@@ -124,8 +129,12 @@ void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRec
             uint32_t pixel = src[static_cast<size_t>(sy) * srcWidth + sx];
             if (alphaBitmap) {
                 int px = sx + ax, py = sy + ay;
-                bool inside = px >= alphaBox.left && px < alphaBox.right && py >= alphaBox.top && py < alphaBox.bottom;
-                uint32_t factor = inside ? pixel::alpha(alphaBitmap->mPixels[static_cast<size_t>(py) * alphaBitmap->mWidth + px]) : 0;
+                bool inside =
+                    px >= alphaBox.left && px < alphaBox.right && py >= alphaBox.top && py < alphaBox.bottom;
+                uint32_t factor =
+                    inside ? pixel::alpha(
+                                 alphaBitmap->mPixels[static_cast<size_t>(py) * alphaBitmap->mWidth + px])
+                           : 0;
                 pixel = pixel::scale(pixel, factor);
             }
             uint32_t& dst = mPixels[static_cast<size_t>(y) * mWidth + x];
@@ -168,7 +177,8 @@ void BitmapData::drawWithAlpha(const BitmapData& source, const Matrix& matrix, P
 
     // The target pixels the source can reach: its corners mapped through the matrix.
     Point corners[] = {matrix.transformPoint({0, 0}), matrix.transformPoint({double(sw), 0}),
-                       matrix.transformPoint({0, double(sh)}), matrix.transformPoint({double(sw), double(sh)})};
+                       matrix.transformPoint({0, double(sh)}),
+                       matrix.transformPoint({double(sw), double(sh)})};
     double minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
     for (const Point& p : corners) {
         minX = std::min(minX, p.x);
@@ -176,7 +186,8 @@ void BitmapData::drawWithAlpha(const BitmapData& source, const Matrix& matrix, P
         minY = std::min(minY, p.y);
         maxY = std::max(maxY, p.y);
     }
-    PixelBox box = PixelBox::enclosing({minX, minY, maxX - minX, maxY - minY}).intersection(bounds()).intersection(clip);
+    PixelBox box =
+        PixelBox::enclosing({minX, minY, maxX - minX, maxY - minY}).intersection(bounds()).intersection(clip);
     if (box.empty()) return;
     // NaN counts as transparent.
     auto opacity = static_cast<uint32_t>(std::lround((alpha > 0 ? std::min(alpha, 1.0) : 0.0) * 255));

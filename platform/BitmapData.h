@@ -61,17 +61,18 @@ public:
     // Blends the source, mapped through the matrix, over this bitmap, inside clipRect when
     // given (in this bitmap's pixels). Each target pixel takes the source at its centre:
     // the nearest source pixel, or bilinear between the four nearest when smoothing.
-    void draw(const BitmapData& source, const Matrix& matrix = {}, std::optional<Rectangle> clipRect = std::nullopt,
-              bool smoothing = false);
+    void draw(const BitmapData& source, const Matrix& matrix = {},
+              std::optional<Rectangle> clipRect = std::nullopt, bool smoothing = false);
     // Blends a native display object (a shape, a text field, a whole subtree) over this bitmap.
     // The matrix takes the place of the object's own position, scale and alpha, which are not
     // applied, nor is its visibility; its children keep theirs. Smoothing applies to bitmaps met
     // on the way.
-    void draw(const DisplayObject& source, const Matrix& matrix = {}, std::optional<Rectangle> clipRect = std::nullopt,
-              bool smoothing = false);
+    void draw(const DisplayObject& source, const Matrix& matrix = {},
+              std::optional<Rectangle> clipRect = std::nullopt, bool smoothing = false);
     // The bitmap draw with the source's opacity scaled by alpha (0..1) and the clip in whole
     // pixels: how display objects put a bitmap on this one.
-    void drawWithAlpha(const BitmapData& source, const Matrix& matrix, PixelBox clip, bool smoothing, double alpha);
+    void drawWithAlpha(const BitmapData& source, const Matrix& matrix, PixelBox clip, bool smoothing,
+                       double alpha);
 
     // The rectangle's pixels as un-premultiplied ARGB, four big-endian bytes per pixel,
     // row by row.

@@ -27,16 +27,22 @@ uint8_t ByteArray::at(uint32_t index) const {
     return mBytes[index];
 }
 
-void ByteArray::writeByte(int32_t value) { write(static_cast<uint32_t>(value), 1); }
+void ByteArray::writeByte(int32_t value) {
+    write(static_cast<uint32_t>(value), 1);
+}
 
-void ByteArray::writeShort(int32_t value) { write(static_cast<uint32_t>(value), 2); }
+void ByteArray::writeShort(int32_t value) {
+    write(static_cast<uint32_t>(value), 2);
+}
 
-void ByteArray::writeUnsignedInt(uint32_t value) { write(value, 4); }
+void ByteArray::writeUnsignedInt(uint32_t value) {
+    write(value, 4);
+}
 
 void ByteArray::writeBytes(const ByteArray& source, uint32_t offset, uint32_t length) {
     if (offset > source.length()) {
-        throw RangeError("Offset " + std::to_string(offset) + " lies past the " + std::to_string(source.length()) +
-                         " bytes of the source byte array.");
+        throw RangeError("Offset " + std::to_string(offset) + " lies past the " +
+                         std::to_string(source.length()) + " bytes of the source byte array.");
     }
     const uint32_t available = source.length() - offset;
     if (length == 0) length = available;
@@ -50,7 +56,8 @@ void ByteArray::writeBytes(const ByteArray& source, uint32_t offset, uint32_t le
 
 void ByteArray::writeBytes(std::span<const uint8_t> source) {
     const uint64_t end = uint64_t{mPosition} + source.size();
-    if (end > std::numeric_limits<uint32_t>::max()) throw RangeError("The byte array cannot grow any further.");
+    if (end > std::numeric_limits<uint32_t>::max())
+        throw RangeError("The byte array cannot grow any further.");
     // The source may be this array itself: copy it aside before the buffer can move.
     const std::less_equal<const uint8_t*> notAfter;
     if (!source.empty() && notAfter(mBytes.data(), source.data()) &&
@@ -64,17 +71,24 @@ void ByteArray::writeBytes(std::span<const uint8_t> source) {
     mPosition = static_cast<uint32_t>(end);
 }
 
-uint8_t ByteArray::readUnsignedByte() { return static_cast<uint8_t>(read(1)); }
+uint8_t ByteArray::readUnsignedByte() {
+    return static_cast<uint8_t>(read(1));
+}
 
-uint16_t ByteArray::readUnsignedShort() { return static_cast<uint16_t>(read(2)); }
+uint16_t ByteArray::readUnsignedShort() {
+    return static_cast<uint16_t>(read(2));
+}
 
-uint32_t ByteArray::readUnsignedInt() { return read(4); }
+uint32_t ByteArray::readUnsignedInt() {
+    return read(4);
+}
 
 void ByteArray::readBytes(ByteArray& target, uint32_t offset, uint32_t length) {
     if (length == 0) length = bytesAvailable();
     if (bytesAvailable() < length) throw RangeError("End of file was encountered.", 2030);
     const uint64_t end = uint64_t{offset} + length;
-    if (end > std::numeric_limits<uint32_t>::max()) throw RangeError("The byte array cannot grow any further.");
+    if (end > std::numeric_limits<uint32_t>::max())
+        throw RangeError("The byte array cannot grow any further.");
     const uint32_t from = mPosition;
     mPosition += length;
     if (&target == this) {
@@ -91,7 +105,8 @@ void ByteArray::readBytes(ByteArray& target, uint32_t offset, uint32_t length) {
 void ByteArray::write(uint32_t value, uint32_t size) {
     const uint64_t end = uint64_t{mPosition} + size;
     // Lengths and positions are 32-bit; a buffer that would outgrow them is refused whole.
-    if (end > std::numeric_limits<uint32_t>::max()) throw RangeError("The byte array cannot grow any further.");
+    if (end > std::numeric_limits<uint32_t>::max())
+        throw RangeError("The byte array cannot grow any further.");
     if (end > mBytes.size()) mBytes.resize(end);
     uint8_t* out = mBytes.data() + mPosition;
     for (uint32_t i = 0; i < size; ++i) {

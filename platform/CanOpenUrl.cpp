@@ -67,7 +67,8 @@ bool desktopHandles(const std::string& scheme) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kQueryTimeoutMs);
     bool timedOut = false;
     while (reply.size() < kMaxReply) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             timedOut = true;
             break;
@@ -126,8 +127,12 @@ bool CanOpenUrl::canOpen(const std::string& url) {
     return handled;
 }
 
-bool CanOpenUrl::desktopEnabled() noexcept { return state().desktop; }
-void CanOpenUrl::setDesktopEnabled(bool value) noexcept { state().desktop = value; }
+bool CanOpenUrl::desktopEnabled() noexcept {
+    return state().desktop;
+}
+void CanOpenUrl::setDesktopEnabled(bool value) noexcept {
+    state().desktop = value;
+}
 
 void CanOpenUrl::setInstalledSchemes(std::set<std::string> schemes) {
     state().installed.clear();
@@ -138,6 +143,8 @@ void CanOpenUrl::setInstalledSchemes(std::set<std::string> schemes) {
     }
 }
 
-void CanOpenUrl::reset() { state() = State(); }
+void CanOpenUrl::reset() {
+    state() = State();
+}
 
 } // namespace platform

@@ -49,15 +49,33 @@ State& state() {
 
 } // namespace
 
-const std::string& Capabilities::version() { return state().version; }
-bool Capabilities::isDebugger() { return state().debugger; }
-const std::string& Capabilities::playerType() { return state().playerType; }
-const std::string& Capabilities::os() { return state().os; }
-const std::string& Capabilities::language() { return state().language; }
+const std::string& Capabilities::version() {
+    return state().version;
+}
+bool Capabilities::isDebugger() {
+    return state().debugger;
+}
+const std::string& Capabilities::playerType() {
+    return state().playerType;
+}
+const std::string& Capabilities::os() {
+    return state().os;
+}
+const std::string& Capabilities::language() {
+    return state().language;
+}
 
-void Capabilities::setVersion(std::string version) { state().version = std::move(version); }
-void Capabilities::setDebugger(bool debugger) { state().debugger = debugger; }
-void Capabilities::setLanguage(std::string language) { state().language = std::move(language); }
-void Capabilities::setOs(std::string os) { state().os = std::move(os); }
+void Capabilities::setVersion(std::string version) {
+    state().version = std::move(version);
+}
+void Capabilities::setDebugger(bool debugger) {
+    state().debugger = debugger;
+}
+void Capabilities::setLanguage(std::string language) {
+    state().language = std::move(language);
+}
+void Capabilities::setOs(std::string os) {
+    state().os = std::move(os);
+}
 
 } // namespace platform

@@ -9,9 +9,13 @@ namespace platform {
 
 DisplayObject::~DisplayObject() = default;
 
-double DisplayObject::width() const { return boundsThrough(transform()).width; }
+double DisplayObject::width() const {
+    return boundsThrough(transform()).width;
+}
 
-double DisplayObject::height() const { return boundsThrough(transform()).height; }
+double DisplayObject::height() const {
+    return boundsThrough(transform()).height;
+}
 
 void DisplayObject::setWidth(double value) {
     double local = boundsThrough({}).width;
@@ -25,15 +29,17 @@ void DisplayObject::setHeight(double value) {
 
 Matrix DisplayObject::concatenatedMatrix() const noexcept {
     Matrix result = transform();
-    for (const DisplayObject* node = mParent; node; node = node->mParent) result.concat(node->transform());
+    for (const DisplayObject* node = mParent; node; node = node->mParent)
+        result.concat(node->transform());
     return result;
 }
 
 Rectangle DisplayObject::boundsThrough(const Matrix& matrix) const {
     Rectangle local = contentBounds();
     if (local.isEmpty()) return {};
-    Point corners[] = {matrix.transformPoint(local.topLeft()), matrix.transformPoint({local.right(), local.y}),
-                       matrix.transformPoint({local.x, local.bottom()}), matrix.transformPoint(local.bottomRight())};
+    Point corners[] = {
+        matrix.transformPoint(local.topLeft()), matrix.transformPoint({local.right(), local.y}),
+        matrix.transformPoint({local.x, local.bottom()}), matrix.transformPoint(local.bottomRight())};
     double left = corners[0].x, right = corners[0].x, top = corners[0].y, bottom = corners[0].y;
     for (const Point& p : corners) {
         left = std::min(left, p.x);

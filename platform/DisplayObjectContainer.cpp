@@ -8,7 +8,8 @@ namespace platform {
 
 DisplayObjectContainer::~DisplayObjectContainer() {
     // A child may outlive its container; it must not point back at the memory it leaves.
-    for (const Ref<DisplayObject>& child : mChildren) child->mParent = nullptr;
+    for (const Ref<DisplayObject>& child : mChildren)
+        child->mParent = nullptr;
 }
 
 DisplayObject* DisplayObjectContainer::addChild(const Ref<DisplayObject>& child) {
@@ -50,7 +51,8 @@ Ref<DisplayObject> DisplayObjectContainer::removeChildAt(int index) {
 void DisplayObjectContainer::removeChildren() {
     std::vector<Ref<DisplayObject>> children;
     children.swap(mChildren);
-    for (const Ref<DisplayObject>& child : children) child->mParent = nullptr;
+    for (const Ref<DisplayObject>& child : children)
+        child->mParent = nullptr;
 }
 
 DisplayObject* DisplayObjectContainer::getChildAt(int index) const {

@@ -10,7 +10,9 @@ namespace platform {
 namespace {
 
 // Blocks along a side; in 64 bits, as a side near INT_MAX would overflow the rounding up.
-uint64_t blocksAlong(int side) noexcept { return (uint64_t(side) + 3) / 4; }
+uint64_t blocksAlong(int side) noexcept {
+    return (uint64_t(side) + 3) / 4;
+}
 
 uint64_t blockCount(int width, int height) noexcept {
     if (width <= 0 || height <= 0) return 0;

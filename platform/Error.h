@@ -8,7 +8,8 @@ namespace platform {
 // The runtime's base error: a message and a numeric id, both passed on unchanged.
 class Error : public std::exception {
 public:
-    explicit Error(std::string message = "", int errorID = 0) : mMessage(std::move(message)), mErrorID(errorID) {}
+    explicit Error(std::string message = "", int errorID = 0)
+        : mMessage(std::move(message)), mErrorID(errorID) {}
 
     const std::string& message() const noexcept { return mMessage; }
     int errorID() const noexcept { return mErrorID; }

@@ -36,7 +36,8 @@ bool onlyWeaklyHeld(const Object* object) {
 void logUncaughtError(const std::exception& error) {
     // The application may take the error over and keep it out of the log.
     if (UncaughtErrorEvents::notify(error)) return;
-    if (auto* platformError = dynamic_cast<const Error*>(&error); platformError && platformError->errorID() != 0) {
+    if (auto* platformError = dynamic_cast<const Error*>(&error);
+        platformError && platformError->errorID() != 0) {
         trace("Error #" + std::to_string(platformError->errorID()) + ": " + platformError->message());
     } else {
         trace(std::string("Error: ") + error.what());
@@ -45,7 +46,8 @@ void logUncaughtError(const std::exception& error) {
 
 EventDispatcher::~EventDispatcher() {
     for (auto& [type, entries] : mListeners) {
-        for (auto& entry : *entries) releaseEntry(*entry);
+        for (auto& entry : *entries)
+            releaseEntry(*entry);
     }
     if (mWeakCount > 0) weakRegistry().dispatchers.erase(this);
 }
@@ -71,7 +73,8 @@ EventDispatcher::EntryList& EventDispatcher::writable(SharedList& list) {
     return *list;
 }
 
-void EventDispatcher::addEventListener(const std::string& type, EventListener listener, int priority, bool useWeakReference) {
+void EventDispatcher::addEventListener(const std::string& type, EventListener listener, int priority,
+                                       bool useWeakReference) {
     if (!listener) throw ArgumentError("Parameter listener must be non-null.");
     SharedList& list = mListeners[type];
     if (list) {
@@ -90,7 +93,8 @@ void EventDispatcher::addEventListener(const std::string& type, EventListener li
         if (mWeakCount++ == 0) weakRegistry().dispatchers.insert(this);
     }
     // After every entry of the same or a higher priority: equal priorities keep their order.
-    auto at = std::find_if(entries.begin(), entries.end(), [priority](const auto& e) { return e->priority < priority; });
+    auto at = std::find_if(entries.begin(), entries.end(),
+                           [priority](const auto& e) { return e->priority < priority; });
     entries.insert(at, std::move(entry));
 }
 
@@ -98,7 +102,8 @@ void EventDispatcher::removeEventListener(const std::string& type, const EventLi
     auto list = mListeners.find(type);
     if (list == mListeners.end()) return;
     const EntryList& current = *list->second;
-    auto found = std::find_if(current.begin(), current.end(), [&](const auto& e) { return e->listener.matches(listener); });
+    auto found = std::find_if(current.begin(), current.end(),
+                              [&](const auto& e) { return e->listener.matches(listener); });
     if (found == current.end()) return;
     auto index = found - current.begin();
     EntryList& entries = writable(list->second);
@@ -113,9 +118,13 @@ bool EventDispatcher::hasEventListener(const std::string& type) const {
     return list != mListeners.end() && !list->second->empty();
 }
 
-bool EventDispatcher::dispatchEvent(const Ref<Event>& event) { return dispatch(event, false); }
+bool EventDispatcher::dispatchEvent(const Ref<Event>& event) {
+    return dispatch(event, false);
+}
 
-bool EventDispatcher::deliverEvent(const Ref<Event>& event) { return dispatch(event, true); }
+bool EventDispatcher::deliverEvent(const Ref<Event>& event) {
+    return dispatch(event, true);
+}
 
 bool EventDispatcher::dispatch(const Ref<Event>& event, bool catchErrors) {
     if (!event) throw ArgumentError("Parameter event must be non-null.");
@@ -192,7 +201,8 @@ void EventDispatcher::collectWeakListeners() {
         changed = false;
         std::vector<Ref<Object>> doomed;
         dispatchers.assign(weakRegistry().dispatchers.begin(), weakRegistry().dispatchers.end());
-        for (EventDispatcher* dispatcher : dispatchers) changed = dispatcher->collectOwn(doomed) || changed;
+        for (EventDispatcher* dispatcher : dispatchers)
+            changed = dispatcher->collectOwn(doomed) || changed;
     }
     dispatchers.clear();
     *scratch = std::move(dispatchers);

@@ -26,7 +26,8 @@ public:
     ~EventDispatcher() override;
 
     // Adding a listener that is already registered for the type changes nothing.
-    void addEventListener(const std::string& type, EventListener listener, int priority = 0, bool useWeakReference = false);
+    void addEventListener(const std::string& type, EventListener listener, int priority = 0,
+                          bool useWeakReference = false);
     void removeEventListener(const std::string& type, const EventListener& listener);
     bool hasEventListener(const std::string& type) const;
 

@@ -22,10 +22,10 @@ class EventListener {
 public:
     EventListener() = default;
 
-    template <auto Method, class T>
-    static EventListener bind(T* owner) {
+    template <auto Method, class T> static EventListener bind(T* owner) {
         using Traits = MethodTraits<decltype(Method)>;
-        static_assert(std::is_base_of_v<typename Traits::Class, T>, "the method must belong to the owner's class");
+        static_assert(std::is_base_of_v<typename Traits::Class, T>,
+                      "the method must belong to the owner's class");
         EventListener listener;
         listener.mKey = reinterpret_cast<std::uintptr_t>(owner);
         listener.mTag = reinterpret_cast<std::uintptr_t>(&sMethodTag<Method>);
@@ -33,14 +33,15 @@ public:
         if constexpr (Traits::arity == 0) {
             listener.mInvoke = [owner](Event&) { (owner->*Method)(); };
         } else {
-            listener.mInvoke = [owner](Event& event) { (owner->*Method)(eventAs<typename Traits::Argument>(event)); };
+            listener.mInvoke = [owner](Event& event) {
+                (owner->*Method)(eventAs<typename Traits::Argument>(event));
+            };
         }
         return listener;
     }
 
     // A free function (or a captureless lambda converted to one); the function is its identity.
-    template <class E>
-    static EventListener function(void (*fn)(E&)) {
+    template <class E> static EventListener function(void (*fn)(E&)) {
         EventListener listener;
         listener.mKey = reinterpret_cast<std::uintptr_t>(fn);
         listener.mInvoke = [fn](Event& event) { fn(eventAs<E>(event)); };
@@ -54,8 +55,7 @@ public:
     }
 
     // Any callable taking `Event&` (or a derived event) or nothing, found again by `key`.
-    template <class F>
-    static EventListener keyed(const void* key, F&& fn) {
+    template <class F> static EventListener keyed(const void* key, F&& fn) {
         EventListener listener;
         listener.mKey = reinterpret_cast<std::uintptr_t>(key);
         listener.mTag = 1;
@@ -68,7 +68,9 @@ public:
         return listener;
     }
 
-    bool matches(const EventListener& other) const noexcept { return mKey == other.mKey && mTag == other.mTag; }
+    bool matches(const EventListener& other) const noexcept {
+        return mKey == other.mKey && mTag == other.mTag;
+    }
     explicit operator bool() const noexcept { return static_cast<bool>(mInvoke); }
     void operator()(Event& event) const { mInvoke(event); }
 
@@ -76,41 +78,31 @@ public:
     Object* object() const noexcept { return mObject; }
 
 private:
-    template <class M>
-    struct MethodTraits;
-    template <class C, class R>
-    struct MethodTraits<R (C::*)()> {
+    template <class M> struct MethodTraits;
+    template <class C, class R> struct MethodTraits<R (C::*)()> {
         using Class = C;
         static constexpr int arity = 0;
     };
-    template <class C, class R, class E>
-    struct MethodTraits<R (C::*)(E&)> {
+    template <class C, class R, class E> struct MethodTraits<R (C::*)(E&)> {
         using Class = C;
         using Argument = E;
         static constexpr int arity = 1;
     };
 
-    template <class F>
-    struct CallableArgument : CallableArgument<decltype(&F::operator())> {};
-    template <class C, class R, class A>
-    struct CallableArgument<R (C::*)(A) const> {
-        using type = A;
-    };
-    template <class C, class R, class A>
-    struct CallableArgument<R (C::*)(A)> {
-        using type = A;
-    };
+    template <class F> struct CallableArgument : CallableArgument<decltype(&F::operator())> {};
+    template <class C, class R, class A> struct CallableArgument<R (C::*)(A) const> { using type = A; };
+    template <class C, class R, class A> struct CallableArgument<R (C::*)(A)> { using type = A; };
 
-    template <auto Method>
-    static inline const char sMethodTag = 0;
+    template <auto Method> static inline const char sMethodTag = 0;
 
-    template <class E>
-    static E& eventAs(Event& event) {
+    template <class E> static E& eventAs(Event& event) {
         if constexpr (std::is_same_v<std::remove_const_t<E>, Event>) {
             return event;
         } else {
             auto* derived = dynamic_cast<E*>(&event);
-            if (!derived) throw ArgumentError("A listener received an event of the wrong kind: \"" + event.type() + "\"");
+            if (!derived)
+                throw ArgumentError("A listener received an event of the wrong kind: \"" + event.type() +
+                                    "\"");
             return *derived;
         }
     }

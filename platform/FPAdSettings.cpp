@@ -17,11 +17,16 @@ std::vector<std::string>& devices() {
 
 void FPAdSettings::addTestDevice(const std::string& deviceHash) {
     ServiceCalls::record("FPAdSettings.addTestDevice", deviceHash);
-    if (std::find(devices().begin(), devices().end(), deviceHash) == devices().end()) devices().push_back(deviceHash);
+    if (std::find(devices().begin(), devices().end(), deviceHash) == devices().end())
+        devices().push_back(deviceHash);
 }
 
-const std::vector<std::string>& FPAdSettings::testDevices() { return devices(); }
+const std::vector<std::string>& FPAdSettings::testDevices() {
+    return devices();
+}
 
-void FPAdSettings::reset() { devices().clear(); }
+void FPAdSettings::reset() {
+    devices().clear();
+}
 
 } // namespace platform

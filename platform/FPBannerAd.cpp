@@ -19,8 +19,8 @@ void FPBannerAd::loadAd() {
         [](FPBannerAd& self) {
             self.mLoaded = true;
             const FPuiView::Frame frame = self.ui.view->frame();
-            self.ui.view->setContent(AdPlaceholder::banner(AdNetworks::name(AdNetworks::Network::AudienceNetwork),
-                                                           frame.width, frame.height));
+            self.ui.view->setContent(AdPlaceholder::banner(
+                AdNetworks::name(AdNetworks::Network::AudienceNetwork), frame.width, frame.height));
             self.deliverEvent(make<FPAdEvent>(FPAdEvent::DID_LOAD));
         },
         [](FPBannerAd& self, const std::string& message) {

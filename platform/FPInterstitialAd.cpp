@@ -32,7 +32,8 @@ void FPInterstitialAd::show() {
     ServiceCalls::record("FPInterstitialAd.show");
     Weak<FPInterstitialAd> weak(this);
     mSlot.show([weak] {
-        if (Ref<FPInterstitialAd> self = weak.lock()) self->deliverEvent(make<FPAdEvent>(FPAdEvent::DID_CLOSE));
+        if (Ref<FPInterstitialAd> self = weak.lock())
+            self->deliverEvent(make<FPAdEvent>(FPAdEvent::DID_CLOSE));
     });
 }
 

@@ -40,7 +40,9 @@ void FPuiView::setContent(Ref<AdPlaceholder> content) {
     update();
 }
 
-bool FPuiView::isOnScreen() const { return mContent && mContent->isOpen(); }
+bool FPuiView::isOnScreen() const {
+    return mContent && mContent->isOpen();
+}
 
 void FPuiView::update() {
     if (!mContent) return;

@@ -68,8 +68,9 @@ std::shared_ptr<FontFace> match(FcPattern* pattern, bool bold, bool italic, char
     int index = 0;
     FcCharSet* charset = nullptr;
     bool usable = FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch;
-    if (usable && needed) usable = FcPatternGetCharSet(found, FC_CHARSET, 0, &charset) == FcResultMatch &&
-                                   FcCharSetHasChar(charset, needed);
+    if (usable && needed)
+        usable = FcPatternGetCharSet(found, FC_CHARSET, 0, &charset) == FcResultMatch &&
+                 FcCharSetHasChar(charset, needed);
     if (usable) {
         FcPatternGetInteger(found, FC_INDEX, 0, &index);
         auto key = std::make_pair(std::string(reinterpret_cast<const char*>(file)), index);
@@ -96,7 +97,9 @@ void Font::registerFont(const std::string& name, const std::string& path) {
     registry().registered[lowerCase(name)] = std::move(face);
 }
 
-void Font::unregisterAll() { registry().registered.clear(); }
+void Font::unregisterAll() {
+    registry().registered.clear();
+}
 
 std::shared_ptr<FontFace> Font::find(const std::string& name, bool bold, bool italic, bool registeredOnly) {
     Registry& r = registry();

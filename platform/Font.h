@@ -23,7 +23,8 @@ public:
     // The face for a name and style: a registered font, or with `registeredOnly` false, the
     // system's best match. None when nothing fits (the system has no fonts at all, or the name
     // is not registered and only registered fonts may be used).
-    static std::shared_ptr<FontFace> find(const std::string& name, bool bold, bool italic, bool registeredOnly);
+    static std::shared_ptr<FontFace> find(const std::string& name, bool bold, bool italic,
+                                          bool registeredOnly);
     // A system face that has a glyph for the character, for text whose own font lacks it.
     static std::shared_ptr<FontFace> fallback(char32_t character, bool bold, bool italic);
 };

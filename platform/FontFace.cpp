@@ -31,10 +31,14 @@ constexpr double kMinSize = 0.01;
 constexpr double kMaxSize = 4096;
 
 // A size that is not a number counts as the smallest one.
-double heldSize(double size) noexcept { return size == size ? std::clamp(size, kMinSize, kMaxSize) : kMinSize; }
+double heldSize(double size) noexcept {
+    return size == size ? std::clamp(size, kMinSize, kMaxSize) : kMinSize;
+}
 
 // Callers pass sizes already held to the range above.
-FT_F26Dot6 toFixed(double pixels) { return static_cast<FT_F26Dot6>(std::lround(pixels * 64)); }
+FT_F26Dot6 toFixed(double pixels) {
+    return static_cast<FT_F26Dot6>(std::lround(pixels * 64));
+}
 
 // How far a flattened curve may stray from the true one, in target pixels.
 constexpr double kTolerance = 0.1;
@@ -89,7 +93,8 @@ struct OutlineSink {
         for (int i = 1; i <= n; ++i) {
             double t = double(i) / n, u = 1 - t;
             double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, e = t * t * t;
-            self->rasterizer->lineTo(a * p0.x + b * p1.x + c * p2.x + e * p3.x, a * p0.y + b * p1.y + c * p2.y + e * p3.y);
+            self->rasterizer->lineTo(a * p0.x + b * p1.x + c * p2.x + e * p3.x,
+                                     a * p0.y + b * p1.y + c * p2.y + e * p3.y);
         }
         self->last = p3;
         return 0;
@@ -113,13 +118,21 @@ std::shared_ptr<FontFace> FontFace::open(const std::string& path, int index) {
 FontFace::FontFace(std::string path, FT_FaceRec_* face)
     : mPath(std::move(path)), mFamily(face->family_name ? face->family_name : ""), mFace(face) {}
 
-FontFace::~FontFace() { FT_Done_Face(mFace); }
+FontFace::~FontFace() {
+    FT_Done_Face(mFace);
+}
 
-bool FontFace::isBold() const noexcept { return (mFace->style_flags & FT_STYLE_FLAG_BOLD) != 0; }
+bool FontFace::isBold() const noexcept {
+    return (mFace->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+}
 
-bool FontFace::isItalic() const noexcept { return (mFace->style_flags & FT_STYLE_FLAG_ITALIC) != 0; }
+bool FontFace::isItalic() const noexcept {
+    return (mFace->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+}
 
-unsigned FontFace::glyphIndex(char32_t character) const { return FT_Get_Char_Index(mFace, character); }
+unsigned FontFace::glyphIndex(char32_t character) const {
+    return FT_Get_Char_Index(mFace, character);
+}
 
 FontFace::Metrics FontFace::metrics(double size) const {
     double scale = heldSize(size) / mFace->units_per_EM;
@@ -172,8 +185,8 @@ double FontFace::kerning(unsigned left, unsigned right, double size) {
     return delta.x / 64.0;
 }
 
-void FontFace::addOutline(ScanlineRasterizer& rasterizer, unsigned glyph, double size, bool embolden, bool slant,
-                          Point origin, const Matrix& matrix) {
+void FontFace::addOutline(ScanlineRasterizer& rasterizer, unsigned glyph, double size, bool embolden,
+                          bool slant, Point origin, const Matrix& matrix) {
     if (!load(glyph, size, embolden, slant)) return;
     OutlineSink sink{&rasterizer, matrix, origin, {}};
     FT_Outline_Funcs funcs{};

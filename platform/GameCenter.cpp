@@ -51,23 +51,35 @@ std::string titleOf(const std::vector<GameCenter::Entry>& entries, const std::st
     return id;
 }
 
-double numberIn(const json& value) { return value.is_number() ? value.get<double>() : std::nan(""); }
+double numberIn(const json& value) {
+    return value.is_number() ? value.get<double>() : std::nan("");
+}
 
 // The score of a kept entry (NaN when it has none).
-double scoreOf(const json& entry) { return entry.is_object() ? numberIn(entry.value("score", json())) : std::nan(""); }
+double scoreOf(const json& entry) {
+    return entry.is_object() ? numberIn(entry.value("score", json())) : std::nan("");
+}
 
 } // namespace
 
-bool GameCenter::isSupported() noexcept { return state().supported; }
-void GameCenter::setSupported(bool value) noexcept { state().supported = value; }
+bool GameCenter::isSupported() noexcept {
+    return state().supported;
+}
+void GameCenter::setSupported(bool value) noexcept {
+    state().supported = value;
+}
 
 void GameCenter::create(Stage*) {
     ServiceCalls::record("GameCenter.create");
     if (state().supported && !state().instance) state().instance = make<GameCenter>();
 }
 
-GameCenter* GameCenter::gameCenter() noexcept { return state().instance.get(); }
-GameCenter::Script& GameCenter::script() noexcept { return state().script; }
+GameCenter* GameCenter::gameCenter() noexcept {
+    return state().instance.get();
+}
+GameCenter::Script& GameCenter::script() noexcept {
+    return state().script;
+}
 
 void GameCenter::describeGame(std::vector<Entry> leaderboards, std::vector<Entry> achievements) {
     state().leaderboards = std::move(leaderboards);
@@ -148,7 +160,8 @@ void GameCenter::showView(Ref<NativeOverlay> view) {
     mView = view;
     Weak<GameCenter> weak(this);
     view->onClosed = [weak] {
-        if (Ref<GameCenter> self = weak.lock()) self->post(make<GameCenterEvent>(GameCenterEvent::LEADERBOARD_VIEW_CLOSED));
+        if (Ref<GameCenter> self = weak.lock())
+            self->post(make<GameCenterEvent>(GameCenterEvent::LEADERBOARD_VIEW_CLOSED));
     };
     if (!view->open()) {
         // No screen to show it on: the view opens and closes at once.
@@ -167,7 +180,8 @@ void GameCenter::showLeaderboardForCategory(const std::string& category, const s
     std::vector<GameCenterViews::Score> rows;
     for (double score : scores(category, today))
         rows.push_back({mPlayer, score});
-    showView(GameCenterViews::leaderboard(titleOf(state().leaderboards, category), today ? "Today" : "All time", rows));
+    showView(GameCenterViews::leaderboard(titleOf(state().leaderboards, category),
+                                          today ? "Today" : "All time", rows));
 }
 
 void GameCenter::showAchievements() {
@@ -190,7 +204,9 @@ void GameCenter::reportScoreForCategory(double score, const std::string& categor
     };
     const bool valid = std::isfinite(score) && !category.empty();
     mReports.answer(
-        valid ? state().script.scoreReport : ServiceAnswer::fail("The score or its leaderboard is not valid."), this,
+        valid ? state().script.scoreReport
+              : ServiceAnswer::fail("The score or its leaderboard is not valid."),
+        this,
         [score, category, failure](GameCenter& self) {
             if (!self.mAuthenticated) return failure(self, "The local player is not signed in.");
             json& list = self.board(category);
@@ -208,12 +224,13 @@ void GameCenter::reportScoreForCategory(double score, const std::string& categor
 void GameCenter::reportAchievement(const std::string& achievementId, double completion) {
     ServiceCalls::record("GameCenter.reportAchievement", achievementId, completion);
     auto failure = [achievementId](GameCenter& self, const std::string& message) {
-        self.deliverEvent(
-            make<GameCenterErrorEvent>(GameCenterErrorEvent::ACHIEVEMENT_REPORT_FAILED, message, achievementId));
+        self.deliverEvent(make<GameCenterErrorEvent>(GameCenterErrorEvent::ACHIEVEMENT_REPORT_FAILED, message,
+                                                     achievementId));
     };
     const bool valid = !achievementId.empty() && completion >= 0 && completion <= 100;
     mReports.answer(
-        valid ? state().script.achievementReport : ServiceAnswer::fail("The achievement or its completion is not valid."),
+        valid ? state().script.achievementReport
+              : ServiceAnswer::fail("The achievement or its completion is not valid."),
         this,
         [achievementId, completion, failure](GameCenter& self) {
             if (!self.mAuthenticated) return failure(self, "The local player is not signed in.");
@@ -223,7 +240,8 @@ void GameCenter::reportAchievement(const std::string& achievementId, double comp
                 self.record()["achievements"][achievementId] = completion;
                 self.save();
             }
-            self.deliverEvent(make<GameCenterEvent>(GameCenterEvent::ACHIEVEMENT_REPORT_SUCCEEDED, achievementId));
+            self.deliverEvent(
+                make<GameCenterEvent>(GameCenterEvent::ACHIEVEMENT_REPORT_SUCCEEDED, achievementId));
             if (completion >= 100 && before < 100 && self.mBannersShown) {
                 if (self.mBanner) self.mBanner->close();
                 self.mBanner = NativeOverlay::note(
@@ -242,9 +260,10 @@ json& GameCenter::board(const std::string& category) {
     json& list = record()["scores"][category];
     if (!list.is_array()) list = json::array();
     // Entries of a damaged file without a score are dropped.
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [](const json& entry) { return !entry.is_object() || std::isnan(scoreOf(entry)); }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(),
+                       [](const json& entry) { return !entry.is_object() || std::isnan(scoreOf(entry)); }),
+        list.end());
     return list;
 }
 

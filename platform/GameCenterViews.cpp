@@ -37,8 +37,8 @@ Ref<NativeOverlay> GameCenterViews::leaderboard(const std::string& board, const 
     auto view = make<NativeOverlay>(NativeOverlay::Input::Modal);
     const double width = frame(*view, "Leaderboard", board + " \u00b7 " + scope);
     if (scores.empty()) {
-        view->addText(scope == "Today" ? "No scores today yet" : "No scores yet", 0, 130, width, 24, 14, kMuted,
-                      "center");
+        view->addText(scope == "Today" ? "No scores today yet" : "No scores yet", 0, 130, width, 24, 14,
+                      kMuted, "center");
         return view;
     }
     const size_t shown = std::min(scores.size(), kRowsShown);
@@ -54,14 +54,16 @@ Ref<NativeOverlay> GameCenterViews::leaderboard(const std::string& board, const 
 
 Ref<NativeOverlay> GameCenterViews::achievements(const std::vector<Achievement>& rows) {
     auto view = make<NativeOverlay>(NativeOverlay::Input::Modal);
-    const auto earned = std::count_if(rows.begin(), rows.end(), [](const Achievement& a) { return a.completion >= 100; });
-    const double width =
-        frame(*view, "Achievements", std::to_string(earned) + " of " + std::to_string(rows.size()) + " earned");
+    const auto earned =
+        std::count_if(rows.begin(), rows.end(), [](const Achievement& a) { return a.completion >= 100; });
+    const double width = frame(*view, "Achievements",
+                               std::to_string(earned) + " of " + std::to_string(rows.size()) + " earned");
     for (size_t i = 0; i < rows.size(); ++i) {
         const double y = 100 + 36.0 * static_cast<double>(i);
         const bool done = rows[i].completion >= 100;
         view->addBox(16, y, width - 32, 32, kRow);
-        view->addText(done ? "\u2714" : "\u25cb", 22, y + 7, 22, 20, 14, done ? kEarned : kMuted, "center", true);
+        view->addText(done ? "\u2714" : "\u25cb", 22, y + 7, 22, 20, 14, done ? kEarned : kMuted, "center",
+                      true);
         view->addText(rows[i].title, 50, y + 8, width - 140, 18, 13, done ? kText : kMuted);
         const std::string state = done ? "earned" : numberToString(std::max(0.0, rows[i].completion)) + " %";
         view->addText(state, width - 100, y + 8, 76, 18, 11, done ? kEarned : kMuted, "right");

@@ -14,7 +14,9 @@ namespace {
 // How far a flattened circle may stray from the true one, in target pixels.
 constexpr double kTolerance = 0.1;
 
-double unitInterval(double value) { return value > 0 ? std::min(value, 1.0) : 0.0; }
+double unitInterval(double value) {
+    return value > 0 ? std::min(value, 1.0) : 0.0;
+}
 
 double signedArea(const std::vector<Point>& points) {
     double sum = 0;
@@ -211,7 +213,8 @@ void Graphics::flushFill() {
         mItems.push_back(std::move(fill));
     }
     mFillPaths.clear();
-    for (Item& line : mPendingLines) mItems.push_back(std::move(line));
+    for (Item& line : mPendingLines)
+        mItems.push_back(std::move(line));
     mPendingLines.clear();
 }
 
@@ -244,11 +247,12 @@ void Graphics::draw(BitmapData& target, const Matrix& matrix, double alpha, Pixe
         source = &ended;
     }
     ScanlineRasterizer rasterizer;
-    for (const Item& item : source->mItems) drawItem(item, rasterizer, target, matrix, alpha, clip);
+    for (const Item& item : source->mItems)
+        drawItem(item, rasterizer, target, matrix, alpha, clip);
 }
 
-void Graphics::drawItem(const Item& item, ScanlineRasterizer& rasterizer, BitmapData& target, const Matrix& matrix,
-                        double alpha, PixelBox clip) {
+void Graphics::drawItem(const Item& item, ScanlineRasterizer& rasterizer, BitmapData& target,
+                        const Matrix& matrix, double alpha, PixelBox clip) {
     auto opacity = static_cast<uint32_t>(std::lround(unitInterval(item.alpha * alpha) * 255));
     if (opacity == 0) return;
     uint32_t color = BitmapData::premultiply(opacity << 24 | item.color);
@@ -257,7 +261,8 @@ void Graphics::drawItem(const Item& item, ScanlineRasterizer& rasterizer, Bitmap
 
     if (!item.stroke) {
         for (const Path& path : item.paths)
-            addContour(rasterizer, path.circle ? flattenCircle(path.centre, path.radius, scale) : path.points, matrix);
+            addContour(rasterizer, path.circle ? flattenCircle(path.centre, path.radius, scale) : path.points,
+                       matrix);
         rasterizer.fill(target, color, clip);
         return;
     }
@@ -292,11 +297,13 @@ void Graphics::drawItem(const Item& item, ScanlineRasterizer& rasterizer, Bitmap
             double length = std::hypot(q.x - p.x, q.y - p.y);
             double nx = -(q.y - p.y) / length * half;
             double ny = (q.x - p.x) / length * half;
-            addPiece(rasterizer, {{p.x + nx, p.y + ny}, {q.x + nx, q.y + ny}, {q.x - nx, q.y - ny}, {p.x - nx, p.y - ny}},
+            addPiece(rasterizer,
+                     {{p.x + nx, p.y + ny}, {q.x + nx, q.y + ny}, {q.x - nx, q.y - ny}, {p.x - nx, p.y - ny}},
                      matrix);
         }
         // Round joins and ends.
-        for (const Point& p : points) addPiece(rasterizer, flattenCircle(p, half, scale), matrix);
+        for (const Point& p : points)
+            addPiece(rasterizer, flattenCircle(p, half, scale), matrix);
     }
     rasterizer.fill(target, color, clip);
 }

@@ -67,8 +67,8 @@ private:
     void flushFill();
     void addShape(const Path& path);
     Item lineItem() const;
-    static void drawItem(const Item& item, ScanlineRasterizer& rasterizer, BitmapData& target, const Matrix& matrix,
-                         double alpha, PixelBox clip);
+    static void drawItem(const Item& item, ScanlineRasterizer& rasterizer, BitmapData& target,
+                         const Matrix& matrix, double alpha, PixelBox clip);
 
     std::vector<Item> mItems;
 

@@ -14,7 +14,9 @@ public:
 
     int status() const noexcept { return mStatus; }
 
-    Ref<Event> clone() const override { return make<HTTPStatusEvent>(type(), bubbles(), cancelable(), mStatus); }
+    Ref<Event> clone() const override {
+        return make<HTTPStatusEvent>(type(), bubbles(), cancelable(), mStatus);
+    }
 
 private:
     int mStatus;

@@ -24,11 +24,17 @@ void IAd::create() {
     if (!state().instance) state().instance = make<IAd>();
 }
 
-IAd* IAd::iAd() noexcept { return state().instance.get(); }
+IAd* IAd::iAd() noexcept {
+    return state().instance.get();
+}
 
-void IAd::setInterstitialAvailable(bool value) noexcept { state().interstitialAvailable = value; }
+void IAd::setInterstitialAvailable(bool value) noexcept {
+    state().interstitialAvailable = value;
+}
 
-void IAd::reset() { state() = State(); }
+void IAd::reset() {
+    state() = State();
+}
 
 bool IAd::isInterstitialAvailable() const {
     ServiceCalls::record("IAd.isInterstitialAvailable");
@@ -38,9 +44,10 @@ bool IAd::isInterstitialAvailable() const {
 void IAd::loadInterstitial(bool autoShow) {
     ServiceCalls::record("IAd.loadInterstitial", autoShow);
     // A device without iAd interstitials fails every load.
-    const ServiceAnswer how = state().interstitialAvailable
-                                  ? AdNetworks::answer(AdNetworks::Network::IAd, AdNetworks::Format::Interstitial)
-                                  : ServiceAnswer::fail("Interstitials are not available on this device.");
+    const ServiceAnswer how =
+        state().interstitialAvailable
+            ? AdNetworks::answer(AdNetworks::Network::IAd, AdNetworks::Format::Interstitial)
+            : ServiceAnswer::fail("Interstitials are not available on this device.");
     mLoads.answer(
         how, this,
         [autoShow](IAd& self) {

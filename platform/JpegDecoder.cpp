@@ -85,7 +85,9 @@ bool readPixels(Decompressor& d, uint8_t* out, std::size_t stride) {
     return true;
 }
 
-[[noreturn]] void fail(const Decompressor& d) { throw Error(std::string("Invalid JPEG data: ") + d.error.message); }
+[[noreturn]] void fail(const Decompressor& d) {
+    throw Error(std::string("Invalid JPEG data: ") + d.error.message);
+}
 
 void checkSignature(std::span<const uint8_t> bytes) {
     if (bytes.size() < 3 || bytes[0] != 0xFF || bytes[1] != 0xD8 || bytes[2] != 0xFF) {

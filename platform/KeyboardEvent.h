@@ -14,9 +14,9 @@ public:
     static constexpr const char* KEY_DOWN = "keyDown";
     static constexpr const char* KEY_UP = "keyUp";
 
-    explicit KeyboardEvent(std::string type, bool bubbles = true, bool cancelable = false, uint32_t charCode = 0,
-                           uint32_t keyCode = 0, uint32_t keyLocation = 0, bool ctrlKey = false, bool altKey = false,
-                           bool shiftKey = false)
+    explicit KeyboardEvent(std::string type, bool bubbles = true, bool cancelable = false,
+                           uint32_t charCode = 0, uint32_t keyCode = 0, uint32_t keyLocation = 0,
+                           bool ctrlKey = false, bool altKey = false, bool shiftKey = false)
         : Event(std::move(type), bubbles, cancelable), mCharCode(charCode), mKeyCode(keyCode),
           mKeyLocation(keyLocation), mCtrlKey(ctrlKey), mAltKey(altKey), mShiftKey(shiftKey) {}
 
@@ -29,8 +29,8 @@ public:
     bool shiftKey() const noexcept { return mShiftKey; }
 
     Ref<Event> clone() const override {
-        return make<KeyboardEvent>(type(), bubbles(), cancelable(), mCharCode, mKeyCode, mKeyLocation, mCtrlKey, mAltKey,
-                                   mShiftKey);
+        return make<KeyboardEvent>(type(), bubbles(), cancelable(), mCharCode, mKeyCode, mKeyLocation,
+                                   mCtrlKey, mAltKey, mShiftKey);
     }
 
 private:

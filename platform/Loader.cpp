@@ -25,13 +25,16 @@ struct PictureSize {
 
 PictureKind sniff(std::span<const uint8_t> bytes) {
     static constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (bytes.size() >= 8 && std::equal(bytes.begin(), bytes.begin() + 8, kPngSignature)) return PictureKind::Png;
-    if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return PictureKind::Jpeg;
+    if (bytes.size() >= 8 && std::equal(bytes.begin(), bytes.begin() + 8, kPngSignature))
+        return PictureKind::Png;
+    if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
+        return PictureKind::Jpeg;
     return PictureKind::Unknown;
 }
 
 uint32_t bigEndian32(std::span<const uint8_t> bytes, std::size_t at) {
-    return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
+    return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 |
+           bytes[at + 3];
 }
 
 // The size a PNG declares in its first chunk, which must be the header chunk; a picture without
@@ -43,7 +46,9 @@ PictureSize pngSize(std::span<const uint8_t> bytes) {
 
 } // namespace
 
-Loader::Loader() : mInfo(make<LoaderInfo>(this)), mFetch(make<URLLoader>()) { mFetch->setMaxReplyBytes(kDefaultMaxBytes); }
+Loader::Loader() : mInfo(make<LoaderInfo>(this)), mFetch(make<URLLoader>()) {
+    mFetch->setMaxReplyBytes(kDefaultMaxBytes);
+}
 
 Loader::~Loader() {
     mInfo->mLoader = nullptr;
@@ -64,7 +69,8 @@ void Loader::load(const URLRequest& request) {
     mFetch->addEventListener(HTTPStatusEvent::HTTP_STATUS, EventListener::bind<&Loader::onStatus>(this));
     mFetch->addEventListener(Event::COMPLETE, EventListener::bind<&Loader::onComplete>(this));
     mFetch->addEventListener(IOErrorEvent::IO_ERROR, EventListener::bind<&Loader::onIOError>(this));
-    mFetch->addEventListener(SecurityErrorEvent::SECURITY_ERROR, EventListener::bind<&Loader::onSecurityError>(this));
+    mFetch->addEventListener(SecurityErrorEvent::SECURITY_ERROR,
+                             EventListener::bind<&Loader::onSecurityError>(this));
 }
 
 void Loader::close() {
@@ -82,7 +88,8 @@ void Loader::stopListening() {
     mFetch->removeEventListener(HTTPStatusEvent::HTTP_STATUS, EventListener::bind<&Loader::onStatus>(this));
     mFetch->removeEventListener(Event::COMPLETE, EventListener::bind<&Loader::onComplete>(this));
     mFetch->removeEventListener(IOErrorEvent::IO_ERROR, EventListener::bind<&Loader::onIOError>(this));
-    mFetch->removeEventListener(SecurityErrorEvent::SECURITY_ERROR, EventListener::bind<&Loader::onSecurityError>(this));
+    mFetch->removeEventListener(SecurityErrorEvent::SECURITY_ERROR,
+                                EventListener::bind<&Loader::onSecurityError>(this));
 }
 
 void Loader::onStatus(HTTPStatusEvent& event) {
@@ -99,11 +106,13 @@ void Loader::onIOError(IOErrorEvent& event) {
 void Loader::onSecurityError(SecurityErrorEvent& event) {
     Ref<Loader> self(this);
     stopListening();
-    mInfo->deliverEvent(make<SecurityErrorEvent>(SecurityErrorEvent::SECURITY_ERROR, event.text(), event.errorID()));
+    mInfo->deliverEvent(
+        make<SecurityErrorEvent>(SecurityErrorEvent::SECURITY_ERROR, event.text(), event.errorID()));
 }
 
 void Loader::fail(const std::string& reason, int errorID) {
-    mInfo->deliverEvent(make<IOErrorEvent>(IOErrorEvent::IO_ERROR, reason + ". URL: " + mInfo->mUrl, errorID));
+    mInfo->deliverEvent(
+        make<IOErrorEvent>(IOErrorEvent::IO_ERROR, reason + ". URL: " + mInfo->mUrl, errorID));
 }
 
 void Loader::onComplete() {
@@ -123,7 +132,8 @@ void Loader::onComplete() {
         }
         if (size.width * size.height > mMaxPixels) {
             return fail("Picture of " + std::to_string(size.width) + "x" + std::to_string(size.height) +
-                        " pixels is over the cap of " + std::to_string(mMaxPixels) + " pixels", 0);
+                            " pixels is over the cap of " + std::to_string(mMaxPixels) + " pixels",
+                        0);
         }
         bitmap = kind == PictureKind::Png ? PngCodec::decode(bytes) : JpegDecoder::decode(bytes);
     } catch (const Error& error) {

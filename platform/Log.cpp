@@ -8,9 +8,13 @@ namespace {
 LogCapture* sInnermost = nullptr;
 }
 
-LogCapture::LogCapture() : mOuter(sInnermost) { sInnermost = this; }
+LogCapture::LogCapture() : mOuter(sInnermost) {
+    sInnermost = this;
+}
 
-LogCapture::~LogCapture() { sInnermost = mOuter; }
+LogCapture::~LogCapture() {
+    sInnermost = mOuter;
+}
 
 void trace(std::string_view line) {
     bool quiet = false;

@@ -20,8 +20,7 @@ bool headlessEnvironment() {
     return driver && std::strcmp(driver, "offscreen") == 0;
 }
 
-template <class F>
-void runGuarded(F&& f) {
+template <class F> void runGuarded(F&& f) {
     try {
         f();
     } catch (const std::exception& error) {
@@ -117,7 +116,8 @@ bool MainLoop::runDueFrames() {
         if (frames.next <= time) due.push_back(frames.client);
     }
     for (FrameClient* client : due) {
-        auto it = std::find_if(mFrames.begin(), mFrames.end(), [client](const Frames& f) { return f.client == client; });
+        auto it = std::find_if(mFrames.begin(), mFrames.end(),
+                               [client](const Frames& f) { return f.client == client; });
         if (it == mFrames.end()) continue;
         double interval = client->frameInterval();
         it->next += interval;
@@ -135,7 +135,8 @@ bool MainLoop::runDueFrames() {
 
 double MainLoop::nextDue() const {
     double next = mTimerOrder.empty() ? kNever : mTimerOrder.begin()->first.first;
-    for (const Frames& frames : mFrames) next = std::min(next, frames.next);
+    for (const Frames& frames : mFrames)
+        next = std::min(next, frames.next);
     return next;
 }
 
@@ -145,7 +146,8 @@ void MainLoop::setTime(double time) {
 
 void MainLoop::advance(double milliseconds) {
     if (!mVirtual) throw IllegalOperationError("MainLoop.advance needs the virtual clock");
-    if (!(milliseconds >= 0)) throw RangeError("MainLoop.advance needs a time of 0 or more, not " + std::to_string(milliseconds));
+    if (!(milliseconds >= 0))
+        throw RangeError("MainLoop.advance needs a time of 0 or more, not " + std::to_string(milliseconds));
     double target = mVirtualNow + milliseconds;
     runPending();
     // Timers that keep scheduling themselves without delay would hold virtual time still for
@@ -158,7 +160,8 @@ void MainLoop::advance(double milliseconds) {
         turnsAtSameTime = next <= lastTime ? turnsAtSameTime + 1 : 0;
         lastTime = std::max(lastTime, next);
         if (turnsAtSameTime > 100000) {
-            throw IllegalOperationError("MainLoop.advance: timers keep falling due at " + std::to_string(mVirtualNow) + " ms");
+            throw IllegalOperationError("MainLoop.advance: timers keep falling due at " +
+                                        std::to_string(mVirtualNow) + " ms");
         }
         setTime(next);
         runPending();
@@ -172,12 +175,14 @@ void MainLoop::advanceFrame() {
     if (!mVirtual) throw IllegalOperationError("MainLoop.advanceFrame needs the virtual clock");
     if (mFrames.empty()) throw IllegalOperationError("MainLoop.advanceFrame needs a stage that runs frames");
     double next = kNever;
-    for (const Frames& frames : mFrames) next = std::min(next, frames.next);
+    for (const Frames& frames : mFrames)
+        next = std::min(next, frames.next);
     advance(std::max(0.0, next - mVirtualNow));
 }
 
 void MainLoop::runFrames(int count) {
-    for (int i = 0; i < count && !mQuit; ++i) advanceFrame();
+    for (int i = 0; i < count && !mQuit; ++i)
+        advanceFrame();
 }
 
 void MainLoop::run() {
@@ -201,7 +206,8 @@ void MainLoop::run() {
             mWait(milliseconds);
         } else {
             std::unique_lock lock(mQueueMutex);
-            mQueueSignal.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return !mQueue.empty(); });
+            mQueueSignal.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                  [this] { return !mQueue.empty(); });
         }
     }
 }
@@ -240,7 +246,8 @@ void MainLoop::rescheduleFrames(FrameClient* client) {
     }
 }
 
-void MainLoop::setInputHooks(std::function<void()> pump, std::function<void(int)> wait, std::function<void()> wake) {
+void MainLoop::setInputHooks(std::function<void()> pump, std::function<void(int)> wait,
+                             std::function<void()> wake) {
     mPump = std::move(pump);
     mWait = std::move(wait);
     mWake = std::move(wake);
@@ -257,7 +264,8 @@ void MainLoop::reset() {
     mTimerOrder.clear();
     mQuit = false;
     if (mVirtual) mVirtualNow = 0.0;
-    for (Frames& frames : mFrames) frames.next = now() + frames.client->frameInterval();
+    for (Frames& frames : mFrames)
+        frames.next = now() + frames.client->frameInterval();
     // Destroying the dropped callbacks may release objects that cancel timers: done last.
     queue.clear();
     timers.clear();

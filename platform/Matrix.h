@@ -65,8 +65,12 @@ struct Matrix {
     constexpr void scale(double sx, double sy) { setTo(a * sx, b * sy, c * sx, d * sy, tx * sx, ty * sy); }
     void rotate(double angle);
 
-    constexpr Point transformPoint(const Point& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-    constexpr Point deltaTransformPoint(const Point& p) const { return {a * p.x + c * p.y, b * p.x + d * p.y}; }
+    constexpr Point transformPoint(const Point& p) const {
+        return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty};
+    }
+    constexpr Point deltaTransformPoint(const Point& p) const {
+        return {a * p.x + c * p.y, b * p.x + d * p.y};
+    }
 
     constexpr bool operator==(const Matrix& m) const {
         return a == m.a && b == m.b && c == m.c && d == m.d && tx == m.tx && ty == m.ty;

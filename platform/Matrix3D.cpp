@@ -13,8 +13,8 @@ constexpr double kPi = 3.141592653589793;
 
 void checkRange(std::size_t size, std::size_t index) {
     if (index > size || size - index < 16)
-        throw RangeError("The index " + std::to_string(index) + " leaves no room for 16 values in a vector of " +
-                         std::to_string(size));
+        throw RangeError("The index " + std::to_string(index) +
+                         " leaves no room for 16 values in a vector of " + std::to_string(size));
 }
 
 // The cofactors of the 2×2 minors shared by the determinant and the inverse.
@@ -24,8 +24,9 @@ struct Minors {
     explicit Minors(const Matrix3D::RawData& m)
         : s0(m[0] * m[5] - m[4] * m[1]), s1(m[0] * m[6] - m[4] * m[2]), s2(m[0] * m[7] - m[4] * m[3]),
           s3(m[1] * m[6] - m[5] * m[2]), s4(m[1] * m[7] - m[5] * m[3]), s5(m[2] * m[7] - m[6] * m[3]),
-          c5(m[10] * m[15] - m[14] * m[11]), c4(m[9] * m[15] - m[13] * m[11]), c3(m[9] * m[14] - m[13] * m[10]),
-          c2(m[8] * m[15] - m[12] * m[11]), c1(m[8] * m[14] - m[12] * m[10]), c0(m[8] * m[13] - m[12] * m[9]) {}
+          c5(m[10] * m[15] - m[14] * m[11]), c4(m[9] * m[15] - m[13] * m[11]),
+          c3(m[9] * m[14] - m[13] * m[10]), c2(m[8] * m[15] - m[12] * m[11]),
+          c1(m[8] * m[14] - m[12] * m[10]), c0(m[8] * m[13] - m[12] * m[9]) {}
 
     double determinant() const { return s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0; }
 };
@@ -34,7 +35,8 @@ struct Minors {
 
 void Matrix3D::copyRawDataTo(std::span<double> vector, std::size_t index, bool transpose) const {
     checkRange(vector.size(), index);
-    for (std::size_t i = 0; i < 16; ++i) vector[index + i] = transpose ? mRaw[(i % 4) * 4 + i / 4] : mRaw[i];
+    for (std::size_t i = 0; i < 16; ++i)
+        vector[index + i] = transpose ? mRaw[(i % 4) * 4 + i / 4] : mRaw[i];
 }
 
 void Matrix3D::copyRawDataFrom(std::span<const double> vector, std::size_t index, bool transpose) {
@@ -58,9 +60,13 @@ Matrix3D::RawData Matrix3D::multiply(const RawData& lhs, const RawData& rhs) {
     return out;
 }
 
-void Matrix3D::append(const Matrix3D& lhs) { mRaw = multiply(lhs.mRaw, mRaw); }
+void Matrix3D::append(const Matrix3D& lhs) {
+    mRaw = multiply(lhs.mRaw, mRaw);
+}
 
-void Matrix3D::prepend(const Matrix3D& rhs) { mRaw = multiply(mRaw, rhs.mRaw); }
+void Matrix3D::prepend(const Matrix3D& rhs) {
+    mRaw = multiply(mRaw, rhs.mRaw);
+}
 
 void Matrix3D::appendTranslation(double x, double y, double z) {
     for (std::size_t column = 0; column < 4; ++column) {
@@ -102,10 +108,22 @@ Matrix3D::RawData Matrix3D::rotation(double degrees, const Vector3D& axis) {
     // On the rotation axis itself the diagonal entry is exactly 1 and off it exactly cos, so a
     // rotation about a coordinate axis keeps that axis untouched to the last bit.
     auto diagonal = [&](double k) { return k * k == 1 ? 1.0 : k == 0 ? c : t * k * k + c; };
-    return RawData{diagonal(u.x),           t * u.x * u.y + s * u.z, t * u.x * u.z - s * u.y, 0,
-                   t * u.x * u.y - s * u.z, diagonal(u.y),           t * u.y * u.z + s * u.x, 0,
-                   t * u.x * u.z + s * u.y, t * u.y * u.z - s * u.x, diagonal(u.z),           0,
-                   0,                       0,                       0,                       1};
+    return RawData{diagonal(u.x),
+                   t * u.x * u.y + s * u.z,
+                   t * u.x * u.z - s * u.y,
+                   0,
+                   t * u.x * u.y - s * u.z,
+                   diagonal(u.y),
+                   t * u.y * u.z + s * u.x,
+                   0,
+                   t * u.x * u.z + s * u.y,
+                   t * u.y * u.z - s * u.x,
+                   diagonal(u.z),
+                   0,
+                   0,
+                   0,
+                   0,
+                   1};
 }
 
 void Matrix3D::appendRotation(double degrees, const Vector3D& axis) {
@@ -116,7 +134,9 @@ void Matrix3D::prependRotation(double degrees, const Vector3D& axis) {
     mRaw = multiply(mRaw, rotation(degrees, axis));
 }
 
-double Matrix3D::determinant() const { return Minors(mRaw).determinant(); }
+double Matrix3D::determinant() const {
+    return Minors(mRaw).determinant();
+}
 
 bool Matrix3D::invert() {
     const RawData& m = mRaw;

@@ -14,10 +14,16 @@ NativeApplication* NativeApplication::lookup() {
     return application;
 }
 
-void NativeApplication::activate() { deliverEvent(make<Event>(Event::ACTIVATE)); }
+void NativeApplication::activate() {
+    deliverEvent(make<Event>(Event::ACTIVATE));
+}
 
-void NativeApplication::deactivate() { deliverEvent(make<Event>(Event::DEACTIVATE)); }
+void NativeApplication::deactivate() {
+    deliverEvent(make<Event>(Event::DEACTIVATE));
+}
 
-void NativeApplication::setAvailable(bool available) { sAvailable = available; }
+void NativeApplication::setAvailable(bool available) {
+    sAvailable = available;
+}
 
 } // namespace platform

@@ -22,9 +22,9 @@ constexpr int kModalPriority = 1000;
 // The back key's code (Escape reports it in the program).
 constexpr uint32_t kBackKey = 16777238;
 
-const char* const kPointerEvents[] = {MouseEvent::MOUSE_DOWN, MouseEvent::MOUSE_MOVE,  MouseEvent::MOUSE_UP,
-                                      MouseEvent::MOUSE_WHEEL, TouchEvent::TOUCH_BEGIN, TouchEvent::TOUCH_MOVE,
-                                      TouchEvent::TOUCH_END};
+const char* const kPointerEvents[] = {
+    MouseEvent::MOUSE_DOWN,  MouseEvent::MOUSE_MOVE, MouseEvent::MOUSE_UP, MouseEvent::MOUSE_WHEEL,
+    TouchEvent::TOUCH_BEGIN, TouchEvent::TOUCH_MOVE, TouchEvent::TOUCH_END};
 const char* const kKeyEvents[] = {KeyboardEvent::KEY_DOWN, KeyboardEvent::KEY_UP};
 
 } // namespace
@@ -47,9 +47,11 @@ bool NativeOverlay::open() {
     mPressed = false;
     if (mInput == Input::Modal) {
         for (const char* type : kPointerEvents)
-            stage->addEventListener(type, EventListener::bind<&NativeOverlay::onPointer>(this), kModalPriority, true);
+            stage->addEventListener(type, EventListener::bind<&NativeOverlay::onPointer>(this),
+                                    kModalPriority, true);
         for (const char* type : kKeyEvents)
-            stage->addEventListener(type, EventListener::bind<&NativeOverlay::onKey>(this), kModalPriority, true);
+            stage->addEventListener(type, EventListener::bind<&NativeOverlay::onKey>(this), kModalPriority,
+                                    true);
     }
     return true;
 }
@@ -138,9 +140,13 @@ TextField* NativeOverlay::addText(const std::string& text, double x, double y, d
     return field.get();
 }
 
-void NativeOverlay::tapped(double, double) { close(); }
+void NativeOverlay::tapped(double, double) {
+    close();
+}
 
-void NativeOverlay::backPressed() { close(); }
+void NativeOverlay::backPressed() {
+    close();
+}
 
 void NativeOverlay::onPointer(Event& event) {
     const std::string& type = event.type();

@@ -29,9 +29,13 @@ void NativeViews::detach(Stage* stage) {
     if (NativeViews::stage() == stage) state() = State();
 }
 
-Stage* NativeViews::stage() { return state().stage.lock().get(); }
+Stage* NativeViews::stage() {
+    return state().stage.lock().get();
+}
 
-double NativeViews::pixelsPerPoint() { return state().pixelsPerPoint; }
+double NativeViews::pixelsPerPoint() {
+    return state().pixelsPerPoint;
+}
 
 double NativeViews::width() {
     Stage* s = stage();

@@ -38,7 +38,8 @@ bool hasScheme(const std::string& url, const char* scheme) {
 bool acceptable(const std::string& url) {
     if (!hasScheme(url, "http://") && !hasScheme(url, "https://") && !hasScheme(url, "mailto:")) return false;
     // One argument of one line: no control characters.
-    return std::none_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+    return std::none_of(url.begin(), url.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
 }
 
 void openOnDesktop(const std::string& url) {
@@ -69,9 +70,17 @@ void navigateToURL(const std::string& url) {
     if (state().desktop) openOnDesktop(url);
 }
 
-const std::vector<std::string>& Navigation::requested() { return state().requested; }
-void Navigation::clear() { state().requested.clear(); }
-bool Navigation::desktopEnabled() { return state().desktop; }
-void Navigation::setDesktopEnabled(bool value) { state().desktop = value; }
+const std::vector<std::string>& Navigation::requested() {
+    return state().requested;
+}
+void Navigation::clear() {
+    state().requested.clear();
+}
+bool Navigation::desktopEnabled() {
+    return state().desktop;
+}
+void Navigation::setDesktopEnabled(bool value) {
+    state().desktop = value;
+}
 
 } // namespace platform

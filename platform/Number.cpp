@@ -1,11 +1,11 @@
 #include "platform/Number.h"
 
 #include <charconv>
-#include <string>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "platform/Error.h"
@@ -20,7 +20,9 @@ std::uint32_t toUint32(double value) noexcept {
     return static_cast<std::uint32_t>(modulo);
 }
 
-std::int32_t toInt32(double value) noexcept { return static_cast<std::int32_t>(toUint32(value)); }
+std::int32_t toInt32(double value) noexcept {
+    return static_cast<std::int32_t>(toUint32(value));
+}
 
 std::string numberToString(double value) {
     if (std::isnan(value)) return "NaN";
@@ -30,7 +32,8 @@ std::string numberToString(double value) {
     std::string sign = value < 0 ? "-" : "";
     // The shortest round-trip digits, as "d.ddde+XX".
     char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
+    auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
     std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
     std::size_t e = text.find('e');
     std::string digits;
@@ -44,7 +47,8 @@ std::string numberToString(double value) {
     if (k <= n && n <= 21) {
         out = digits + std::string(static_cast<std::size_t>(n - k), '0');
     } else if (0 < n && n <= 21) {
-        out = digits.substr(0, static_cast<std::size_t>(n)) + "." + digits.substr(static_cast<std::size_t>(n));
+        out =
+            digits.substr(0, static_cast<std::size_t>(n)) + "." + digits.substr(static_cast<std::size_t>(n));
     } else if (-6 < n && n <= 0) {
         out = "0." + std::string(static_cast<std::size_t>(-n), '0') + digits;
     } else {
@@ -64,27 +68,36 @@ double roundHalfUp(double value) noexcept {
 
 namespace {
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 std::string_view trimStart(std::string_view text) {
-    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.front()))
+        text.remove_prefix(1);
     return text;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
-char lowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char lowerCase(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Binary or octal digits rewritten as hexadecimal ones, so that one correctly rounding parser
 // serves every radix.
 std::string toHexDigits(std::string_view digits, int bitsPerDigit) {
     std::string bits;
     for (const char c : digits)
-        for (int b = bitsPerDigit - 1; b >= 0; --b) bits.push_back(((c - '0') >> b & 1) ? '1' : '0');
+        for (int b = bitsPerDigit - 1; b >= 0; --b)
+            bits.push_back(((c - '0') >> b & 1) ? '1' : '0');
     bits.insert(0, (4 - bits.size() % 4) % 4, '0');
     std::string hex;
     for (size_t i = 0; i < bits.size(); i += 4) {
-        const int nibble = (bits[i] - '0') * 8 + (bits[i + 1] - '0') * 4 + (bits[i + 2] - '0') * 2 + (bits[i + 3] - '0');
+        const int nibble =
+            (bits[i] - '0') * 8 + (bits[i + 1] - '0') * 4 + (bits[i + 2] - '0') * 2 + (bits[i + 3] - '0');
         hex.push_back("0123456789abcdef"[nibble]);
     }
     return hex;
@@ -104,8 +117,10 @@ double parseRadix(std::string_view digits, std::chars_format format) {
 
 double stringToNumber(std::string_view s) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
+    while (!s.empty() && isSpace(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isSpace(s.back()))
+        s.remove_suffix(1);
     if (s.empty()) return 0.0;
     if (s.size() > 2 && s[0] == '0') {
         const char prefix = lowerCase(s[1]);
@@ -130,27 +145,32 @@ double stringToNumber(std::string_view s) {
     }
     const bool negative = s[0] == '-';
     const std::string_view body = s[0] == '-' || s[0] == '+' ? s.substr(1) : s;
-    if (body == "Infinity") return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    if (body == "Infinity")
+        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
 
     size_t i = 0;
     size_t mantissaDigits = 0;
-    while (i < body.size() && isDigit(body[i])) ++i, ++mantissaDigits;
+    while (i < body.size() && isDigit(body[i]))
+        ++i, ++mantissaDigits;
     if (i < body.size() && body[i] == '.') {
         ++i;
-        while (i < body.size() && isDigit(body[i])) ++i, ++mantissaDigits;
+        while (i < body.size() && isDigit(body[i]))
+            ++i, ++mantissaDigits;
     }
     if (mantissaDigits == 0) return nan;
     if (i < body.size() && lowerCase(body[i]) == 'e') {
         ++i;
         if (i < body.size() && (body[i] == '+' || body[i] == '-')) ++i;
         const size_t exponentStart = i;
-        while (i < body.size() && isDigit(body[i])) ++i;
+        while (i < body.size() && isDigit(body[i]))
+            ++i;
         if (i == exponentStart) return nan;
     }
     if (i != body.size()) return nan;
 
     double value = 0.0;
-    const auto result = std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::general);
+    const auto result =
+        std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range) {
         // The parser leaves the value alone on overflow and underflow; the C library rounds both.
         const std::string text(body);
@@ -169,10 +189,12 @@ double parseFloat(std::string_view text) noexcept {
 
     std::size_t start = i;
     std::size_t digitCount = 0;
-    while (i < text.size() && isDigit(text[i])) ++i, ++digitCount;
+    while (i < text.size() && isDigit(text[i]))
+        ++i, ++digitCount;
     if (i < text.size() && text[i] == '.') {
         ++i;
-        while (i < text.size() && isDigit(text[i])) ++i, ++digitCount;
+        while (i < text.size() && isDigit(text[i]))
+            ++i, ++digitCount;
     }
     if (digitCount == 0) return std::numeric_limits<double>::quiet_NaN();
     // An exponent only counts when at least one digit follows it.
@@ -180,7 +202,8 @@ double parseFloat(std::string_view text) noexcept {
         std::size_t j = i + 1;
         if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
         if (j < text.size() && isDigit(text[j])) {
-            while (j < text.size() && isDigit(text[j])) ++j;
+            while (j < text.size() && isDigit(text[j]))
+                ++j;
             i = j;
         }
     }
@@ -206,7 +229,7 @@ double parseInt(std::string_view text, int radix) noexcept {
     double value = 0;
     std::size_t count = 0;
     for (char c : text) {
-        int digit = isDigit(c) ? c - '0'
+        int digit = isDigit(c)               ? c - '0'
                     : (c >= 'a' && c <= 'z') ? c - 'a' + 10
                     : (c >= 'A' && c <= 'Z') ? c - 'A' + 10
                                              : 99;
@@ -219,7 +242,8 @@ double parseInt(std::string_view text, int radix) noexcept {
 }
 
 std::string toFixed(double value, int digits) {
-    if (digits < 0 || digits > 100) throw RangeError("toFixed: digits must be between 0 and 100, not " + std::to_string(digits));
+    if (digits < 0 || digits > 100)
+        throw RangeError("toFixed: digits must be between 0 and 100, not " + std::to_string(digits));
     if (std::isnan(value)) return "NaN";
     if (std::fabs(value) >= 1e21) return numberToString(value);
     std::string sign = value < 0 ? "-" : "";
@@ -233,7 +257,8 @@ std::string toFixed(double value, int digits) {
     std::string kept = integer + fraction.substr(0, static_cast<std::size_t>(digits));
     if (fraction[static_cast<std::size_t>(digits)] >= '5') {
         int i = static_cast<int>(kept.size()) - 1;
-        for (; i >= 0 && kept[static_cast<std::size_t>(i)] == '9'; --i) kept[static_cast<std::size_t>(i)] = '0';
+        for (; i >= 0 && kept[static_cast<std::size_t>(i)] == '9'; --i)
+            kept[static_cast<std::size_t>(i)] = '0';
         if (i < 0)
             kept = '1' + kept;
         else

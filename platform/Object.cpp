@@ -3,8 +3,8 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
-#include <utility>
 #include <typeinfo>
+#include <utility>
 
 namespace platform {
 
@@ -30,7 +30,9 @@ const PropertyTable& Object::classProperties() {
     return table;
 }
 
-std::string Object::toString() const { return "[object " + className(*this) + "]"; }
+std::string Object::toString() const {
+    return "[object " + className(*this) + "]";
+}
 
 std::string className(const Object& object) {
     const char* mangled = typeid(object).name();

@@ -84,8 +84,7 @@ std::string className(const Object& object);
 struct AdoptTag {};
 
 // An owning, counted pointer to an Object. A `Ref<T>` member owns; a raw pointer only points.
-template <class T>
-class Ref {
+template <class T> class Ref {
 public:
     using element_type = T;
 
@@ -133,8 +132,7 @@ private:
 // A reference that does not keep its object alive and knows when the object is gone: `lock`
 // gives the object (counted) while it exists, none afterwards. For a callback that must not
 // outlive its owner, such as a delayed call bound to a screen.
-template <class T>
-class Weak {
+template <class T> class Weak {
 public:
     constexpr Weak() noexcept = default;
     constexpr Weak(std::nullptr_t) noexcept {}
@@ -173,11 +171,9 @@ public:
     }
 
 private:
-    template <class U>
-    friend class Weak;
+    template <class U> friend class Weak;
 
-    template <class U>
-    Weak<U> rebind() const noexcept {
+    template <class U> Weak<U> rebind() const noexcept {
         Weak<U> result;
         result.mObject = mObject;
         result.mLink = mLink;
@@ -189,37 +185,30 @@ private:
     WeakLink* mLink = nullptr;
 };
 
-template <class T, class U>
-bool operator==(const Ref<T>& a, const Ref<U>& b) noexcept {
+template <class T, class U> bool operator==(const Ref<T>& a, const Ref<U>& b) noexcept {
     return a.get() == b.get();
 }
-template <class T, class U>
-bool operator==(const Ref<T>& a, const U* b) noexcept {
+template <class T, class U> bool operator==(const Ref<T>& a, const U* b) noexcept {
     return a.get() == b;
 }
-template <class T>
-bool operator==(const Ref<T>& a, std::nullptr_t) noexcept {
+template <class T> bool operator==(const Ref<T>& a, std::nullptr_t) noexcept {
     return a.get() == nullptr;
 }
 
 // Creates a counted object; the only way objects derived from Object are made.
-template <class T, class... Args>
-Ref<T> make(Args&&... args) {
+template <class T, class... Args> Ref<T> make(Args&&... args) {
     return Ref<T>(new T(std::forward<Args>(args)...), AdoptTag{});
 }
 
-template <class T, class U>
-Ref<T> static_ref_cast(const Ref<U>& ref) noexcept {
+template <class T, class U> Ref<T> static_ref_cast(const Ref<U>& ref) noexcept {
     return Ref<T>(static_cast<T*>(ref.get()));
 }
-template <class T, class U>
-Ref<T> dynamic_ref_cast(const Ref<U>& ref) noexcept {
+template <class T, class U> Ref<T> dynamic_ref_cast(const Ref<U>& ref) noexcept {
     return Ref<T>(dynamic_cast<T*>(ref.get()));
 }
 
 } // namespace platform
 
-template <class T>
-struct std::hash<platform::Ref<T>> {
+template <class T> struct std::hash<platform::Ref<T>> {
     std::size_t operator()(const platform::Ref<T>& ref) const noexcept { return std::hash<T*>()(ref.get()); }
 };

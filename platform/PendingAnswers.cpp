@@ -10,7 +10,8 @@ void PendingAnswers::answer(const ServiceAnswer& how, Success success, Failure f
         MainLoop::instance().post(std::move(success));
         break;
     case ServiceAnswer::Kind::Fail:
-        MainLoop::instance().post([failure = std::move(failure), message = how.message] { failure(message); });
+        MainLoop::instance().post(
+            [failure = std::move(failure), message = how.message] { failure(message); });
         break;
     case ServiceAnswer::Kind::Later:
         mHeld.push_back({std::move(success), std::move(failure)});

@@ -43,8 +43,8 @@ struct PixelBox {
 
     static constexpr int span(int from, int to) noexcept {
         const long long size = static_cast<long long>(to) - from;
-        return static_cast<int>(std::clamp<long long>(size, std::numeric_limits<int>::min(),
-                                                      std::numeric_limits<int>::max()));
+        return static_cast<int>(
+            std::clamp<long long>(size, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     }
 
     static int toPixel(double value) noexcept {

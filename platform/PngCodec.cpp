@@ -32,7 +32,8 @@ std::string libpngMessage(const png_image& image) {
 } // namespace
 
 Ref<BitmapData> PngCodec::decode(std::span<const uint8_t> bytes) {
-    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) throw Error("Invalid PNG data: not a PNG image");
+    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0)
+        throw Error("Invalid PNG data: not a PNG image");
 
     ImageGuard guard;
     png_image& image = guard.image;
@@ -41,8 +42,10 @@ Ref<BitmapData> PngCodec::decode(std::span<const uint8_t> bytes) {
     // Refused from the header alone, before any pixel memory is taken: a few bytes may declare
     // an image of hundreds of megabytes. No picture larger than the GPU takes is of any use.
     const auto size = [&] { return std::to_string(image.width) + "x" + std::to_string(image.height); };
-    if (image.width < 1 || image.height < 1) throw Error("Invalid PNG data: image of " + size() + " pixels is empty");
-    if (image.width > uint32_t(Context3D::kMaxTextureSize) || image.height > uint32_t(Context3D::kMaxTextureSize)) {
+    if (image.width < 1 || image.height < 1)
+        throw Error("Invalid PNG data: image of " + size() + " pixels is empty");
+    if (image.width > uint32_t(Context3D::kMaxTextureSize) ||
+        image.height > uint32_t(Context3D::kMaxTextureSize)) {
         throw Error("Invalid PNG data: image of " + size() + " pixels is larger than the largest texture (" +
                     std::to_string(Context3D::kMaxTextureSize) + " pixels a side)");
     }
@@ -50,7 +53,8 @@ Ref<BitmapData> PngCodec::decode(std::span<const uint8_t> bytes) {
     bool transparent = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     // Little-endian words 0xAARRGGBB are the bytes B, G, R, A in memory.
     image.format = PNG_FORMAT_BGRA;
-    auto bitmap = make<BitmapData>(static_cast<int>(image.width), static_cast<int>(image.height), transparent, 0);
+    auto bitmap =
+        make<BitmapData>(static_cast<int>(image.width), static_cast<int>(image.height), transparent, 0);
     std::vector<uint8_t> rows(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, rows.data(), 0, nullptr))
         throw Error("Invalid PNG data: " + libpngMessage(image));

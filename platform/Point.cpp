@@ -4,7 +4,9 @@
 
 namespace platform {
 
-double Point::length() const { return std::sqrt(x * x + y * y); }
+double Point::length() const {
+    return std::sqrt(x * x + y * y);
+}
 
 void Point::normalize(double thickness) {
     double len = length();
@@ -15,8 +17,12 @@ void Point::normalize(double thickness) {
     }
 }
 
-double Point::distance(const Point& a, const Point& b) { return a.subtract(b).length(); }
+double Point::distance(const Point& a, const Point& b) {
+    return a.subtract(b).length();
+}
 
-Point Point::polar(double length, double angle) { return {length * std::cos(angle), length * std::sin(angle)}; }
+Point Point::polar(double length, double angle) {
+    return {length * std::cos(angle), length * std::sin(angle)};
+}
 
 } // namespace platform

@@ -30,10 +30,8 @@ public:
     explicit PropertyTable(const PropertyTable* base = nullptr) : mBase(base) {}
 
     // Registers a getter and a setter of any arithmetic type under `name`.
-    template <auto Getter, auto Setter>
-    PropertyTable& add(std::string name) &;
-    template <auto Getter, auto Setter>
-    PropertyTable&& add(std::string name) && {
+    template <auto Getter, auto Setter> PropertyTable& add(std::string name) &;
+    template <auto Getter, auto Setter> PropertyTable&& add(std::string name) && {
         return std::move(add<Getter, Setter>(std::move(name)));
     }
 
@@ -46,29 +44,17 @@ public:
     }
 
 private:
-    template <class T>
-    struct MemberOf;
-    template <class C, class R>
-    struct MemberOf<R (C::*)() const> {
-        using Class = C;
-    };
-    template <class C, class R>
-    struct MemberOf<R (C::*)() const noexcept> {
-        using Class = C;
-    };
-    template <class T>
-    struct SetterArg;
-    template <class C, class R, class A>
-    struct SetterArg<R (C::*)(A)> {
-        using Type = std::decay_t<A>;
-    };
+    template <class T> struct MemberOf;
+    template <class C, class R> struct MemberOf<R (C::*)() const> { using Class = C; };
+    template <class C, class R> struct MemberOf<R (C::*)() const noexcept> { using Class = C; };
+    template <class T> struct SetterArg;
+    template <class C, class R, class A> struct SetterArg<R (C::*)(A)> { using Type = std::decay_t<A>; };
 
     const PropertyTable* mBase;
     std::vector<Property> mProperties;
 };
 
-template <auto Getter, auto Setter>
-PropertyTable& PropertyTable::add(std::string name) & {
+template <auto Getter, auto Setter> PropertyTable& PropertyTable::add(std::string name) & {
     using C = typename MemberOf<decltype(Getter)>::Class;
     Property property;
     property.name = std::move(name);

@@ -40,19 +40,26 @@ double dateIn(const json& data, const char* key) {
 }
 
 // Whole days from `since` to now; a date in the future (the clock was set back) counts as now.
-double daysSince(double since) { return std::floor(std::max(0.0, WallClock::now() - since) / WallClock::kDay); }
+double daysSince(double since) {
+    return std::floor(std::max(0.0, WallClock::now() - since) / WallClock::kDay);
+}
 
 } // namespace
 
-bool RateBox::isSupported() noexcept { return state().supported; }
-void RateBox::setSupported(bool value) noexcept { state().supported = value; }
+bool RateBox::isSupported() noexcept {
+    return state().supported;
+}
+void RateBox::setSupported(bool value) noexcept {
+    state().supported = value;
+}
 
 void RateBox::create(const std::string& iosAppId, const std::string& title, const std::string& message,
                      const std::string& rateNowLabel, const std::string& declineLabel,
                      const std::string& neverAgainlabel, int minLaunchesTilPrompt, int minEventsTilPrompt,
                      int minDaysTilPrompt, int coolDownDays) {
-    ServiceCalls::record("RateBox.create", iosAppId, title, message, rateNowLabel, declineLabel, neverAgainlabel,
-                         minLaunchesTilPrompt, minEventsTilPrompt, minDaysTilPrompt, coolDownDays);
+    ServiceCalls::record("RateBox.create", iosAppId, title, message, rateNowLabel, declineLabel,
+                         neverAgainlabel, minLaunchesTilPrompt, minEventsTilPrompt, minDaysTilPrompt,
+                         coolDownDays);
     if (!state().supported || state().instance) return;
     auto box = make<RateBox>();
     box->mMinLaunches = minLaunchesTilPrompt;
@@ -64,11 +71,17 @@ void RateBox::create(const std::string& iosAppId, const std::string& title, cons
     state().instance = box;
 }
 
-RateBox* RateBox::rateBox() noexcept { return state().instance.get(); }
+RateBox* RateBox::rateBox() noexcept {
+    return state().instance.get();
+}
 
-void RateBox::setStoreAddress(std::string url) { state().storeAddress = std::move(url); }
+void RateBox::setStoreAddress(std::string url) {
+    state().storeAddress = std::move(url);
+}
 
-void RateBox::reset() noexcept { state() = State(); }
+void RateBox::reset() noexcept {
+    state() = State();
+}
 
 RateBox::RateBox() : mFirstLaunch(WallClock::now()), mLastLater(std::nan("")) {}
 

@@ -44,8 +44,7 @@ void ScanlineRasterizer::addEdge(double x0, double y0, double x1, double y1) {
         mEdges.push_back({x1, y1, x0, y0, -1});
 }
 
-template <class RowSink>
-void ScanlineRasterizer::scan(PixelBox box, RowSink&& sink) {
+template <class RowSink> void ScanlineRasterizer::scan(PixelBox box, RowSink&& sink) {
     close();
     if (mEdges.empty() || box.right <= box.left || box.bottom <= box.top) return;
 
@@ -70,7 +69,8 @@ void ScanlineRasterizer::scan(PixelBox box, RowSink&& sink) {
 
     for (int row = firstRow; row < lastRow; ++row) {
         // Edges that may cross this row: enter by start, leave once they end above it.
-        while (next < mEdges.size() && mEdges[next].y0 < row + 1) active.push_back(&mEdges[next++]);
+        while (next < mEdges.size() && mEdges[next].y0 < row + 1)
+            active.push_back(&mEdges[next++]);
         std::erase_if(active, [row](const Edge* e) { return e->y1 <= row; });
         if (active.empty()) continue;
 

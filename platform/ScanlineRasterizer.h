@@ -38,8 +38,7 @@ private:
         int direction;
     };
 
-    template <class RowSink>
-    void scan(PixelBox box, RowSink&& sink);
+    template <class RowSink> void scan(PixelBox box, RowSink&& sink);
     void addEdge(double x0, double y0, double x1, double y1);
 
     std::vector<Edge> mEdges;

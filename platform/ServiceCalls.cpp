@@ -11,9 +11,13 @@ std::vector<std::string>& lines() {
 
 } // namespace
 
-void ServiceCalls::add(std::string line) { lines().push_back(std::move(line)); }
+void ServiceCalls::add(std::string line) {
+    lines().push_back(std::move(line));
+}
 
-const std::vector<std::string>& ServiceCalls::all() { return lines(); }
+const std::vector<std::string>& ServiceCalls::all() {
+    return lines();
+}
 
 std::vector<std::string> ServiceCalls::startingWith(const std::string& prefix) {
     std::vector<std::string> result;
@@ -22,6 +26,8 @@ std::vector<std::string> ServiceCalls::startingWith(const std::string& prefix) {
     return result;
 }
 
-void ServiceCalls::clear() { lines().clear(); }
+void ServiceCalls::clear() {
+    lines().clear();
+}
 
 } // namespace platform

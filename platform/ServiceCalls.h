@@ -15,8 +15,7 @@ class ServiceCalls {
 public:
     ServiceCalls() = delete;
 
-    template <class... T>
-    static void record(const char* operation, const T&... arguments) {
+    template <class... T> static void record(const char* operation, const T&... arguments) {
         std::string line = operation;
         ((line += " ", line += Value(arguments).toString()), ...);
         add(std::move(line));

@@ -77,13 +77,20 @@ const OpcodeInfo* findOpcode(uint32_t code) {
 
 std::string_view registerTypeName(RegisterType type) {
     switch (type) {
-    case RegisterType::Attribute: return "attribute";
-    case RegisterType::Constant: return "constant";
-    case RegisterType::Temporary: return "temporary";
-    case RegisterType::Output: return "output";
-    case RegisterType::Varying: return "varying";
-    case RegisterType::Sampler: return "sampler";
-    case RegisterType::DepthOutput: return "depth output";
+    case RegisterType::Attribute:
+        return "attribute";
+    case RegisterType::Constant:
+        return "constant";
+    case RegisterType::Temporary:
+        return "temporary";
+    case RegisterType::Output:
+        return "output";
+    case RegisterType::Varying:
+        return "varying";
+    case RegisterType::Sampler:
+        return "sampler";
+    case RegisterType::DepthOutput:
+        return "depth output";
     }
     return "unknown";
 }
@@ -91,12 +98,17 @@ std::string_view registerTypeName(RegisterType type) {
 // "an attribute register", "a constant register", ...
 std::string aRegister(RegisterType type) {
     const std::string_view name = registerTypeName(type);
-    return std::string(name.front() == 'a' || name.front() == 'o' ? "an " : "a ") + std::string(name) + " register";
+    return std::string(name.front() == 'a' || name.front() == 'o' ? "an " : "a ") + std::string(name) +
+           " register";
 }
 
-std::string_view programName(ProgramType type) { return type == ProgramType::Vertex ? "vertex" : "fragment"; }
+std::string_view programName(ProgramType type) {
+    return type == ProgramType::Vertex ? "vertex" : "fragment";
+}
 
-uint16_t u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint16_t u16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 
 uint32_t u32(const uint8_t* p) {
     return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
@@ -108,7 +120,9 @@ bool allZero(const uint8_t* p, int count) {
     return true;
 }
 
-[[noreturn]] void fail(std::string_view what) { throw Error("Invalid shader bytecode: " + std::string(what)); }
+[[noreturn]] void fail(std::string_view what) {
+    throw Error("Invalid shader bytecode: " + std::string(what));
+}
 
 // Decodes one instruction; every refusal names the instruction.
 class InstructionReader {
@@ -145,14 +159,16 @@ public:
             else if (i == 1 && mInfo->sampler)
                 instruction.sampler = readSampler(field);
             else if (!allZero(field, 8))
-                refuse("source " + std::to_string(i + 1) + ": the opcode has none, but the field is not zero");
+                refuse("source " + std::to_string(i + 1) +
+                       ": the opcode has none, but the field is not zero");
         }
         return instruction;
     }
 
 private:
     [[noreturn]] void refuse(std::string_view what) const {
-        fail("instruction " + std::to_string(mNumber) + " (" + std::string(mInfo->name) + "): " + std::string(what));
+        fail("instruction " + std::to_string(mNumber) + " (" + std::string(mInfo->name) +
+             "): " + std::string(what));
     }
 
     // The register type, checked to exist in this program type; `role` names the operand in messages.
@@ -172,7 +188,8 @@ private:
         const uint32_t last = first + count - 1;
         if (last > static_cast<uint32_t>(limit))
             refuse(role + ": " + std::string(registerTypeName(type)) + " register " + std::to_string(last) +
-                   " is out of range (0 to " + std::to_string(limit) + " in version " + std::to_string(mVersion) + ")");
+                   " is out of range (0 to " + std::to_string(limit) + " in version " +
+                   std::to_string(mVersion) + ")");
     }
 
     ShaderBytecode::Destination readDestination(const uint8_t* field) const {
@@ -198,10 +215,12 @@ private:
         const std::string role = "source " + std::to_string(number + 1);
         ShaderBytecode::Source source;
         source.type = registerType(field[4], role);
-        const bool readable = source.type == RegisterType::Attribute || source.type == RegisterType::Constant ||
+        const bool readable = source.type == RegisterType::Attribute ||
+                              source.type == RegisterType::Constant ||
                               source.type == RegisterType::Temporary || source.type == RegisterType::Varying;
         if (!readable) refuse(role + ": " + aRegister(source.type) + " cannot be read");
-        for (int k = 0; k < 4; ++k) source.swizzle[k] = static_cast<uint8_t>(field[3] >> (2 * k) & 3);
+        for (int k = 0; k < 4; ++k)
+            source.swizzle[k] = static_cast<uint8_t>(field[3] >> (2 * k) & 3);
 
         const uint16_t select = u16(field + 6);
         if (!(select & ShaderBytecode::RELATIVE_FLAG)) {
@@ -212,8 +231,10 @@ private:
             return source;
         }
 
-        if (mProgram != ProgramType::Vertex) refuse(role + ": relative addressing is only allowed in vertex programs");
-        if (source.type != RegisterType::Constant) refuse(role + ": only constant registers can be read relatively");
+        if (mProgram != ProgramType::Vertex)
+            refuse(role + ": relative addressing is only allowed in vertex programs");
+        if (source.type != RegisterType::Constant)
+            refuse(role + ": only constant registers can be read relatively");
         const std::string indexRole = role + " index register";
         ShaderBytecode::Relative relative;
         relative.type = registerType(field[5], indexRole);
@@ -223,7 +244,8 @@ private:
         relative.index = u16(field);
         checkIndex(relative.type, relative.index, 1, indexRole);
         const uint16_t component = select & ~ShaderBytecode::RELATIVE_FLAG;
-        if (component > 3) refuse(indexRole + ": component " + std::to_string(component) + " is not between 0 and 3");
+        if (component > 3)
+            refuse(indexRole + ": component " + std::to_string(component) + " is not between 0 and 3");
         relative.component = static_cast<uint8_t>(component);
         relative.offset = field[2];
         source.relative = relative;
@@ -240,18 +262,21 @@ private:
             refuse("sampler: the field does not hold a sampler register");
         auto option = [&](uint32_t shift, uint32_t highest, std::string_view what) {
             const uint32_t value = word >> shift & 0xf;
-            if (value > highest) refuse("sampler: unknown " + std::string(what) + " " + std::to_string(value));
+            if (value > highest)
+                refuse("sampler: unknown " + std::string(what) + " " + std::to_string(value));
             return static_cast<uint8_t>(value);
         };
-        sampler.format = static_cast<ShaderBytecode::SamplerFormat>(option(ShaderBytecode::SAMPLER_FORMAT_SHIFT, 3, "format"));
-        sampler.dimension =
-            static_cast<ShaderBytecode::SamplerDimension>(option(ShaderBytecode::SAMPLER_DIMENSION_SHIFT, 2, "dimension"));
+        sampler.format = static_cast<ShaderBytecode::SamplerFormat>(
+            option(ShaderBytecode::SAMPLER_FORMAT_SHIFT, 3, "format"));
+        sampler.dimension = static_cast<ShaderBytecode::SamplerDimension>(
+            option(ShaderBytecode::SAMPLER_DIMENSION_SHIFT, 2, "dimension"));
         sampler.flags = option(ShaderBytecode::SAMPLER_SPECIAL_SHIFT, 7, "special flags");
-        sampler.wrap = static_cast<ShaderBytecode::SamplerWrap>(option(ShaderBytecode::SAMPLER_WRAP_SHIFT, 3, "wrap mode"));
-        sampler.mipmap =
-            static_cast<ShaderBytecode::SamplerMipmap>(option(ShaderBytecode::SAMPLER_MIPMAP_SHIFT, 2, "mipmap mode"));
-        sampler.filter =
-            static_cast<ShaderBytecode::SamplerFilter>(option(ShaderBytecode::SAMPLER_FILTER_SHIFT, 5, "filter"));
+        sampler.wrap = static_cast<ShaderBytecode::SamplerWrap>(
+            option(ShaderBytecode::SAMPLER_WRAP_SHIFT, 3, "wrap mode"));
+        sampler.mipmap = static_cast<ShaderBytecode::SamplerMipmap>(
+            option(ShaderBytecode::SAMPLER_MIPMAP_SHIFT, 2, "mipmap mode"));
+        sampler.filter = static_cast<ShaderBytecode::SamplerFilter>(
+            option(ShaderBytecode::SAMPLER_FILTER_SHIFT, 5, "filter"));
         return sampler;
     }
 
@@ -292,7 +317,8 @@ public:
     }
 
     void finish() const {
-        if (!mOpen.empty()) refuse(mOpen.back().number, mOpen.back().name, "the conditional is never closed by eif");
+        if (!mOpen.empty())
+            refuse(mOpen.back().number, mOpen.back().name, "the conditional is never closed by eif");
     }
 
 private:
@@ -318,22 +344,35 @@ int ShaderBytecode::registerLimit(RegisterType type, ProgramType program, uint32
     const bool first = version == 1;
     if (program == ProgramType::Vertex) {
         switch (type) {
-        case RegisterType::Attribute: return 7;
-        case RegisterType::Constant: return first ? 127 : 249;
-        case RegisterType::Temporary: return first ? 7 : 25;
-        case RegisterType::Output: return 0;
-        case RegisterType::Varying: return first ? 7 : 9;
-        default: return -1;
+        case RegisterType::Attribute:
+            return 7;
+        case RegisterType::Constant:
+            return first ? 127 : 249;
+        case RegisterType::Temporary:
+            return first ? 7 : 25;
+        case RegisterType::Output:
+            return 0;
+        case RegisterType::Varying:
+            return first ? 7 : 9;
+        default:
+            return -1;
         }
     }
     switch (type) {
-    case RegisterType::Constant: return first ? 27 : 63;
-    case RegisterType::Temporary: return first ? 7 : 25;
-    case RegisterType::Output: return first ? 0 : 3;
-    case RegisterType::Varying: return first ? 7 : 9;
-    case RegisterType::Sampler: return 7;
-    case RegisterType::DepthOutput: return 0;
-    default: return -1;
+    case RegisterType::Constant:
+        return first ? 27 : 63;
+    case RegisterType::Temporary:
+        return first ? 7 : 25;
+    case RegisterType::Output:
+        return first ? 0 : 3;
+    case RegisterType::Varying:
+        return first ? 7 : 9;
+    case RegisterType::Sampler:
+        return 7;
+    case RegisterType::DepthOutput:
+        return 0;
+    default:
+        return -1;
     }
 }
 
@@ -356,7 +395,8 @@ ShaderBytecode::Program ShaderBytecode::decode(const ByteArray& bytes, ProgramTy
 
     const uint32_t body = length - HEADER_SIZE;
     if (body % INSTRUCTION_SIZE != 0)
-        fail("the " + std::to_string(body) + " bytes after the header are not a whole number of 24-byte instructions");
+        fail("the " + std::to_string(body) +
+             " bytes after the header are not a whole number of 24-byte instructions");
     const uint32_t count = body / INSTRUCTION_SIZE;
     if (count > MAX_INSTRUCTIONS)
         fail("the program has " + std::to_string(count) + " instructions, more than the limit of 2048");
@@ -367,7 +407,8 @@ ShaderBytecode::Program ShaderBytecode::decode(const ByteArray& bytes, ProgramTy
     for (uint32_t n = 0; n < count; ++n) {
         InstructionReader reader(data + HEADER_SIZE + n * INSTRUCTION_SIZE, n, program.type, program.version);
         const Instruction& instruction = program.instructions.emplace_back(reader.read());
-        writesPosition = writesPosition || (instruction.destination && instruction.destination->type == RegisterType::Output);
+        writesPosition = writesPosition ||
+                         (instruction.destination && instruction.destination->type == RegisterType::Output);
         nesting.add(instruction, n);
     }
     nesting.finish();

@@ -51,7 +51,9 @@ bool validName(const std::string& name) {
     return true;
 }
 
-std::string errnoText() { return std::strerror(errno); }
+std::string errnoText() {
+    return std::strerror(errno);
+}
 
 // Temporary files are "<file>.tmp-<pid>"; one whose writer no longer runs was left by a kill.
 void removeStaleTemporaries(const fs::path& file) {
@@ -78,7 +80,8 @@ fs::path asidePath(const fs::path& file) {
 
 } // namespace
 
-SharedObject::SharedObject(std::string name, nlohmann::json data) : mName(std::move(name)), mData(std::move(data)) {}
+SharedObject::SharedObject(std::string name, nlohmann::json data)
+    : mName(std::move(name)), mData(std::move(data)) {}
 
 Ref<SharedObject> SharedObject::getLocal(const std::string& name) {
     if (!validName(name)) throw ArgumentError("SharedObject.getLocal: invalid name \"" + name + "\"");
@@ -109,10 +112,12 @@ nlohmann::json SharedObject::load(const std::string& name) {
     std::string reason;
     nlohmann::json data;
     try {
-        data = nlohmann::json::parse(text.str(), [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-            if (depth > kMaxDepth) throw Error("nested deeper than " + std::to_string(kMaxDepth) + " levels");
-            return true;
-        });
+        data =
+            nlohmann::json::parse(text.str(), [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+                if (depth > kMaxDepth)
+                    throw Error("nested deeper than " + std::to_string(kMaxDepth) + " levels");
+                return true;
+            });
         if (!data.is_object()) reason = "not a JSON object";
     } catch (const std::exception& e) {
         reason = e.what();
@@ -169,6 +174,8 @@ void SharedObject::setDirectory(std::string directory) {
     r.directorySet = true;
 }
 
-void SharedObject::reset() { registry().objects.clear(); }
+void SharedObject::reset() {
+    registry().objects.clear();
+}
 
 } // namespace platform

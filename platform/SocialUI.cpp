@@ -31,7 +31,8 @@ bool& saving() {
 std::string baseName(const std::string& serviceType) {
     std::string name;
     for (char c : serviceType)
-        if (std::isalnum(static_cast<unsigned char>(c))) name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (name.empty()) name = "share";
     const std::time_t seconds = static_cast<std::time_t>(std::floor(WallClock::now() / 1000.0));
     std::tm parts{};
@@ -47,8 +48,9 @@ SocialUI::SocialUI(std::string serviceType) : mServiceType(std::move(serviceType
 }
 
 bool SocialUI::addImage(Ref<BitmapData> image) {
-    ServiceCalls::record("SocialUI.addImage", image ? std::to_string(image->width()) + "x" + std::to_string(image->height())
-                                                    : std::string("none"));
+    ServiceCalls::record("SocialUI.addImage",
+                         image ? std::to_string(image->width()) + "x" + std::to_string(image->height())
+                               : std::string("none"));
     if (!image) return false;
     mImage = std::move(image);
     return true;
@@ -91,7 +93,8 @@ void SocialUI::save() {
     if (mImage) {
         try {
             const std::vector<uint8_t> png = PngCodec::encode(*mImage);
-            failure = AtomicFile::write(image.string(), std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+            failure = AtomicFile::write(
+                image.string(), std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
         } catch (const std::exception& e) {
             failure = e.what();
         }
@@ -103,13 +106,18 @@ void SocialUI::save() {
     }
     mSavedImage = mImage ? image.string() : "";
     mSavedText = text.string();
-    trace("SocialUI: saved the " + mServiceType + " share as " + (mImage ? image.string() + " and " : "") + text.string());
+    trace("SocialUI: saved the " + mServiceType + " share as " + (mImage ? image.string() + " and " : "") +
+          text.string());
     NativeOverlay::note("Shared to " + mServiceType + "\nSaved in " + folder.string() + "\nas " +
                             (mImage ? image.filename().string() : text.filename().string()),
                         kNoteTime);
 }
 
-bool SocialUI::savingEnabled() noexcept { return saving(); }
-void SocialUI::setSavingEnabled(bool value) noexcept { saving() = value; }
+bool SocialUI::savingEnabled() noexcept {
+    return saving();
+}
+void SocialUI::setSavingEnabled(bool value) noexcept {
+    saving() = value;
+}
 
 } // namespace platform

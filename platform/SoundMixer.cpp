@@ -31,12 +31,15 @@ void postMix(void*, Uint8* stream, int length) {
     const double gain = state().gain.load(std::memory_order_relaxed);
     if (gain == 1.0) return;
     auto* samples = reinterpret_cast<std::int16_t*>(stream);
-    SoundMixer::applyGain(std::span<std::int16_t>(samples, static_cast<size_t>(length) / sizeof(std::int16_t)), gain);
+    SoundMixer::applyGain(
+        std::span<std::int16_t>(samples, static_cast<size_t>(length) / sizeof(std::int16_t)), gain);
 }
 
 } // namespace
 
-Ref<SoundTransform> SoundMixer::soundTransform() { return make<SoundTransform>(state().volume, state().pan); }
+Ref<SoundTransform> SoundMixer::soundTransform() {
+    return make<SoundTransform>(state().volume, state().pan);
+}
 
 void SoundMixer::setSoundTransform(const SoundTransform& value) {
     State& s = state();
@@ -45,7 +48,9 @@ void SoundMixer::setSoundTransform(const SoundTransform& value) {
     s.gain.store(gainFor(s.volume), std::memory_order_relaxed);
 }
 
-const std::string& SoundMixer::audioPlaybackMode() { return state().mode; }
+const std::string& SoundMixer::audioPlaybackMode() {
+    return state().mode;
+}
 
 void SoundMixer::setAudioPlaybackMode(const std::string& mode) {
     if (mode != "media" && mode != "ambient" && mode != "voice")
@@ -53,7 +58,9 @@ void SoundMixer::setAudioPlaybackMode(const std::string& mode) {
     state().mode = mode;
 }
 
-double SoundMixer::gainFor(double volume) noexcept { return volume > 0 ? volume : 0.0; }
+double SoundMixer::gainFor(double volume) noexcept {
+    return volume > 0 ? volume : 0.0;
+}
 
 void SoundMixer::applyGain(std::span<std::int16_t> samples, double gain) noexcept {
     for (std::int16_t& sample : samples) {

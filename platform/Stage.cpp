@@ -74,7 +74,8 @@ void Stage::openWindow(const std::string& title) {
 
 void Stage::enterFrame() {
     // The same event every frame, unless a listener kept the last one.
-    if (!mEnterFrameEvent || mEnterFrameEvent->refCount() > 1) mEnterFrameEvent = make<Event>(Event::ENTER_FRAME);
+    if (!mEnterFrameEvent || mEnterFrameEvent->refCount() > 1)
+        mEnterFrameEvent = make<Event>(Event::ENTER_FRAME);
     deliverEvent(mEnterFrameEvent);
     updateOverlay();
 }
@@ -123,7 +124,8 @@ void Stage::updateOverlay() {
             appendSignature(*getChildAt(i), mSignatureScratch);
         if (!mOverlayValid || !mOverlay || mSignatureScratch != mOverlaySignature) {
             mOverlaySignature.swap(mSignatureScratch);
-            if (!mOverlay || mOverlay->width() != std::max(mWidth, 1) || mOverlay->height() != std::max(mHeight, 1))
+            if (!mOverlay || mOverlay->width() != std::max(mWidth, 1) ||
+                mOverlay->height() != std::max(mHeight, 1))
                 mOverlay = make<BitmapData>(std::max(mWidth, 1), std::max(mHeight, 1), true, 0);
             else
                 mOverlay->fillRect(mOverlay->rect(), 0);

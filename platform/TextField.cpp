@@ -25,7 +25,9 @@ TextFormat defaults() {
     return format;
 }
 
-double boxSize(double value) { return value > 0 ? value : 0; }
+double boxSize(double value) {
+    return value > 0 ? value : 0;
+}
 
 uint32_t premultiplied(uint32_t rgb, double alpha) {
     auto a = static_cast<uint32_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255));
@@ -63,7 +65,8 @@ void TextField::setHtmlText(const std::string& value) {
             size_t close = value.find('>', i);
             if (close == std::string::npos) break;
             std::string tag = value.substr(i + 1, close - i - 1);
-            std::transform(tag.begin(), tag.end(), tag.begin(), [](unsigned char c) { return std::tolower(c); });
+            std::transform(tag.begin(), tag.end(), tag.begin(),
+                           [](unsigned char c) { return std::tolower(c); });
             if (tag.starts_with("br") || tag == "/p") plain += '\n';
             i = close + 1;
             continue;
@@ -83,7 +86,7 @@ void TextField::setHtmlText(const std::string& value) {
         plain += value[i++];
     }
     // The end of the last paragraph ends the text, not a line of its own.
-    if (!plain.empty() && plain.back() == '\n' && value.ends_with("</p>") ) plain.pop_back();
+    if (!plain.empty() && plain.back() == '\n' && value.ends_with("</p>")) plain.pop_back();
     setText(plain);
 }
 
@@ -130,13 +133,21 @@ void TextField::setEmbedFonts(bool value) {
     changed();
 }
 
-double TextField::textWidth() const { return layout().textWidth(); }
+double TextField::textWidth() const {
+    return layout().textWidth();
+}
 
-double TextField::textHeight() const { return layout().textHeight(); }
+double TextField::textHeight() const {
+    return layout().textHeight();
+}
 
-int TextField::numLines() const { return static_cast<int>(layout().lines().size()); }
+int TextField::numLines() const {
+    return static_cast<int>(layout().lines().size());
+}
 
-Rectangle TextField::contentBounds() const { return {0, 0, mBoxWidth, mBoxHeight}; }
+Rectangle TextField::contentBounds() const {
+    return {0, 0, mBoxWidth, mBoxHeight};
+}
 
 void TextField::changed() {
     mLayoutValid = false;
@@ -225,7 +236,8 @@ void TextField::drawContent(const DrawState& state) const {
     if (!underlines.empty()) {
         // A fill of its own: the glyphs' contours could run against the underline's and cut it.
         rasterizer.reset();
-        for (const Rectangle& rect : underlines) addRect(rasterizer, rect, state.matrix);
+        for (const Rectangle& rect : underlines)
+            addRect(rasterizer, rect, state.matrix);
         rasterizer.fill(*state.target, color, clip);
     }
 }

@@ -27,8 +27,8 @@ struct TextFormat {
                std::optional<uint32_t> color_ = std::nullopt, std::optional<bool> bold_ = std::nullopt,
                std::optional<bool> italic_ = std::nullopt, std::optional<bool> underline_ = std::nullopt,
                std::optional<std::string> align_ = std::nullopt)
-        : font(std::move(font_)), size(size_), color(color_), bold(bold_), italic(italic_), underline(underline_),
-          align(std::move(align_)) {}
+        : font(std::move(font_)), size(size_), color(color_), bold(bold_), italic(italic_),
+          underline(underline_), align(std::move(align_)) {}
 
     // This format with every attribute `other` sets taken from it.
     TextFormat mergedWith(const TextFormat& other) const {

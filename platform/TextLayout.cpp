@@ -96,7 +96,8 @@ void TextLayout::breakParagraph(const std::vector<Item>& items, bool wordWrap, d
         addLine(items, start, end);
         start = end;
         // The spaces where a line was broken belong to neither line.
-        while (start < items.size() && items[start].character == U' ') ++start;
+        while (start < items.size() && items[start].character == U' ')
+            ++start;
     } while (start < items.size());
 }
 

@@ -47,7 +47,9 @@ public:
     const std::vector<Line>& lines() const noexcept { return mLines; }
     double textWidth() const noexcept { return mTextWidth; }
     // All lines; 0 without text.
-    double textHeight() const noexcept { return mLines.empty() ? 0 : mLineHeight * static_cast<double>(mLines.size()); }
+    double textHeight() const noexcept {
+        return mLines.empty() ? 0 : mLineHeight * static_cast<double>(mLines.size());
+    }
     double ascent() const noexcept { return mAscent; }
     double lineHeight() const noexcept { return mLineHeight; }
 

@@ -1,8 +1,8 @@
 #include "platform/Texture.h"
 
+#include "platform/CompressedTextureData.h"
 #include "platform/Error.h"
 #include "platform/MainLoop.h"
-#include "platform/CompressedTextureData.h"
 
 #include <algorithm>
 #include <bit>
@@ -53,7 +53,8 @@ void Texture::uploadCompressedTextureFromByteArray(const ByteArray& data, uint32
         const CompressedTextureData::Level& size = image.levels()[static_cast<size_t>(level)];
         texels.resize(static_cast<size_t>(size.width) * static_cast<size_t>(size.height));
         image.decodeLevel(static_cast<size_t>(level), texels, DxtDecoder::Alpha::Straight);
-        for (uint32_t& p : texels) p = (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
+        for (uint32_t& p : texels)
+            p = (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
         uploadTexels(call, level, texels.data());
     }
     if (async) {

@@ -18,9 +18,13 @@ void checkDelay(double delay) {
 
 } // namespace
 
-Timer::Timer(double delay, int repeatCount) : mDelay(delay), mRepeatCount(repeatCount) { checkDelay(delay); }
+Timer::Timer(double delay, int repeatCount) : mDelay(delay), mRepeatCount(repeatCount) {
+    checkDelay(delay);
+}
 
-Timer::~Timer() { MainLoop::instance().cancel(mScheduled); }
+Timer::~Timer() {
+    MainLoop::instance().cancel(mScheduled);
+}
 
 void Timer::setDelay(double delay) {
     checkDelay(delay);

@@ -12,10 +12,12 @@ public:
     static constexpr const char* TOUCH_MOVE = "touchMove";
     static constexpr const char* TOUCH_END = "touchEnd";
 
-    explicit TouchEvent(std::string type, int touchPointID = 0, bool isPrimaryTouchPoint = false, double stageX = 0,
-                        double stageY = 0, double sizeX = 0, double sizeY = 0, double pressure = 0)
-        : Event(std::move(type), true, false), mTouchPointID(touchPointID), mIsPrimaryTouchPoint(isPrimaryTouchPoint),
-          mStageX(stageX), mStageY(stageY), mSizeX(sizeX), mSizeY(sizeY), mPressure(pressure) {}
+    explicit TouchEvent(std::string type, int touchPointID = 0, bool isPrimaryTouchPoint = false,
+                        double stageX = 0, double stageY = 0, double sizeX = 0, double sizeY = 0,
+                        double pressure = 0)
+        : Event(std::move(type), true, false), mTouchPointID(touchPointID),
+          mIsPrimaryTouchPoint(isPrimaryTouchPoint), mStageX(stageX), mStageY(stageY), mSizeX(sizeX),
+          mSizeY(sizeY), mPressure(pressure) {}
 
     int touchPointID() const noexcept { return mTouchPointID; }
     bool isPrimaryTouchPoint() const noexcept { return mIsPrimaryTouchPoint; }
@@ -29,7 +31,8 @@ public:
     double pressure() const noexcept { return mPressure; }
 
     Ref<Event> clone() const override {
-        return make<TouchEvent>(type(), mTouchPointID, mIsPrimaryTouchPoint, mStageX, mStageY, mSizeX, mSizeY, mPressure);
+        return make<TouchEvent>(type(), mTouchPointID, mIsPrimaryTouchPoint, mStageX, mStageY, mSizeX, mSizeY,
+                                mPressure);
     }
 
 private:

@@ -22,14 +22,16 @@ bool isTokenCharacter(char c) {
 
 bool equalsIgnoringCase(const std::string& a, const char* b) {
     return a.size() == std::strlen(b) && std::equal(a.begin(), a.end(), b, [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
 // A header line as libcurl takes it, or ArgumentError: a line break or a framing header would
 // let the caller's text rewrite the request.
 std::string headerLine(const URLRequestHeader& header) {
-    bool validName = !header.name.empty() && std::all_of(header.name.begin(), header.name.end(), isTokenCharacter);
+    bool validName =
+        !header.name.empty() && std::all_of(header.name.begin(), header.name.end(), isTokenCharacter);
     bool validValue = header.value.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
     if (!validName || !validValue || equalsIgnoringCase(header.name, "Content-Length") ||
         equalsIgnoringCase(header.name, "Transfer-Encoding")) {
@@ -68,7 +70,8 @@ void URLLoader::setMaxReplyBytes(std::size_t bytes) {
 
 void URLLoader::load(const URLRequest& request) {
     auto transfer = std::make_shared<URLTransport::Transfer>();
-    for (const URLRequestHeader& header : request.requestHeaders()) transfer->headerLines.push_back(headerLine(header));
+    for (const URLRequestHeader& header : request.requestHeaders())
+        transfer->headerLines.push_back(headerLine(header));
     transfer->url = request.url();
     transfer->post = request.method() == URLRequestMethod::POST;
     if (transfer->post) transfer->body = request.data();
@@ -126,11 +129,13 @@ void URLLoader::transferFinished(const std::shared_ptr<URLTransport::Transfer>& 
         finish();
         deliverEvent(make<SecurityErrorEvent>(
             SecurityErrorEvent::SECURITY_ERROR,
-            "Error #2048: Security sandbox violation: only http and https addresses can be loaded: " + t.url, 2048));
+            "Error #2048: Security sandbox violation: only http and https addresses can be loaded: " + t.url,
+            2048));
         return;
     }
     if (t.status > 0) {
-        deliverEvent(make<HTTPStatusEvent>(HTTPStatusEvent::HTTP_STATUS, false, false, static_cast<int>(t.status)));
+        deliverEvent(
+            make<HTTPStatusEvent>(HTTPStatusEvent::HTTP_STATUS, false, false, static_cast<int>(t.status)));
         if (mTransfer != transfer) return;
     }
     finish();
@@ -140,8 +145,8 @@ void URLLoader::transferFinished(const std::shared_ptr<URLTransport::Transfer>& 
         return;
     }
     std::string reason = t.failure.empty() ? "HTTP status " + std::to_string(t.status) : t.failure;
-    deliverEvent(make<IOErrorEvent>(IOErrorEvent::IO_ERROR, "Error #2032: Stream Error. URL: " + t.url + " (" + reason + ")",
-                                    2032));
+    deliverEvent(make<IOErrorEvent>(IOErrorEvent::IO_ERROR,
+                                    "Error #2032: Stream Error. URL: " + t.url + " (" + reason + ")", 2032));
 }
 
 } // namespace platform

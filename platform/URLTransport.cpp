@@ -43,8 +43,8 @@ std::size_t appendReply(char* data, std::size_t size, std::size_t count, void* u
 }
 
 bool isSchemeCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' ||
-           c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
+           c == '-' || c == '.';
 }
 
 std::string lowercase(std::string text) {
@@ -71,7 +71,8 @@ struct URLTransport::Active {
 
 URLTransport::Address URLTransport::check(const std::string& url) {
     std::size_t colon = url.find(':');
-    if (colon == std::string::npos || colon == 0 || !std::all_of(url.begin(), url.begin() + colon, isSchemeCharacter)) {
+    if (colon == std::string::npos || colon == 0 ||
+        !std::all_of(url.begin(), url.begin() + colon, isSchemeCharacter)) {
         return Address::NotHttp;
     }
     std::string scheme = lowercase(url.substr(0, colon));
@@ -109,7 +110,9 @@ void URLTransport::start(std::shared_ptr<Transfer> transfer) {
     curl_multi_wakeup(static_cast<CURLM*>(mMulti));
 }
 
-void URLTransport::deliverLater(std::shared_ptr<Transfer> transfer) { MainLoop::instance().post(URLTransportDelivery(std::move(transfer))); }
+void URLTransport::deliverLater(std::shared_ptr<Transfer> transfer) {
+    MainLoop::instance().post(URLTransportDelivery(std::move(transfer)));
+}
 
 void URLTransport::cancel(const std::shared_ptr<Transfer>& transfer) {
     {
@@ -175,7 +178,8 @@ void URLTransport::run() {
         }
         // No "Expect: 100-continue" round trip before a larger body.
         entry->headers = curl_slist_append(entry->headers, "Expect:");
-        for (const std::string& line : t.headerLines) entry->headers = curl_slist_append(entry->headers, line.c_str());
+        for (const std::string& line : t.headerLines)
+            entry->headers = curl_slist_append(entry->headers, line.c_str());
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, entry->headers);
         curl_multi_add_handle(multi, easy);
         active.emplace(easy, std::move(entry));
@@ -216,7 +220,8 @@ void URLTransport::run() {
             curl_multi_remove_handle(multi, found->first);
             active.erase(found);
         }
-        for (auto& transfer : incoming) begin(std::move(transfer));
+        for (auto& transfer : incoming)
+            begin(std::move(transfer));
 
         int running = 0;
         curl_multi_perform(multi, &running);

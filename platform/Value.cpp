@@ -40,11 +40,16 @@ double Value::toNumber() const {
     return std::visit(
         [](const auto& value) -> double {
             using T = std::decay_t<decltype(value)>;
-            if constexpr (std::is_same_v<T, std::monostate>) return 0.0;
-            else if constexpr (std::is_same_v<T, bool>) return value ? 1.0 : 0.0;
-            else if constexpr (std::is_same_v<T, double>) return value;
-            else if constexpr (std::is_same_v<T, std::string>) return stringToNumber(value);
-            else return std::numeric_limits<double>::quiet_NaN();
+            if constexpr (std::is_same_v<T, std::monostate>)
+                return 0.0;
+            else if constexpr (std::is_same_v<T, bool>)
+                return value ? 1.0 : 0.0;
+            else if constexpr (std::is_same_v<T, double>)
+                return value;
+            else if constexpr (std::is_same_v<T, std::string>)
+                return stringToNumber(value);
+            else
+                return std::numeric_limits<double>::quiet_NaN();
         },
         mData);
 }
@@ -53,12 +58,18 @@ bool Value::toBoolean() const noexcept {
     return std::visit(
         [](const auto& value) -> bool {
             using T = std::decay_t<decltype(value)>;
-            if constexpr (std::is_same_v<T, std::monostate>) return false;
-            else if constexpr (std::is_same_v<T, bool>) return value;
-            else if constexpr (std::is_same_v<T, double>) return value != 0 && !std::isnan(value);
-            else if constexpr (std::is_same_v<T, std::string>) return !value.empty();
-            else if constexpr (std::is_same_v<T, Point>) return true;
-            else return static_cast<bool>(value);
+            if constexpr (std::is_same_v<T, std::monostate>)
+                return false;
+            else if constexpr (std::is_same_v<T, bool>)
+                return value;
+            else if constexpr (std::is_same_v<T, double>)
+                return value != 0 && !std::isnan(value);
+            else if constexpr (std::is_same_v<T, std::string>)
+                return !value.empty();
+            else if constexpr (std::is_same_v<T, Point>)
+                return true;
+            else
+                return static_cast<bool>(value);
         },
         mData);
 }
@@ -67,10 +78,14 @@ std::string Value::toString() const {
     return std::visit(
         [](const auto& value) -> std::string {
             using T = std::decay_t<decltype(value)>;
-            if constexpr (std::is_same_v<T, std::monostate>) return "null";
-            else if constexpr (std::is_same_v<T, bool>) return value ? "true" : "false";
-            else if constexpr (std::is_same_v<T, double>) return numberToString(value);
-            else if constexpr (std::is_same_v<T, std::string>) return value;
+            if constexpr (std::is_same_v<T, std::monostate>)
+                return "null";
+            else if constexpr (std::is_same_v<T, bool>)
+                return value ? "true" : "false";
+            else if constexpr (std::is_same_v<T, double>)
+                return numberToString(value);
+            else if constexpr (std::is_same_v<T, std::string>)
+                return value;
             else if constexpr (std::is_same_v<T, Point>)
                 return "(x=" + numberToString(value.x) + ", y=" + numberToString(value.y) + ")";
             else if constexpr (std::is_same_v<T, Ref<Object>>)
@@ -123,9 +138,12 @@ bool operator==(const Value& a, const Value& b) noexcept {
         [&b](const auto& value) -> bool {
             using T = std::decay_t<decltype(value)>;
             const T& other = std::get<T>(b.mData);
-            if constexpr (std::is_same_v<T, std::monostate>) return true;
-            else if constexpr (std::is_same_v<T, Point>) return value.x == other.x && value.y == other.y;
-            else return value == other;
+            if constexpr (std::is_same_v<T, std::monostate>)
+                return true;
+            else if constexpr (std::is_same_v<T, Point>)
+                return value.x == other.x && value.y == other.y;
+            else
+                return value == other;
         },
         a.mData);
 }

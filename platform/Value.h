@@ -44,17 +44,14 @@ public:
     Callable(F&& function);
 
     // The same, with an identity chosen by the caller (`key` and the function's type).
-    template <class F>
-    static Callable keyed(const void* key, F&& function);
+    template <class F> static Callable keyed(const void* key, F&& function);
 
     // A member function of an object; a counted object is held weakly (see above).
-    template <auto Method, class C>
-    static Callable bind(C* object);
+    template <auto Method, class C> static Callable bind(C* object);
 
     // A lambda bound to a counted owner: called only while the owner exists, with the owner
     // held during the call. Its identity is the owner and the lambda's type.
-    template <class C, class F>
-    static Callable bind(C* owner, F&& function);
+    template <class C, class F> static Callable bind(C* owner, F&& function);
 
     explicit operator bool() const noexcept { return static_cast<bool>(mInvoke); }
     // True once the object the callable was bound to is gone: calling it does nothing.
@@ -62,8 +59,7 @@ public:
     int paramCount() const noexcept { return mParamCount; }
 
     void call(std::span<const Value> args) const;
-    template <class... Args>
-    void operator()(Args&&... args) const;
+    template <class... Args> void operator()(Args&&... args) const;
 
     friend bool operator==(const Callable& a, const Callable& b) noexcept {
         return a.mOwner == b.mOwner && a.mTag == b.mTag;
@@ -72,8 +68,7 @@ public:
 private:
     using Invoker = void (*)(void* context, const Value* args);
 
-    template <class F>
-    static Callable fromFunction(const void* owner, F&& function);
+    template <class F> static Callable fromFunction(const void* owner, F&& function);
 
     std::shared_ptr<void> mClosure;
     void* mContext = nullptr;
@@ -101,8 +96,7 @@ public:
     Value(std::string text) : mData(std::move(text)) {}
     Value(std::string_view text) : mData(std::string(text)) {}
     Value(Point point) : mData(point) {}
-    template <class T>
-    Value(Ref<T> object) : mData(Ref<Object>(std::move(object))) {}
+    template <class T> Value(Ref<T> object) : mData(Ref<Object>(std::move(object))) {}
     template <class T, class = std::enable_if_t<std::is_base_of_v<Object, T>>>
     Value(T* object) : mData(Ref<Object>(object)) {}
     Value(List list) : mData(std::move(list)) {}
@@ -127,20 +121,16 @@ public:
     std::string toString() const;
 
     const std::string& text() const;     // empty text when not a text
-    Point point() const noexcept;         // (0, 0) when not a point
-    Ref<Object> object() const noexcept;  // none when not an object
-    template <class T>
-    Ref<T> objectAs() const noexcept {
-        return dynamic_ref_cast<T>(object());
-    }
-    List list() const noexcept;           // none when not a list
-    Callable callable() const noexcept;   // an empty callable when not one
+    Point point() const noexcept;        // (0, 0) when not a point
+    Ref<Object> object() const noexcept; // none when not an object
+    template <class T> Ref<T> objectAs() const noexcept { return dynamic_ref_cast<T>(object()); }
+    List list() const noexcept;         // none when not a list
+    Callable callable() const noexcept; // an empty callable when not one
 
     // Conversion used for typed callable parameters. Integers follow the language's integer
     // conversions (ToInt32 and ToUint32: NaN and infinities give 0, larger numbers wrap);
     // wider integers take NaN as 0 and hold other numbers to their range.
-    template <class T>
-    T as() const;
+    template <class T> T as() const;
 
     // Identity for objects, lists and callables; equality for the rest.
     friend bool operator==(const Value& a, const Value& b) noexcept;
@@ -154,22 +144,13 @@ private:
 
 namespace detail {
 
-template <class T>
-struct CallableTraits : CallableTraits<decltype(&T::operator())> {};
-template <class R, class... A>
-struct CallableTraits<R (*)(A...)> {
+template <class T> struct CallableTraits : CallableTraits<decltype(&T::operator())> {};
+template <class R, class... A> struct CallableTraits<R (*)(A...)> { using Args = std::tuple<A...>; };
+template <class R, class... A> struct CallableTraits<R(A...)> { using Args = std::tuple<A...>; };
+template <class C, class R, class... A> struct CallableTraits<R (C::*)(A...)> {
     using Args = std::tuple<A...>;
 };
-template <class R, class... A>
-struct CallableTraits<R(A...)> {
-    using Args = std::tuple<A...>;
-};
-template <class C, class R, class... A>
-struct CallableTraits<R (C::*)(A...)> {
-    using Args = std::tuple<A...>;
-};
-template <class C, class R, class... A>
-struct CallableTraits<R (C::*)(A...) const> {
+template <class C, class R, class... A> struct CallableTraits<R (C::*)(A...) const> {
     using Args = std::tuple<A...>;
 };
 
@@ -178,12 +159,10 @@ void applyValues(F& function, const Value* args, std::index_sequence<I...>) {
     function(args[I].template as<std::decay_t<std::tuple_element_t<I, Args>>>()...);
 }
 
-template <class T>
-inline constexpr char kTypeTag = 0;
+template <class T> inline constexpr char kTypeTag = 0;
 
 // A number as an integer type without undefined conversions.
-template <class I>
-I toInteger(double number) noexcept {
+template <class I> I toInteger(double number) noexcept {
     if constexpr (sizeof(I) <= 4 && std::is_signed_v<I>) {
         return static_cast<I>(toInt32(number));
     } else if constexpr (sizeof(I) <= 4) {
@@ -201,22 +180,29 @@ I toInteger(double number) noexcept {
 
 } // namespace detail
 
-template <class T>
-T Value::as() const {
+template <class T> T Value::as() const {
     using D = std::decay_t<T>;
-    if constexpr (std::is_same_v<D, Value>) return *this;
-    else if constexpr (std::is_same_v<D, bool>) return toBoolean();
-    else if constexpr (std::is_integral_v<D>) return detail::toInteger<D>(toNumber());
-    else if constexpr (std::is_arithmetic_v<D>) return static_cast<D>(toNumber());
-    else if constexpr (std::is_same_v<D, std::string>) return toString();
-    else if constexpr (std::is_same_v<D, Point>) return point();
-    else if constexpr (std::is_same_v<D, Callable>) return callable();
-    else if constexpr (std::is_same_v<D, List>) return list();
-    else return objectAs<typename D::element_type>();
+    if constexpr (std::is_same_v<D, Value>)
+        return *this;
+    else if constexpr (std::is_same_v<D, bool>)
+        return toBoolean();
+    else if constexpr (std::is_integral_v<D>)
+        return detail::toInteger<D>(toNumber());
+    else if constexpr (std::is_arithmetic_v<D>)
+        return static_cast<D>(toNumber());
+    else if constexpr (std::is_same_v<D, std::string>)
+        return toString();
+    else if constexpr (std::is_same_v<D, Point>)
+        return point();
+    else if constexpr (std::is_same_v<D, Callable>)
+        return callable();
+    else if constexpr (std::is_same_v<D, List>)
+        return list();
+    else
+        return objectAs<typename D::element_type>();
 }
 
-template <class F>
-Callable Callable::fromFunction(const void* owner, F&& function) {
+template <class F> Callable Callable::fromFunction(const void* owner, F&& function) {
     using Stored = std::decay_t<F>;
     using Args = typename detail::CallableTraits<Stored>::Args;
     constexpr std::size_t count = std::tuple_size_v<Args>;
@@ -225,7 +211,8 @@ Callable Callable::fromFunction(const void* owner, F&& function) {
     callable.mContext = closure.get();
     callable.mClosure = std::move(closure);
     callable.mInvoke = [](void* context, const Value* args) {
-        detail::applyValues<Stored, Args>(*static_cast<Stored*>(context), args, std::make_index_sequence<count>());
+        detail::applyValues<Stored, Args>(*static_cast<Stored*>(context), args,
+                                          std::make_index_sequence<count>());
     };
     callable.mOwner = owner ? owner : callable.mContext;
     callable.mTag = owner ? &detail::kTypeTag<Stored> : nullptr;
@@ -236,13 +223,11 @@ Callable Callable::fromFunction(const void* owner, F&& function) {
 template <class F, class>
 Callable::Callable(F&& function) : Callable(fromFunction(nullptr, std::forward<F>(function))) {}
 
-template <class F>
-Callable Callable::keyed(const void* key, F&& function) {
+template <class F> Callable Callable::keyed(const void* key, F&& function) {
     return fromFunction(key, std::forward<F>(function));
 }
 
-template <auto Method, class C>
-Callable Callable::bind(C* object) {
+template <auto Method, class C> Callable Callable::bind(C* object) {
     using Args = typename detail::CallableTraits<decltype(Method)>::Args;
     constexpr std::size_t count = std::tuple_size_v<Args>;
     Callable callable;
@@ -254,20 +239,19 @@ Callable Callable::bind(C* object) {
     callable.mOwner = object;
     callable.mTag = &detail::kTypeTag<std::integral_constant<decltype(Method), Method>>;
     callable.mParamCount = static_cast<int>(count);
-    if constexpr (std::is_base_of_v<Object, C>) callable.mGuard = Weak<Object>(const_cast<std::remove_const_t<C>*>(object));
+    if constexpr (std::is_base_of_v<Object, C>)
+        callable.mGuard = Weak<Object>(const_cast<std::remove_const_t<C>*>(object));
     return callable;
 }
 
-template <class C, class F>
-Callable Callable::bind(C* owner, F&& function) {
+template <class C, class F> Callable Callable::bind(C* owner, F&& function) {
     static_assert(std::is_base_of_v<Object, C>, "a lambda is bound to a counted object");
     Callable callable = fromFunction(owner, std::forward<F>(function));
     callable.mGuard = Weak<Object>(const_cast<std::remove_const_t<C>*>(owner));
     return callable;
 }
 
-template <class... Args>
-void Callable::operator()(Args&&... args) const {
+template <class... Args> void Callable::operator()(Args&&... args) const {
     if constexpr (sizeof...(Args) == 0) {
         call({});
     } else {

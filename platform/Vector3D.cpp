@@ -4,7 +4,9 @@
 
 namespace platform {
 
-double Vector3D::length() const { return std::sqrt(lengthSquared()); }
+double Vector3D::length() const {
+    return std::sqrt(lengthSquared());
+}
 
 double Vector3D::normalize() {
     double len = length();

@@ -28,9 +28,13 @@ double WallClock::now() {
     return std::floor(std::chrono::duration<double, std::milli>(since).count()) + offset();
 }
 
-void WallClock::advance(double milliseconds) noexcept { offset() += milliseconds; }
+void WallClock::advance(double milliseconds) noexcept {
+    offset() += milliseconds;
+}
 
-void WallClock::reset() noexcept { offset() = 0; }
+void WallClock::reset() noexcept {
+    offset() = 0;
+}
 
 int WallClock::localDay(double time) {
     // Beyond any calendar the system keeps.

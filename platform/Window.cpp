@@ -238,7 +238,8 @@ void Window::detach(Stage* stage) {
 
 bool Window::desktopSize(int& width, int& height) const {
     SDL_Rect bounds{};
-    if (!mOnScreen || SDL_GetDisplayUsableBounds(0, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) return false;
+    if (!mOnScreen || SDL_GetDisplayUsableBounds(0, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0)
+        return false;
     width = bounds.w;
     height = bounds.h;
     return true;

@@ -203,7 +203,8 @@ class LayoutPass {
 public:
     LayoutPass(const BitmapFont& font, const std::vector<std::int32_t>& codes, double width, double height,
                bool autoScale, bool kerning)
-        : mFont(font), mCodes(codes), mWidth(width), mHeight(height), mAutoScale(autoScale), mKerning(kerning) {}
+        : mFont(font), mCodes(codes), mWidth(width), mHeight(height), mAutoScale(autoScale),
+          mKerning(kerning) {}
 
     // Lays the text out at `fontSize`; true when all of it found room.
     bool run(double fontSize);
@@ -331,7 +332,9 @@ CharLocation::List& BitmapFont::arrangeChars(double width, double height, std::s
         const double lastStep = above > 0 ? std::ceil(above) : 0;
         // The last size mathematically, robust against rounding: between 2 and 3.
         const double lastSize = above > 0 ? 3 - (lastStep - above) : fontSize;
-        auto sizeAt = [&](double step) { return step >= lastStep ? lastSize : std::max(fontSize - step, lastSize); };
+        auto sizeAt = [&](double step) {
+            return step >= lastStep ? lastSize : std::max(fontSize - step, lastSize);
+        };
 
         double step = 0;
         for (int passes = 1;; ++passes) {

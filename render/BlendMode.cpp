@@ -11,7 +11,9 @@ namespace {
 
 struct TransparentHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>()(text); }
+    std::size_t operator()(std::string_view text) const noexcept {
+        return std::hash<std::string_view>()(text);
+    }
 };
 
 // Node-based, so a pair handed out stays where it is when other names are registered.
@@ -63,7 +65,8 @@ const std::string* BlendMode::standardName(std::string_view mode) noexcept {
 
 const std::string* BlendMode::standardName(const std::string& mode) noexcept {
     const NameList& names = standardNames();
-    if (std::less_equal<>()(names.data(), &mode) && std::less<>()(&mode, names.data() + names.size())) return &mode;
+    if (std::less_equal<>()(names.data(), &mode) && std::less<>()(&mode, names.data() + names.size()))
+        return &mode;
     return standardName(std::string_view(mode));
 }
 
@@ -74,8 +77,8 @@ const BlendMode::Factors& BlendMode::getBlendFactors(std::string_view mode, bool
     return found->second;
 }
 
-void BlendMode::registerMode(std::string_view name, std::string_view sourceFactor, std::string_view destFactor,
-                             bool premultipliedAlpha) {
+void BlendMode::registerMode(std::string_view name, std::string_view sourceFactor,
+                             std::string_view destFactor, bool premultipliedAlpha) {
     FactorTable& table = tables()[premultipliedAlpha ? 1 : 0];
     FactorTable& other = tables()[premultipliedAlpha ? 0 : 1];
     Factors factors{std::string(sourceFactor), std::string(destFactor)};

@@ -37,8 +37,8 @@ public:
 
     // Stores [sourceFactor, destFactor] under `name` in the selected table, replacing an earlier
     // pair; the other table gets the same pair only when it has no entry for `name` yet.
-    static void registerMode(std::string_view name, std::string_view sourceFactor, std::string_view destFactor,
-                             bool premultipliedAlpha = true);
+    static void registerMode(std::string_view name, std::string_view sourceFactor,
+                             std::string_view destFactor, bool premultipliedAlpha = true);
 };
 
 } // namespace engine

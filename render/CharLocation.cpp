@@ -48,7 +48,9 @@ CharLocation::List* CharLocation::vectorFromPool() {
     return result;
 }
 
-void CharLocation::rechargePool() { rechargeTo(PoolMark{}); }
+void CharLocation::rechargePool() {
+    rechargeTo(PoolMark{});
+}
 
 CharLocation::PoolMark CharLocation::poolMark() noexcept {
     const Pools& p = pools();

@@ -36,11 +36,14 @@ bool isAlive(const Engine* engine) {
 ConcreteTexture::ConcreteTexture(Ref<platform::TextureBase> base, std::string format, int width, int height,
                                  bool mipMapping, bool premultipliedAlpha, bool optimizedForRenderTexture,
                                  double scale, bool repeat)
-    : mBase(std::move(base)), mFormat(std::move(format)), mWidth(width), mHeight(height), mMipMapping(mipMapping),
-      mPremultipliedAlpha(premultipliedAlpha), mOptimizedForRenderTexture(optimizedForRenderTexture),
-      mScale(scale <= 0 ? 1.0 : scale), mRepeat(repeat) {}
+    : mBase(std::move(base)), mFormat(std::move(format)), mWidth(width), mHeight(height),
+      mMipMapping(mipMapping), mPremultipliedAlpha(premultipliedAlpha),
+      mOptimizedForRenderTexture(optimizedForRenderTexture), mScale(scale <= 0 ? 1.0 : scale),
+      mRepeat(repeat) {}
 
-ConcreteTexture::~ConcreteTexture() { removeRestoreListener(); }
+ConcreteTexture::~ConcreteTexture() {
+    removeRestoreListener();
+}
 
 void ConcreteTexture::dispose() {
     if (mBase) mBase->dispose();
@@ -50,7 +53,8 @@ void ConcreteTexture::dispose() {
 
 void ConcreteTexture::removeRestoreListener() {
     if (mRestoreEngine && isAlive(mRestoreEngine)) {
-        mRestoreEngine->removeEventListener(kContextCreate, Listener::bind<&ConcreteTexture::onContextCreated>(this));
+        mRestoreEngine->removeEventListener(kContextCreate,
+                                            Listener::bind<&ConcreteTexture::onContextCreated>(this));
     }
     mRestoreEngine = nullptr;
 }
@@ -108,7 +112,8 @@ void ConcreteTexture::uploadBitmapData(const BitmapData& source) {
     mDataUploaded = true;
 }
 
-void ConcreteTexture::uploadAtfData(const platform::ByteArray& data, int offset, const platform::Value& async) {
+void ConcreteTexture::uploadAtfData(const platform::ByteArray& data, int offset,
+                                    const platform::Value& async) {
     const bool isAsync = async.isCallable() || (async.isBool() && async.toBoolean());
     auto* texture = dynamic_cast<platform::Texture*>(mBase.get());
     if (!texture) throw platform::Error("This texture type does not support ATF data");
@@ -136,8 +141,9 @@ void ConcreteTexture::onTextureReady(platform::Event& event) {
     }
     if (mPendingReady.empty()) {
         if (auto* target = dynamic_cast<platform::EventDispatcher*>(event.target())) {
-            target->removeEventListener(platform::Texture::TEXTURE_READY,
-                                        platform::EventListener::bind<&ConcreteTexture::onTextureReady>(this));
+            target->removeEventListener(
+                platform::Texture::TEXTURE_READY,
+                platform::EventListener::bind<&ConcreteTexture::onTextureReady>(this));
         }
     }
     if (!onReady) return;

@@ -35,9 +35,9 @@ public:
     using RestoreFunction = std::function<void()>;
 
     // A scale of 0 or below becomes 1 (NaN stays NaN).
-    ConcreteTexture(Ref<platform::TextureBase> base, std::string format, int width, int height, bool mipMapping,
-                    bool premultipliedAlpha, bool optimizedForRenderTexture = false, double scale = 1.0,
-                    bool repeat = false);
+    ConcreteTexture(Ref<platform::TextureBase> base, std::string format, int width, int height,
+                    bool mipMapping, bool premultipliedAlpha, bool optimizedForRenderTexture = false,
+                    double scale = 1.0, bool repeat = false);
     ~ConcreteTexture() override;
 
     // Frees the native texture and disarms restoration.

@@ -21,8 +21,8 @@
 #include "render/Texture.h"
 #include "render/TextureSmoothing.h"
 #include "scene/DisplayObjectContainer.h"
-#include "scene/Internal.h"
 #include "scene/Image.h"
+#include "scene/Internal.h"
 #include "scene/MissingContextError.h"
 #include "scene/Quad.h"
 #include "scene/Sprite3D.h"
@@ -54,7 +54,6 @@ std::string qualifiedClassName(const DisplayObject& object) {
     std::free(demangled);
     return name;
 }
-
 
 } // namespace
 
@@ -256,7 +255,8 @@ void QuadBatch::writeUploadTransformed(const VertexData& source, const platform:
     float* to = mUploadData.data() + static_cast<std::size_t>(targetVertex) * kValues;
     // Every value converted in one flat pass (which the compiler turns into vector code), then
     // the positions replaced by their transformed points.
-    for (std::size_t i = 0; i < 4 * kValues; ++i) to[i] = static_cast<float>(from[i]);
+    for (std::size_t i = 0; i < 4 * kValues; ++i)
+        to[i] = static_cast<float>(from[i]);
     const double a = matrix.a, b = matrix.b, c = matrix.c, d = matrix.d, tx = matrix.tx, ty = matrix.ty;
     for (std::size_t i = 0; i < 4 * kValues; i += kValues) {
         const double x = from[i];
@@ -278,7 +278,8 @@ void QuadBatch::addQuad(Quad* quad, double parentAlpha, Texture* texture, const 
     // or a list of vertices kept need the whole way.
     if (mUploadOnly && mNumQuads > 0 && mNumQuads < capacity() && parentAlpha * quad->alpha() == 1.0) {
         writeUploadTransformed(quad->drawnVertexData(),
-                               modelViewMatrix ? *modelViewMatrix : quad->transformationMatrix(), mNumQuads * 4);
+                               modelViewMatrix ? *modelViewMatrix : quad->transformationMatrix(),
+                               mNumQuads * 4);
         mSyncRequired = true;
         ++mNumQuads;
         return;
@@ -454,8 +455,7 @@ void QuadBatch::render(RenderSupport& support, double parentAlpha) {
 platform::Program3D* QuadBatch::getProgram(bool tinted) {
     Engine* engine = Engine::current();
     if (!engine) throw MissingContextError();
-    std::string name = mTexture ? getImageProgramName(tinted, mTexture->mipMapping(),
-                                                      mTexture->repeat(),
+    std::string name = mTexture ? getImageProgramName(tinted, mTexture->mipMapping(), mTexture->repeat(),
                                                       mTexture->format(), *mSmoothing)
                                 : QUAD_PROGRAM_NAME;
     if (platform::Program3D* program = engine->getProgram(name)) return program;
@@ -476,8 +476,7 @@ platform::Program3D* QuadBatch::getProgram(bool tinted) {
     }
     if (mTexture) {
         replaceFirst(fragmentShader, kLookupPlaceholder,
-                     RenderSupport::getTextureLookupFlags(mTexture->format(),
-                                                          mTexture->mipMapping(),
+                     RenderSupport::getTextureLookupFlags(mTexture->format(), mTexture->mipMapping(),
                                                           mTexture->repeat(), *mSmoothing));
     }
     return engine->registerProgramFromSource(name, vertexShader, fragmentShader);
@@ -491,7 +490,8 @@ int QuadBatch::compileObject(DisplayObject* object, std::vector<Ref<QuadBatch>>&
                              const platform::Matrix& transformationMatrix, double alpha,
                              const std::string& blendMode, bool ignoreCurrentFilter) {
     if (!object) throw platform::ArgumentError("Cannot compile a null display object");
-    if (dynamic_cast<const Sprite3D*>(object)) throw platform::IllegalOperationError("Sprite3D objects cannot be flattened");
+    if (dynamic_cast<const Sprite3D*>(object))
+        throw platform::IllegalOperationError("Sprite3D objects cannot be flattened");
 
     double objectAlpha = object->alpha();
     auto* container = dynamic_cast<DisplayObjectContainer*>(object);
@@ -517,11 +517,14 @@ int QuadBatch::compileObject(DisplayObject* object, std::vector<Ref<QuadBatch>>&
     double a = alpha * objectAlpha;
     if (filter && !ignoreCurrentFilter) {
         if (filter->mode() == FragmentFilterMode::ABOVE)
-            quadBatchID = compileObject(object, quadBatches, quadBatchID, transformationMatrix, alpha, mode, true);
+            quadBatchID =
+                compileObject(object, quadBatches, quadBatchID, transformationMatrix, alpha, mode, true);
         const Ref<QuadBatch> output = filter->compile(object, Internal());
-        quadBatchID = compileObject(output.get(), quadBatches, quadBatchID, transformationMatrix, alpha, mode, false);
+        quadBatchID =
+            compileObject(output.get(), quadBatches, quadBatchID, transformationMatrix, alpha, mode, false);
         if (filter->mode() == FragmentFilterMode::BELOW)
-            quadBatchID = compileObject(object, quadBatches, quadBatchID, transformationMatrix, alpha, mode, true);
+            quadBatchID =
+                compileObject(object, quadBatches, quadBatchID, transformationMatrix, alpha, mode, true);
     } else if (container) {
         platform::Matrix childMatrix;
         // Read each time: nothing here changes the list, but an index past the end is never read.

@@ -67,8 +67,8 @@ public:
         // Asked for every quad drawn, and mostly about the state the batch already has, named
         // by the very texts it holds: that answer needs no closer look.
         if (texture == mTexture && &smoothing == mSmoothing && &blendMode == &this->blendMode() &&
-            premultipliedAlpha == mVertexData.premultipliedAlpha() && mTinted == (tinted || parentAlpha != 1.0) &&
-            mNumQuads + numQuads <= MAX_NUM_QUADS)
+            premultipliedAlpha == mVertexData.premultipliedAlpha() &&
+            mTinted == (tinted || parentAlpha != 1.0) && mNumQuads + numQuads <= MAX_NUM_QUADS)
             return false;
         return stateDiffers(tinted, parentAlpha, texture, smoothing, blendMode, numQuads, premultipliedAlpha);
     }
@@ -129,7 +129,8 @@ private:
     bool stateDiffers(bool tinted, double parentAlpha, Texture* texture, const std::string& smoothing,
                       const std::string& blendMode, int numQuads, bool premultipliedAlpha) const;
     [[gnu::noinline]] void addQuadInFull(Quad* quad, double parentAlpha, Texture* texture,
-                                         const std::string& smoothing, const platform::Matrix* modelViewMatrix,
+                                         const std::string& smoothing,
+                                         const platform::Matrix* modelViewMatrix,
                                          const std::string& blendMode);
     void onContextCreated();
     void setSmoothing(const std::string& value);
@@ -146,7 +147,9 @@ private:
     // would leave it.
     void writeUploadTransformed(const VertexData& source, const platform::Matrix& matrix, int targetVertex);
     // The vertices of quads from `quad` on changed: their upload copy is out of date.
-    void invalidateUpload(int quad) noexcept { mUploadValidQuads = std::max(0, std::min(mUploadValidQuads, quad)); }
+    void invalidateUpload(int quad) noexcept {
+        mUploadValidQuads = std::max(0, std::min(mUploadValidQuads, quad));
+    }
 
     int mNumQuads = 0;
     bool mSyncRequired = false;

@@ -317,8 +317,7 @@ void RenderSupport::finishQuadBatch() {
     current->reset();
     ++mCurrentQuadBatchID;
     ++mDrawCount;
-    if (static_cast<int>(mQuadBatches.size()) <= mCurrentQuadBatchID)
-        mQuadBatches.push_back(newBatch());
+    if (static_cast<int>(mQuadBatches.size()) <= mCurrentQuadBatchID) mQuadBatches.push_back(newBatch());
 }
 
 void RenderSupport::nextFrame() {

@@ -8,7 +8,8 @@ namespace engine {
 // One sampler option word: the value it puts into one 4-bit field of the sampler word.
 class Sampler {
 public:
-    Sampler(std::string name, uint32_t flag, uint32_t mask) : mFlag(flag), mMask(mask), mName(std::move(name)) {}
+    Sampler(std::string name, uint32_t flag, uint32_t mask)
+        : mFlag(flag), mMask(mask), mName(std::move(name)) {}
 
     // The shift of the field in the sampler word.
     uint32_t flag() const noexcept { return mFlag; }

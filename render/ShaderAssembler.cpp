@@ -3,10 +3,10 @@
 #include "platform/Log.h"
 #include "platform/Number.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -35,21 +35,39 @@ Tables& tables() {
 // designed for: \w, \d and letters are ASCII only (also when matching without case), \s is
 // Unicode white space, and lengths count UTF-16 code units.
 
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isWordChar(char c) { return isLetter(c) || isDigit(c) || c == '_'; }
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-bool isLineBreak(char c) { return c == '\f' || c == '\n' || c == '\r' || c == '\v'; }
-bool isComponent(char c) { return c == 'x' || c == 'y' || c == 'z' || c == 'w'; }
-bool isComponentAnyCase(char c) { return isComponent(lower(c)); }
-bool isRegisterFirst(char c) { return lower(c) == 'v' || lower(c) == 'o' || lower(c) == 'f'; }
+bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isWordChar(char c) {
+    return isLetter(c) || isDigit(c) || c == '_';
+}
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+bool isLineBreak(char c) {
+    return c == '\f' || c == '\n' || c == '\r' || c == '\v';
+}
+bool isComponent(char c) {
+    return c == 'x' || c == 'y' || c == 'z' || c == 'w';
+}
+bool isComponentAnyCase(char c) {
+    return isComponent(lower(c));
+}
+bool isRegisterFirst(char c) {
+    return lower(c) == 'v' || lower(c) == 'o' || lower(c) == 'f';
+}
 
 bool isRegisterSecond(char c) {
     const char l = lower(c);
     return l == 'a' || l == 'c' || l == 'o' || l == 's' || l == 't' || l == 'd' || l == 'i' || l == 'p';
 }
 
-bool isOptionChar(char c) { return isWordChar(c) || c == '.' || c == '-' || c == '+'; }
+bool isOptionChar(char c) {
+    return isWordChar(c) || c == '.' || c == '-' || c == '+';
+}
 
 // Byte length of the multi-byte white-space character (U+00A0, U+1680, U+2000-U+200A, U+2028,
 // U+2029, U+202F, U+205F, U+3000, U+FEFF) that `s` holds at `at`, else 0.
@@ -58,7 +76,8 @@ size_t wideSpaceAt(std::string_view s, size_t at) {
     const unsigned b0 = byte(0), b1 = byte(1), b2 = byte(2);
     if (b0 == 0xc2 && b1 == 0xa0) return 2;
     if (b0 == 0xe1 && b1 == 0x9a && b2 == 0x80) return 3;
-    if (b0 == 0xe2 && b1 == 0x80 && ((b2 >= 0x80 && b2 <= 0x8a) || b2 == 0xa8 || b2 == 0xa9 || b2 == 0xaf)) return 3;
+    if (b0 == 0xe2 && b1 == 0x80 && ((b2 >= 0x80 && b2 <= 0x8a) || b2 == 0xa8 || b2 == 0xa9 || b2 == 0xaf))
+        return 3;
     if (b0 == 0xe2 && b1 == 0x81 && b2 == 0x9f) return 3;
     if (b0 == 0xe3 && b1 == 0x80 && b2 == 0x80) return 3;
     if (b0 == 0xef && b1 == 0xbb && b2 == 0xbf) return 3;
@@ -107,7 +126,8 @@ std::vector<std::string_view> splitLines(std::string_view source) {
             continue;
         }
         lines.push_back(source.substr(start, i - start));
-        while (i < source.size() && isLineBreak(source[i])) ++i;
+        while (i < source.size() && isLineBreak(source[i]))
+            ++i;
         start = i;
     }
     lines.push_back(source.substr(start));
@@ -115,7 +135,8 @@ std::vector<std::string_view> splitLines(std::string_view source) {
 }
 
 bool isLineSeparatorAt(std::string_view s, size_t at) {
-    return at + 2 < s.size() && s[at] == '\xe2' && s[at + 1] == '\x80' && (s[at + 2] == '\xa8' || s[at + 2] == '\xa9');
+    return at + 2 < s.size() && s[at] == '\xe2' && s[at + 1] == '\x80' &&
+           (s[at + 2] == '\xa8' || s[at + 2] == '\xa9');
 }
 
 // Where "<.*>" first matches: the first "<" that a later ">" follows with no line separator
@@ -145,7 +166,8 @@ std::vector<std::string> optionTokens(std::string_view text) {
             continue;
         }
         const size_t start = i;
-        while (i < text.size() && isOptionChar(text[i])) ++i;
+        while (i < text.size() && isOptionChar(text[i]))
+            ++i;
         tokens.emplace_back(text.substr(start, i - start));
     }
     return tokens;
@@ -171,24 +193,28 @@ size_t operandLengthAt(std::string_view s, size_t at) {
     auto components = [&](size_t k, size_t most) {
         if (k + 1 < n && s[k] == '.' && isComponentAnyCase(s[k + 1])) {
             k += 2;
-            for (size_t m = 1; m < most && k < n && isComponentAnyCase(s[k]); ++m) ++k;
+            for (size_t m = 1; m < most && k < n && isComponentAnyCase(s[k]); ++m)
+                ++k;
         }
         return k;
     };
     auto registerName = [&](size_t k) {
         ++k;
         if (k < n && isRegisterSecond(s[k])) ++k;
-        while (k < n && isDigit(s[k])) ++k;
+        while (k < n && isDigit(s[k]))
+            ++k;
         return k;
     };
 
-    if (at + 3 < n && lower(s[at]) == 'v' && lower(s[at + 1]) == 'c' && s[at + 2] == '[' && isRegisterFirst(s[at + 3])) {
+    if (at + 3 < n && lower(s[at]) == 'v' && lower(s[at + 1]) == 'c' && s[at + 2] == '[' &&
+        isRegisterFirst(s[at + 3])) {
         size_t k = registerName(at + 3);
         if (k + 1 < n && s[k] == '.' && isComponentAnyCase(s[k + 1])) {
             k += 2;
             if (k + 1 < n && s[k] == '+' && isDigit(s[k + 1])) {
                 k += 2;
-                for (int m = 1; m < 3 && k < n && isDigit(s[k]); ++m) ++k;
+                for (int m = 1; m < 3 && k < n && isDigit(s[k]); ++m)
+                    ++k;
             }
         }
         if (k < n && s[k] == ']') return components(k + 1, 4) - at;
@@ -217,16 +243,19 @@ uint64_t digitsValue(std::string_view digits) {
     uint64_t value = 0;
     for (const char c : digits) {
         value = value * 10 + static_cast<uint64_t>(c - '0');
-        if (value > std::numeric_limits<uint32_t>::max()) return uint64_t{std::numeric_limits<uint32_t>::max()} + 1;
+        if (value > std::numeric_limits<uint32_t>::max())
+            return uint64_t{std::numeric_limits<uint32_t>::max()} + 1;
     }
     return value;
 }
 
 // The first run of digits at or after `from`; empty when there is none.
 std::string_view firstDigits(std::string_view s, size_t from = 0) {
-    while (from < s.size() && !isDigit(s[from])) ++from;
+    while (from < s.size() && !isDigit(s[from]))
+        ++from;
     size_t end = from;
-    while (end < s.size() && isDigit(s[end])) ++end;
+    while (end < s.size() && isDigit(s[end]))
+        ++end;
     return s.substr(from, end - from);
 }
 
@@ -235,16 +264,21 @@ std::string_view firstComponents(std::string_view s, size_t most) {
     for (size_t i = 0; i + 1 < s.size(); ++i) {
         if (s[i] != '.' || !isComponent(s[i + 1])) continue;
         size_t end = i + 2;
-        while (end < s.size() && end - i - 1 < most && isComponent(s[end])) ++end;
+        while (end < s.size() && end - i - 1 < most && isComponent(s[end]))
+            ++end;
         return s.substr(i, end - i);
     }
     return {};
 }
 
 // x 0, y 1, z 2, w 3.
-uint32_t componentValue(char c) { return c == 'w' ? 3u : static_cast<uint32_t>(c - 'x'); }
+uint32_t componentValue(char c) {
+    return c == 'w' ? 3u : static_cast<uint32_t>(c - 'x');
+}
 
-std::string toString(uint64_t value) { return std::to_string(value); }
+std::string toString(uint64_t value) {
+    return std::to_string(value);
+}
 
 } // namespace
 
@@ -252,13 +286,21 @@ ShaderAssembler::ShaderAssembler(bool debugging) : mDebugEnabled(debugging) {
     if (!tables().initialized) init();
 }
 
-bool ShaderAssembler::initialized() noexcept { return tables().initialized; }
+bool ShaderAssembler::initialized() noexcept {
+    return tables().initialized;
+}
 
-const ShaderAssembler::OpMap& ShaderAssembler::OPMAP() { return tables().opmap; }
+const ShaderAssembler::OpMap& ShaderAssembler::OPMAP() {
+    return tables().opmap;
+}
 
-const ShaderAssembler::RegMap& ShaderAssembler::REGMAP() { return tables().regmap; }
+const ShaderAssembler::RegMap& ShaderAssembler::REGMAP() {
+    return tables().regmap;
+}
 
-const ShaderAssembler::SampleMap& ShaderAssembler::SAMPLEMAP() { return tables().samplemap; }
+const ShaderAssembler::SampleMap& ShaderAssembler::SAMPLEMAP() {
+    return tables().samplemap;
+}
 
 void ShaderAssembler::init() {
     Tables& t = tables();
@@ -354,18 +396,22 @@ void ShaderAssembler::initregmap(uint32_t version, bool ignorelimits) {
     t.registers.reserve(10);
     t.registers.emplace_back(std::string(VA), "vertex attribute", 0, range(7, 7), REG_VERT | REG_READ);
     t.registers.emplace_back(std::string(VC), "vertex constant", 1, range(127, 249), REG_VERT | REG_READ);
-    t.registers.emplace_back(std::string(VT), "vertex temporary", 2, range(7, 25), REG_VERT | REG_WRITE | REG_READ);
+    t.registers.emplace_back(std::string(VT), "vertex temporary", 2, range(7, 25),
+                             REG_VERT | REG_WRITE | REG_READ);
     t.registers.emplace_back(std::string(VO), "vertex output", 3, range(0, 0), REG_VERT | REG_WRITE);
-    t.registers.emplace_back(std::string(VI), "varying", 4, range(7, 9), REG_VERT | REG_FRAG | REG_READ | REG_WRITE);
+    t.registers.emplace_back(std::string(VI), "varying", 4, range(7, 9),
+                             REG_VERT | REG_FRAG | REG_READ | REG_WRITE);
     t.registers.emplace_back(std::string(FC), "fragment constant", 1, range(27, 63), REG_FRAG | REG_READ);
-    t.registers.emplace_back(std::string(FT), "fragment temporary", 2, range(7, 25), REG_FRAG | REG_WRITE | REG_READ);
+    t.registers.emplace_back(std::string(FT), "fragment temporary", 2, range(7, 25),
+                             REG_FRAG | REG_WRITE | REG_READ);
     t.registers.emplace_back(std::string(FS), "texture sampler", 5, range(7, 7), REG_FRAG | REG_READ);
     t.registers.emplace_back(std::string(FO), "fragment output", 3, range(0, 3), REG_FRAG | REG_WRITE);
     // One depth output in every version: an unlimited range in version 1 would let any index
     // through and cut it to 16 bits.
     t.registers.emplace_back(std::string(FD), "fragment depth output", 6, range(0, 0), REG_FRAG | REG_WRITE);
 
-    for (const Register& reg : t.registers) t.regmap[reg.name()] = &reg;
+    for (const Register& reg : t.registers)
+        t.regmap[reg.name()] = &reg;
     t.regmap["op"] = &t.registers[3];
     t.regmap["i"] = &t.registers[4];
     t.regmap["v"] = &t.registers[4];
@@ -374,8 +420,8 @@ void ShaderAssembler::initregmap(uint32_t version, bool ignorelimits) {
     t.regmap["fi"] = &t.registers[4];
 }
 
-platform::ByteArray ShaderAssembler::assemble(std::string_view mode, std::string_view source, uint32_t version,
-                                              bool ignorelimits) {
+platform::ByteArray ShaderAssembler::assemble(std::string_view mode, std::string_view source,
+                                              uint32_t version, bool ignorelimits) {
     const auto start = std::chrono::steady_clock::now();
     const std::vector<std::string_view> lines = splitLines(source);
     mBytecode = platform::ByteArray();
@@ -409,11 +455,14 @@ platform::ByteArray ShaderAssembler::assemble(std::string_view mode, std::string
             line = line.substr(0, optionStart);
         }
 
-        const bool hasMnemonic = line.size() >= 3 && isWordChar(line[0]) && isWordChar(line[1]) && isWordChar(line[2]);
+        const bool hasMnemonic =
+            line.size() >= 3 && isWordChar(line[0]) && isWordChar(line[1]) && isWordChar(line[2]);
         const auto found = hasMnemonic ? opmap.find(line.substr(0, 3)) : opmap.end();
-        if (hasMnemonic && mDebugEnabled) platform::trace(found != opmap.end() ? found->second.toString() : "null");
+        if (hasMnemonic && mDebugEnabled)
+            platform::trace(found != opmap.end() ? found->second.toString() : "null");
         if (found == opmap.end()) {
-            if (utf16Length(line) >= 3) platform::trace("warning: bad line " + toString(i) + ": " + std::string(lines[i]));
+            if (utf16Length(line) >= 3)
+                platform::trace("warning: bad line " + toString(i) + ": " + std::string(lines[i]));
             continue;
         }
         const OpCode& opcode = found->second;
@@ -442,8 +491,8 @@ platform::ByteArray ShaderAssembler::assemble(std::string_view mode, std::string
 
         const std::vector<std::string> operands = operandTokens(line);
         if (operands.size() != opcode.numRegister()) {
-            mError = "error: wrong number of operands. found " + toString(operands.size()) + " but expected " +
-                     toString(opcode.numRegister()) + ".";
+            mError = "error: wrong number of operands. found " + toString(operands.size()) +
+                     " but expected " + toString(opcode.numRegister()) + ".";
             break;
         }
 
@@ -451,7 +500,8 @@ platform::ByteArray ShaderAssembler::assemble(std::string_view mode, std::string
         bool encoded = true;
         for (uint32_t j = 0; j < operands.size() && encoded; ++j)
             encoded = encodeOperand(operands[j], j, opcode, fragment, options, budget);
-        for (uint32_t k = 0; k < budget / 8; ++k) mBytecode.writeByte(0);
+        for (uint32_t k = 0; k < budget / 8; ++k)
+            mBytecode.writeByte(0);
         if (!encoded) break;
     }
 
@@ -477,7 +527,8 @@ platform::ByteArray ShaderAssembler::assemble(std::string_view mode, std::string
     if (mVerbose) {
         const auto elapsed = std::chrono::steady_clock::now() - start;
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
-        platform::trace("ShaderAssembler.assemble time: " + platform::numberToString(static_cast<double>(ms) / 1000) + "s");
+        platform::trace("ShaderAssembler.assemble time: " +
+                        platform::numberToString(static_cast<double>(ms) / 1000) + "s");
     }
     return mBytecode;
 }
@@ -498,7 +549,8 @@ bool ShaderAssembler::encodeOperand(std::string token, uint32_t j, const OpCode&
     }
 
     size_t nameLength = 0;
-    while (nameLength < 2 && nameLength < token.size() && isLetter(token[nameLength])) ++nameLength;
+    while (nameLength < 2 && nameLength < token.size() && isLetter(token[nameLength]))
+        ++nameLength;
     if (nameLength == 0) {
         mError = "error: could not parse operand " + operand + " (" + token + ").";
         return false;
@@ -514,7 +566,8 @@ bool ShaderAssembler::encodeOperand(std::string token, uint32_t j, const OpCode&
 
     if (fragment) {
         if (!(reg.flags() & REG_FRAG)) {
-            mError = "error: register operand " + operand + " (" + token + ") only allowed in vertex programs.";
+            mError =
+                "error: register operand " + operand + " (" + token + ") only allowed in vertex programs.";
             return false;
         }
         if (relative) {
@@ -530,7 +583,8 @@ bool ShaderAssembler::encodeOperand(std::string token, uint32_t j, const OpCode&
     // An alias (op, oc, v, ...) does not contain its register's own name: the text is then cut
     // after its first letter, as a search result of -1 plus the name's length gives.
     const size_t namePosition = token.find(reg.name());
-    const size_t cut = namePosition == std::string::npos ? reg.name().size() - 1 : namePosition + reg.name().size();
+    const size_t cut =
+        namePosition == std::string::npos ? reg.name().size() - 1 : namePosition + reg.name().size();
     token.erase(0, std::min(cut, token.size()));
 
     // The index register's letters and the digits right after them: "vc[va.x+12]" reads va0
@@ -538,15 +592,18 @@ bool ShaderAssembler::encodeOperand(std::string token, uint32_t j, const OpCode&
     size_t indexNameStart = 0;
     size_t indexNameEnd = 0;
     if (relative) {
-        while (indexNameStart < bracket.size() && !isLetter(bracket[indexNameStart])) ++indexNameStart;
+        while (indexNameStart < bracket.size() && !isLetter(bracket[indexNameStart]))
+            ++indexNameStart;
         indexNameEnd = indexNameStart;
-        while (indexNameEnd < bracket.size() && indexNameEnd - indexNameStart < 2 && isLetter(bracket[indexNameEnd]))
+        while (indexNameEnd < bracket.size() && indexNameEnd - indexNameStart < 2 &&
+               isLetter(bracket[indexNameEnd]))
             ++indexNameEnd;
     }
     std::string_view digits;
     if (relative) {
         size_t end = indexNameEnd;
-        while (end < bracket.size() && isDigit(bracket[end])) ++end;
+        while (end < bracket.size() && isDigit(bracket[end]))
+            ++end;
         digits = std::string_view(bracket).substr(indexNameEnd, end - indexNameEnd);
     } else {
         digits = firstDigits(token);
@@ -576,15 +633,16 @@ bool ShaderAssembler::encodeOperand(std::string token, uint32_t j, const OpCode&
             mask |= isDest ? 1u << value : value << (2 * k);
         }
         if (!isDest)
-            for (size_t k = letters.size(); k < 4; ++k) mask |= value << (2 * k);
+            for (size_t k = letters.size(); k < 4; ++k)
+                mask |= value << (2 * k);
     }
 
     uint32_t indexType = 0;
     uint32_t select = 0;
     uint64_t offset = 0;
     if (relative) {
-        const auto indexRegister = regmap.find(
-            std::string_view(bracket).substr(indexNameStart, indexNameEnd - indexNameStart));
+        const auto indexRegister =
+            regmap.find(std::string_view(bracket).substr(indexNameStart, indexNameEnd - indexNameStart));
         if (indexNameEnd == indexNameStart || indexRegister == regmap.end()) {
             mError = "error: bad index register";
             return false;
@@ -599,7 +657,8 @@ bool ShaderAssembler::encodeOperand(std::string token, uint32_t j, const OpCode&
         for (size_t plus = bracket.find('+'); plus != std::string::npos; plus = bracket.find('+', plus + 1)) {
             if (plus + 1 >= bracket.size() || !isDigit(bracket[plus + 1])) continue;
             size_t end = plus + 1;
-            while (end < bracket.size() && end - plus - 1 < 3 && isDigit(bracket[end])) ++end;
+            while (end < bracket.size() && end - plus - 1 < 3 && isDigit(bracket[end]))
+                ++end;
             offset = digitsValue(std::string_view(bracket).substr(plus + 1, end - plus - 1));
             break;
         }
@@ -608,12 +667,14 @@ bool ShaderAssembler::encodeOperand(std::string token, uint32_t j, const OpCode&
             return false;
         }
         if (mVerbose)
-            platform::trace("RELATIVE: type=" + toString(indexType) + "==" + indexRegister->first + " sel=" +
-                            toString(select) + "==" + std::string(selectText) + " idx=" + toString(index) +
-                            " offset=" + toString(offset));
+            platform::trace("RELATIVE: type=" + toString(indexType) + "==" + indexRegister->first +
+                            " sel=" + toString(select) + "==" + std::string(selectText) +
+                            " idx=" + toString(index) + " offset=" + toString(offset));
     }
 
-    if (mVerbose) platform::trace("  emit argcode=" + reg.toString() + "[" + toString(index) + "][" + toString(mask) + "]");
+    if (mVerbose)
+        platform::trace("  emit argcode=" + reg.toString() + "[" + toString(index) + "][" + toString(mask) +
+                        "]");
 
     if (isDest) {
         mBytecode.writeShort(static_cast<int32_t>(index));

@@ -40,7 +40,8 @@ void SubTexture::adjustTexCoords(std::span<double> texCoords, int startIndex, in
     }
     if (count <= 0) return;
     // The last pair read is at startIndex + step × (count − 1); everything must lie in the list.
-    const long long last = static_cast<long long>(startIndex) + static_cast<long long>(step) * (count - 1) + 1;
+    const long long last =
+        static_cast<long long>(startIndex) + static_cast<long long>(step) * (count - 1) + 1;
     if (startIndex < 0 || step < 1 || last >= static_cast<long long>(texCoords.size())) {
         throw platform::RangeError("Texture coordinates out of range: " + std::to_string(count) +
                                    " pairs from index " + std::to_string(startIndex));
@@ -64,7 +65,8 @@ void SubTexture::adjustTexCoords(std::span<double> texCoords, int startIndex, in
 }
 
 void SubTexture::adjustVertexData(VertexData& vertexData, int vertexID, int count) const {
-    adjustTexCoords(vertexData.rawData(), vertexID * VertexData::ELEMENTS_PER_VERTEX + VertexData::TEXCOORD_OFFSET,
+    adjustTexCoords(vertexData.rawData(),
+                    vertexID * VertexData::ELEMENTS_PER_VERTEX + VertexData::TEXCOORD_OFFSET,
                     VertexData::ELEMENTS_PER_VERTEX - 2, count);
     if (!mFrame) return;
     if (count != 4) throw platform::ArgumentError("Textures with a frame can only be used on quads");

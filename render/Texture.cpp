@@ -32,7 +32,8 @@ const std::string& Texture::format() const {
 }
 
 Ref<Texture> Texture::empty(double width, double height, bool premultipliedAlpha, bool mipMapping,
-                            bool optimizeForRenderToTexture, double scale, const std::string& format, bool repeat) {
+                            bool optimizeForRenderToTexture, double scale, const std::string& format,
+                            bool repeat) {
     if (!(scale > 0)) scale = Engine::currentContentScaleFactor();
     platform::Context3D* context = Engine::currentContext();
     if (!context) throw MissingContextError();
@@ -43,7 +44,8 @@ Ref<Texture> Texture::empty(double width, double height, bool premultipliedAlpha
         throw platform::ArgumentError("Invalid texture size: " + std::to_string(origWidth) + " x " +
                                       std::to_string(origHeight) + " pixels");
     }
-    const bool useRectangleTexture = !mipMapping && !repeat && Engine::current()->profile() != "baselineConstrained" &&
+    const bool useRectangleTexture = !mipMapping && !repeat &&
+                                     Engine::current()->profile() != "baselineConstrained" &&
                                      format.find("compressed") == std::string::npos;
 
     int actualWidth = 0;
@@ -53,7 +55,8 @@ Ref<Texture> Texture::empty(double width, double height, bool premultipliedAlpha
         // A size a hair above a whole number is that number, not the next one.
         actualWidth = static_cast<int>(std::ceil(origWidth - 0.000000001));
         actualHeight = static_cast<int>(std::ceil(origHeight - 0.000000001));
-        native = context->createRectangleTexture(actualWidth, actualHeight, format, optimizeForRenderToTexture);
+        native =
+            context->createRectangleTexture(actualWidth, actualHeight, format, optimizeForRenderToTexture);
     } else {
         actualWidth = getNextPowerOfTwo(origWidth);
         actualHeight = getNextPowerOfTwo(origHeight);
@@ -69,9 +72,10 @@ Ref<Texture> Texture::empty(double width, double height, bool premultipliedAlpha
     return make<SubTexture>(concrete, platform::Rectangle(0, 0, width, height), true);
 }
 
-Ref<Texture> Texture::fromColor(double width, double height, std::uint32_t color, bool optimizeForRenderToTexture,
-                                double scale, const std::string& format) {
-    Ref<Texture> texture = empty(width, height, true, false, optimizeForRenderToTexture, scale, format, false);
+Ref<Texture> Texture::fromColor(double width, double height, std::uint32_t color,
+                                bool optimizeForRenderToTexture, double scale, const std::string& format) {
+    Ref<Texture> texture =
+        empty(width, height, true, false, optimizeForRenderToTexture, scale, format, false);
     ConcreteTexture* root = texture->root();
     const double alpha = Color::getAlpha(color) / 255.0;
     root->clear(color, alpha);
@@ -92,9 +96,11 @@ Ref<Texture> Texture::fromBitmapData(Ref<platform::BitmapData> data, bool genera
     return texture;
 }
 
-Ref<Texture> Texture::fromBitmap(const platform::Bitmap& bitmap, bool generateMipMaps, bool optimizeForRenderToTexture,
-                                 double scale, const std::string& format, bool repeat) {
-    return fromBitmapData(bitmap.bitmapData(), generateMipMaps, optimizeForRenderToTexture, scale, format, repeat);
+Ref<Texture> Texture::fromBitmap(const platform::Bitmap& bitmap, bool generateMipMaps,
+                                 bool optimizeForRenderToTexture, double scale, const std::string& format,
+                                 bool repeat) {
+    return fromBitmapData(bitmap.bitmapData(), generateMipMaps, optimizeForRenderToTexture, scale, format,
+                          repeat);
 }
 
 Ref<Texture> Texture::fromAtfData(std::shared_ptr<platform::ByteArray> data, double scale, bool useMipMaps,
@@ -102,9 +108,9 @@ Ref<Texture> Texture::fromAtfData(std::shared_ptr<platform::ByteArray> data, dou
     platform::Context3D* context = Engine::currentContext();
     if (!context) throw MissingContextError();
     const AtfData atf(data);
-    auto concrete = make<ConcreteTexture>(context->createTexture(atf.width(), atf.height(), atf.format(), false, 0),
-                                          atf.format(), atf.width(), atf.height(),
-                                          useMipMaps && atf.numTextures() > 1, false, false, scale, repeat);
+    auto concrete = make<ConcreteTexture>(
+        context->createTexture(atf.width(), atf.height(), atf.format(), false, 0), atf.format(), atf.width(),
+        atf.height(), useMipMaps && atf.numTextures() > 1, false, false, scale, repeat);
     concrete->uploadAtfData(*data, 0, async ? platform::Value(async) : platform::Value());
     ConcreteTexture* raw = concrete.get();
     concrete->setOnRestore([raw, data] { raw->uploadAtfData(*data, 0); });
@@ -115,17 +121,19 @@ namespace {
 
 platform::Bitmap& bitmapAsset(const Ref<platform::Object>& asset) {
     auto* bitmap = dynamic_cast<platform::Bitmap*>(asset.get());
-    if (!bitmap) throw platform::ArgumentError("Invalid asset type: " + (asset ? platform::className(*asset) : "null"));
+    if (!bitmap)
+        throw platform::ArgumentError("Invalid asset type: " +
+                                      (asset ? platform::className(*asset) : "null"));
     return *bitmap;
 }
 
 } // namespace
 
 Ref<Texture> Texture::fromEmbeddedAsset(const BitmapAssetClass& assetClass, bool mipMapping,
-                                        bool optimizeForRenderToTexture, double scale, const std::string& format,
-                                        bool repeat) {
-    Ref<Texture> texture = fromBitmap(bitmapAsset(assetClass()), mipMapping, optimizeForRenderToTexture, scale,
-                                      format, repeat);
+                                        bool optimizeForRenderToTexture, double scale,
+                                        const std::string& format, bool repeat) {
+    Ref<Texture> texture =
+        fromBitmap(bitmapAsset(assetClass()), mipMapping, optimizeForRenderToTexture, scale, format, repeat);
     ConcreteTexture* root = texture->root();
     root->setOnRestore([root, assetClass] { root->uploadBitmap(bitmapAsset(assetClass())); });
     return texture;
@@ -153,7 +161,8 @@ Ref<Texture> Texture::fromData(const Ref<platform::Object>& data, const TextureO
         bitmapData = platform::dynamic_ref_cast<platform::BitmapData>(data);
     }
     if (!bitmapData) {
-        throw platform::ArgumentError("Unsupported 'data' type: " + (data ? platform::className(*data) : "null"));
+        throw platform::ArgumentError("Unsupported 'data' type: " +
+                                      (data ? platform::className(*data) : "null"));
     }
     return fromBitmapData(bitmapData, o.mipMapping(), o.optimizeForRenderToTexture(), o.scale(), o.format(),
                           o.repeat());

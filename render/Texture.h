@@ -69,9 +69,9 @@ public:
     // rectangle texture of the rounded-up size when the profile allows one and neither mip maps,
     // repeat nor a compressed format ask for a power of two; otherwise the next power-of-two
     // sizes, shown through a sub-texture of the asked-for size when they are larger.
-    static Ref<Texture> empty(double width, double height, bool premultipliedAlpha = true, bool mipMapping = true,
-                              bool optimizeForRenderToTexture = false, double scale = -1,
-                              const std::string& format = "bgra", bool repeat = false);
+    static Ref<Texture> empty(double width, double height, bool premultipliedAlpha = true,
+                              bool mipMapping = true, bool optimizeForRenderToTexture = false,
+                              double scale = -1, const std::string& format = "bgra", bool repeat = false);
     // One colour, 0xAARRGGBB.
     static Ref<Texture> fromColor(double width, double height, std::uint32_t color = 0xFFFFFFFF,
                                   bool optimizeForRenderToTexture = false, double scale = -1,
@@ -104,10 +104,13 @@ public:
     // `TextureOptions` when none are given). Any other object raises ArgumentError
     // "Unsupported 'data' type: " followed by its class name.
     static Ref<Texture> fromData(const Ref<platform::Object>& data, const TextureOptions* options = nullptr);
-    static Ref<Texture> fromData(std::shared_ptr<platform::ByteArray> data, const TextureOptions* options = nullptr);
+    static Ref<Texture> fromData(std::shared_ptr<platform::ByteArray> data,
+                                 const TextureOptions* options = nullptr);
     // A part of another texture (a new sub-texture that does not own it).
-    static Ref<Texture> fromTexture(Ref<Texture> texture, std::optional<platform::Rectangle> region = std::nullopt,
-                                    std::optional<platform::Rectangle> frame = std::nullopt, bool rotated = false);
+    static Ref<Texture> fromTexture(Ref<Texture> texture,
+                                    std::optional<platform::Rectangle> region = std::nullopt,
+                                    std::optional<platform::Rectangle> frame = std::nullopt,
+                                    bool rotated = false);
 
 protected:
     // Only the concrete kinds are made.

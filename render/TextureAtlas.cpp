@@ -13,7 +13,9 @@ using platform::Rectangle;
 
 namespace {
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool lessIgnoringCase(const std::string& a, const std::string& b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
@@ -26,23 +28,27 @@ TextureAtlas::TextureAtlas(Ref<Texture> texture) : mAtlasTexture(std::move(textu
     if (!mAtlasTexture) throw platform::ArgumentError("Texture cannot be null");
 }
 
-TextureAtlas::TextureAtlas(Ref<Texture> texture, std::string_view atlasXml) : TextureAtlas(std::move(texture)) {
+TextureAtlas::TextureAtlas(Ref<Texture> texture, std::string_view atlasXml)
+    : TextureAtlas(std::move(texture)) {
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_buffer(atlasXml.data(), atlasXml.size());
     if (!parsed) {
-        throw platform::ArgumentError(std::string("Invalid atlas XML: ") + parsed.description() + " at offset " +
-                                      std::to_string(parsed.offset));
+        throw platform::ArgumentError(std::string("Invalid atlas XML: ") + parsed.description() +
+                                      " at offset " + std::to_string(parsed.offset));
     }
     parseAtlasXml(document);
 }
 
-void TextureAtlas::dispose() { mAtlasTexture->dispose(); }
+void TextureAtlas::dispose() {
+    mAtlasTexture->dispose();
+}
 
 void TextureAtlas::parseAtlasXml(const pugi::xml_node& atlasXml) {
     // A whole document stands for its root element.
-    const pugi::xml_node root = atlasXml.type() != pugi::node_document
-                                    ? atlasXml
-                                    : atlasXml.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
+    const pugi::xml_node root =
+        atlasXml.type() != pugi::node_document
+            ? atlasXml
+            : atlasXml.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
     const double scale = mAtlasTexture->scale();
     auto number = [scale](const pugi::xml_node& element, const char* name) {
         // An absent attribute reads as empty text, which parses to NaN.
@@ -53,8 +59,8 @@ void TextureAtlas::parseAtlasXml(const pugi::xml_node& atlasXml) {
         const std::string name = cleanMasterString(element.attribute("name").value());
         const Rectangle region(number(element, "x"), number(element, "y"), number(element, "width"),
                                number(element, "height"));
-        const Rectangle frame(number(element, "frameX"), number(element, "frameY"), number(element, "frameWidth"),
-                              number(element, "frameHeight"));
+        const Rectangle frame(number(element, "frameX"), number(element, "frameY"),
+                              number(element, "frameWidth"), number(element, "frameHeight"));
         const bool rotated = parseBool(element.attribute("rotated").value());
         const bool hasFrame = frame.width > 0 && frame.height > 0;
         addRegion(name, region, hasFrame ? std::optional<Rectangle>(frame) : std::nullopt, rotated);
@@ -74,7 +80,8 @@ const std::vector<std::string>& TextureAtlas::sortedNames() const {
     if (!mSubTextureNames) {
         std::vector<std::string> names;
         names.reserve(mSubTextures.size());
-        for (const auto& entry : mSubTextures) names.push_back(entry.first);
+        for (const auto& entry : mSubTextures)
+            names.push_back(entry.first);
         // Stable over the map's order, so names that differ only in case keep one fixed order.
         std::stable_sort(names.begin(), names.end(), lessIgnoringCase);
         mSubTextureNames = std::move(names);
@@ -87,7 +94,8 @@ std::vector<std::string> TextureAtlas::getNames(std::string_view prefix) const {
     return std::move(getNames(prefix, result));
 }
 
-std::vector<std::string>& TextureAtlas::getNames(std::string_view prefix, std::vector<std::string>& result) const {
+std::vector<std::string>& TextureAtlas::getNames(std::string_view prefix,
+                                                 std::vector<std::string>& result) const {
     for (const std::string& name : sortedNames()) {
         if (name.starts_with(prefix)) result.push_back(name);
     }
@@ -140,8 +148,8 @@ void TextureAtlas::removeRegion(std::string_view name) {
 
 bool TextureAtlas::parseBool(std::string_view value) {
     static constexpr std::string_view kTrue = "true";
-    return value.size() == kTrue.size() &&
-           std::equal(value.begin(), value.end(), kTrue.begin(), [](char a, char b) { return lower(a) == b; });
+    return value.size() == kTrue.size() && std::equal(value.begin(), value.end(), kTrue.begin(),
+                                                      [](char a, char b) { return lower(a) == b; });
 }
 
 } // namespace engine

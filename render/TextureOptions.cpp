@@ -4,6 +4,8 @@
 
 namespace engine {
 
-void TextureOptions::setScale(double value) { mScale = value > 0 ? value : Engine::currentContentScaleFactor(); }
+void TextureOptions::setScale(double value) {
+    mScale = value > 0 ? value : Engine::currentContentScaleFactor();
+}
 
 } // namespace engine

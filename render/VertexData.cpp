@@ -22,7 +22,9 @@ namespace {
 
 constexpr int kAlpha = VertexData::COLOR_OFFSET + 3;
 
-double channel(std::uint32_t color, int shift) { return static_cast<double>((color >> shift) & 0xff) / 255.0; }
+double channel(std::uint32_t color, int shift) {
+    return static_cast<double>((color >> shift) & 0xff) / 255.0;
+}
 
 // Grows the four extremes of a bounds pass by one point.
 struct Extremes {
@@ -73,8 +75,8 @@ void VertexData::copyTo(VertexData& targetData, int targetVertexID, int vertexID
     copyTransformedTo(targetData, targetVertexID, nullptr, vertexID, numVertices);
 }
 
-void VertexData::copyTransformedTo(VertexData& targetData, int targetVertexID, const Matrix* matrix, int vertexID,
-                                   int numVertices) const {
+void VertexData::copyTransformedTo(VertexData& targetData, int targetVertexID, const Matrix* matrix,
+                                   int vertexID, int numVertices) const {
     numVertices = clampedCount(vertexID, numVertices);
     targetData.checkRange(targetVertexID, numVertices);
 
@@ -101,7 +103,8 @@ void VertexData::copyTransformedTo(VertexData& targetData, int targetVertexID, c
     // Vertex after vertex and value after value, front to back: a copy within one list behaves
     // the same however its ranges overlap.
     if (!matrix) {
-        for (std::size_t i = 0; i < count; ++i) target[i] = source[i];
+        for (std::size_t i = 0; i < count; ++i)
+            target[i] = source[i];
         return;
     }
     for (std::size_t i = 0; i < count; i += ELEMENTS_PER_VERTEX) {
@@ -109,7 +112,8 @@ void VertexData::copyTransformedTo(VertexData& targetData, int targetVertexID, c
         double y = source[i + 1];
         target[i] = matrix->a * x + matrix->c * y + matrix->tx;
         target[i + 1] = matrix->b * x + matrix->d * y + matrix->ty;
-        for (std::size_t k = 2; k < ELEMENTS_PER_VERTEX; ++k) target[i + k] = source[i + k];
+        for (std::size_t k = 2; k < ELEMENTS_PER_VERTEX; ++k)
+            target[i + k] = source[i + k];
     }
 }
 
@@ -229,11 +233,13 @@ void VertexData::transformVertex(int vertexID, const Matrix& matrix, int numVert
 }
 
 void VertexData::setUniformColor(std::uint32_t color) {
-    for (int v = 0; v < mNumVertices; ++v) setColor(v, color);
+    for (int v = 0; v < mNumVertices; ++v)
+        setColor(v, color);
 }
 
 void VertexData::setUniformAlpha(double alpha) {
-    for (int v = 0; v < mNumVertices; ++v) setAlpha(v, alpha);
+    for (int v = 0; v < mNumVertices; ++v)
+        setAlpha(v, alpha);
 }
 
 void VertexData::scaleAlpha(int vertexID, double factor, int numVertices) {
@@ -348,7 +354,8 @@ void VertexData::setPremultipliedAlpha(bool value, bool updateData) {
             double divisor = mPremultipliedAlpha ? alpha : 1.0;
             double multiplier = value ? alpha : 1.0;
             if (divisor == 0) continue;
-            for (int k = 0; k < 3; ++k) mRawData[i + k] = mRawData[i + k] / divisor * multiplier;
+            for (int k = 0; k < 3; ++k)
+                mRawData[i + k] = mRawData[i + k] / divisor * multiplier;
         }
     }
     mPremultipliedAlpha = value;
@@ -358,7 +365,8 @@ void VertexData::setNumVertices(int value) {
     if (value < 0) throw platform::RangeError("Invalid vertex count: " + std::to_string(value));
     int old = mNumVertices;
     mRawData.resize(static_cast<std::size_t>(value) * ELEMENTS_PER_VERTEX, 0.0);
-    for (int v = old; v < value; ++v) mRawData[index(v, kAlpha)] = 1.0;
+    for (int v = old; v < value; ++v)
+        mRawData[index(v, kAlpha)] = 1.0;
     mNumVertices = value;
 }
 

@@ -40,8 +40,9 @@ public:
     // Copies the range into `targetData` from vertex `targetVertexID` on (the target must already
     // hold those vertices); with a matrix each position is replaced by its transformed point.
     // Values are copied as stored: the target's premultiplied mode is not looked at.
-    void copyTransformedTo(VertexData& targetData, int targetVertexID = 0, const platform::Matrix* matrix = nullptr,
-                           int vertexID = 0, int numVertices = -1) const;
+    void copyTransformedTo(VertexData& targetData, int targetVertexID = 0,
+                           const platform::Matrix* matrix = nullptr, int vertexID = 0,
+                           int numVertices = -1) const;
     // Appends the values of `data` as stored.
     void append(const VertexData& data);
 
@@ -73,8 +74,8 @@ public:
     // no vertices: the transformed origin (or the origin) with size 0.
     platform::Rectangle getBounds(const platform::Matrix* transformationMatrix = nullptr, int vertexID = 0,
                                   int numVertices = -1) const;
-    platform::Rectangle& getBounds(const platform::Matrix* transformationMatrix, int vertexID, int numVertices,
-                                   platform::Rectangle& resultRect) const;
+    platform::Rectangle& getBounds(const platform::Matrix* transformationMatrix, int vertexID,
+                                   int numVertices, platform::Rectangle& resultRect) const;
     // The bounds of the range projected from the camera at `camPos` onto the plane z = 0.
     // A missing camera raises ArgumentError "camPos must not be null".
     platform::Rectangle getBoundsProjected(const platform::Matrix3D* transformationMatrix,

@@ -29,15 +29,10 @@ bool isButtonState(const std::string& value) {
 
 Button::Button(Ref<Texture> upState, std::string_view text, Ref<Texture> downState, Ref<Texture> overState,
                Ref<Texture> disabledState)
-    : mUpState(checkUpState(upState)),
-      mDownState(std::move(downState)),
-      mOverState(std::move(overState)),
-      mDisabledState(std::move(disabledState)),
-      mContents(platform::make<Sprite>()),
-      mBody(platform::make<Image>(mUpState)),
-      mTextBounds(0, 0, mUpState->width(), mUpState->height()),
-      mScaleWhenDown(mDownState ? 1.0 : 0.9),
-      mAlphaWhenDisabled(mDisabledState ? 1.0 : 0.5) {
+    : mUpState(checkUpState(upState)), mDownState(std::move(downState)), mOverState(std::move(overState)),
+      mDisabledState(std::move(disabledState)), mContents(platform::make<Sprite>()),
+      mBody(platform::make<Image>(mUpState)), mTextBounds(0, 0, mUpState->width(), mUpState->height()),
+      mScaleWhenDown(mDownState ? 1.0 : 0.9), mAlphaWhenDisabled(mDisabledState ? 1.0 : 0.5) {
     mContents->addChild(mBody);
     addChild(mContents);
     addEventListener(TouchEvent::TOUCH, Listener::bind<&Button::onTouch>(this));
@@ -118,7 +113,8 @@ void Button::onTouch(TouchEvent* event) {
         setState(ButtonState::DOWN);
     } else if (touch->phase() == TouchPhase::MOVED && mState == ButtonState::DOWN) {
         platform::Rectangle buttonRect = getBounds(stage());
-        if (touch->globalX() < buttonRect.x - MAX_DRAG_DIST || touch->globalY() < buttonRect.y - MAX_DRAG_DIST ||
+        if (touch->globalX() < buttonRect.x - MAX_DRAG_DIST ||
+            touch->globalY() < buttonRect.y - MAX_DRAG_DIST ||
             touch->globalX() > buttonRect.x + buttonRect.width + MAX_DRAG_DIST ||
             touch->globalY() > buttonRect.y + buttonRect.height + MAX_DRAG_DIST)
             setState(ButtonState::UP);
@@ -132,8 +128,9 @@ void Button::onTouch(TouchEvent* event) {
 
 void Button::createTextField() {
     if (!mTextField) {
-        mTextField = platform::make<TextField>(platform::toInt32(mTextBounds.width),
-                                               platform::toInt32(mTextBounds.height), "", "Verdana", 12, 0, false);
+        mTextField =
+            platform::make<TextField>(platform::toInt32(mTextBounds.width),
+                                      platform::toInt32(mTextBounds.height), "", "Verdana", 12, 0, false);
         mTextField->setVAlign("center");
         mTextField->setHAlign("center");
         mTextField->setTouchable(false);

@@ -26,17 +26,26 @@ public:
     static constexpr std::uint32_t FUCHSIA = 0xFF00FF;
     static constexpr std::uint32_t PURPLE = 0x800080;
 
-    static constexpr std::int32_t getAlpha(std::uint32_t color) { return static_cast<std::int32_t>((color >> 24) & 0xFF); }
-    static constexpr std::int32_t getRed(std::uint32_t color) { return static_cast<std::int32_t>((color >> 16) & 0xFF); }
-    static constexpr std::int32_t getGreen(std::uint32_t color) { return static_cast<std::int32_t>((color >> 8) & 0xFF); }
-    static constexpr std::int32_t getBlue(std::uint32_t color) { return static_cast<std::int32_t>(color & 0xFF); }
+    static constexpr std::int32_t getAlpha(std::uint32_t color) {
+        return static_cast<std::int32_t>((color >> 24) & 0xFF);
+    }
+    static constexpr std::int32_t getRed(std::uint32_t color) {
+        return static_cast<std::int32_t>((color >> 16) & 0xFF);
+    }
+    static constexpr std::int32_t getGreen(std::uint32_t color) {
+        return static_cast<std::int32_t>((color >> 8) & 0xFF);
+    }
+    static constexpr std::int32_t getBlue(std::uint32_t color) {
+        return static_cast<std::int32_t>(color & 0xFF);
+    }
 
     // The components are neither clamped nor masked: a value above 255 spills into the next
     // component, and the sum wraps at 32 bits.
     static constexpr std::uint32_t rgb(std::int32_t red, std::int32_t green, std::int32_t blue) {
         return (bits(red) << 16) | (bits(green) << 8) | bits(blue);
     }
-    static constexpr std::uint32_t argb(std::int32_t alpha, std::int32_t red, std::int32_t green, std::int32_t blue) {
+    static constexpr std::uint32_t argb(std::int32_t alpha, std::int32_t red, std::int32_t green,
+                                        std::int32_t blue) {
         return (bits(alpha) << 24) | (bits(red) << 16) | (bits(green) << 8) | bits(blue);
     }
 

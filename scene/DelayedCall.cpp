@@ -13,8 +13,10 @@ constexpr double kMinimumDelay = 0.0001;
 
 void callWith(const platform::Callable& call, const Value::List& args) {
     if (!call) return;
-    if (args) call.call(std::span<const Value>(*args));
-    else call.call({});
+    if (args)
+        call.call(std::span<const Value>(*args));
+    else
+        call.call({});
 }
 
 } // namespace
@@ -61,7 +63,9 @@ void DelayedCall::advanceTime(double time) {
     }
 }
 
-bool DelayedCall::isComplete() const noexcept { return mRepeatCount == 1 && mCurrentTime >= mTotalTime; }
+bool DelayedCall::isComplete() const noexcept {
+    return mRepeatCount == 1 && mCurrentTime >= mTotalTime;
+}
 
 Ref<DelayedCall> DelayedCall::fromPool(platform::Callable call, double delay, Value::List args, Internal) {
     if (sPool.empty()) return platform::make<DelayedCall>(std::move(call), delay, std::move(args));
@@ -78,6 +82,8 @@ void DelayedCall::toPool(Ref<DelayedCall> delayedCall, Internal) {
     sPool.push_back(std::move(delayedCall));
 }
 
-std::size_t DelayedCall::poolSize(Internal) { return sPool.size(); }
+std::size_t DelayedCall::poolSize(Internal) {
+    return sPool.size();
+}
 
 } // namespace engine

@@ -41,29 +41,33 @@ DisplayObject::DisplayObject() = default;
 DisplayObject::~DisplayObject() = default;
 
 const platform::PropertyTable& DisplayObject::classProperties() {
-    static const platform::PropertyTable table = platform::PropertyTable(&platform::Object::classProperties())
-        .add<&DisplayObject::x, &DisplayObject::setX>("x")
-        .add<&DisplayObject::y, &DisplayObject::setY>("y")
-        .add<&DisplayObject::pivotX, &DisplayObject::setPivotX>("pivotX")
-        .add<&DisplayObject::pivotY, &DisplayObject::setPivotY>("pivotY")
-        .add<&DisplayObject::scaleX, &DisplayObject::setScaleX>("scaleX")
-        .add<&DisplayObject::scaleY, &DisplayObject::setScaleY>("scaleY")
-        .add<&DisplayObject::skewX, &DisplayObject::setSkewX>("skewX")
-        .add<&DisplayObject::skewY, &DisplayObject::setSkewY>("skewY")
-        .add<&DisplayObject::rotation, &DisplayObject::setRotation>("rotation")
-        .add<&DisplayObject::alpha, &DisplayObject::setAlpha>("alpha")
-        .add<&DisplayObject::width, &DisplayObject::setWidth>("width")
-        .add<&DisplayObject::height, &DisplayObject::setHeight>("height");
+    static const platform::PropertyTable table =
+        platform::PropertyTable(&platform::Object::classProperties())
+            .add<&DisplayObject::x, &DisplayObject::setX>("x")
+            .add<&DisplayObject::y, &DisplayObject::setY>("y")
+            .add<&DisplayObject::pivotX, &DisplayObject::setPivotX>("pivotX")
+            .add<&DisplayObject::pivotY, &DisplayObject::setPivotY>("pivotY")
+            .add<&DisplayObject::scaleX, &DisplayObject::setScaleX>("scaleX")
+            .add<&DisplayObject::scaleY, &DisplayObject::setScaleY>("scaleY")
+            .add<&DisplayObject::skewX, &DisplayObject::setSkewX>("skewX")
+            .add<&DisplayObject::skewY, &DisplayObject::setSkewY>("skewY")
+            .add<&DisplayObject::rotation, &DisplayObject::setRotation>("rotation")
+            .add<&DisplayObject::alpha, &DisplayObject::setAlpha>("alpha")
+            .add<&DisplayObject::width, &DisplayObject::setWidth>("width")
+            .add<&DisplayObject::height, &DisplayObject::setHeight>("height");
     return table;
 }
 
-EventDispatcher* DisplayObject::eventParent() const noexcept { return mParent; }
+EventDispatcher* DisplayObject::eventParent() const noexcept {
+    return mParent;
+}
 
 // Events ------------------------------------------------------------------------------------
 
 void DisplayObject::addEventListener(const std::string& type, const Listener& listener) {
     if (type == Event::ENTER_FRAME && !hasEventListener(Event::ENTER_FRAME)) {
-        addEventListener(Event::ADDED_TO_STAGE, Listener::bind<&DisplayObject::addEnterFrameListenerToStage>(this));
+        addEventListener(Event::ADDED_TO_STAGE,
+                         Listener::bind<&DisplayObject::addEnterFrameListenerToStage>(this));
         addEventListener(Event::REMOVED_FROM_STAGE,
                          Listener::bind<&DisplayObject::removeEnterFrameListenerFromStage>(this));
         if (stage()) addEnterFrameListenerToStage();
@@ -74,7 +78,8 @@ void DisplayObject::addEventListener(const std::string& type, const Listener& li
 void DisplayObject::removeEventListener(const std::string& type, const Listener& listener) {
     EventDispatcher::removeEventListener(type, listener);
     if (type == Event::ENTER_FRAME && !hasEventListener(Event::ENTER_FRAME)) {
-        removeEventListener(Event::ADDED_TO_STAGE, Listener::bind<&DisplayObject::addEnterFrameListenerToStage>(this));
+        removeEventListener(Event::ADDED_TO_STAGE,
+                            Listener::bind<&DisplayObject::addEnterFrameListenerToStage>(this));
         removeEventListener(Event::REMOVED_FROM_STAGE,
                             Listener::bind<&DisplayObject::removeEnterFrameListenerFromStage>(this));
         removeEnterFrameListenerFromStage();
@@ -83,7 +88,8 @@ void DisplayObject::removeEventListener(const std::string& type, const Listener&
 
 void DisplayObject::removeEventListeners(std::string_view type) {
     if ((type.empty() || type == Event::ENTER_FRAME) && hasEventListener(Event::ENTER_FRAME)) {
-        removeEventListener(Event::ADDED_TO_STAGE, Listener::bind<&DisplayObject::addEnterFrameListenerToStage>(this));
+        removeEventListener(Event::ADDED_TO_STAGE,
+                            Listener::bind<&DisplayObject::addEnterFrameListenerToStage>(this));
         removeEventListener(Event::REMOVED_FROM_STAGE,
                             Listener::bind<&DisplayObject::removeEnterFrameListenerFromStage>(this));
         removeEnterFrameListenerFromStage();
@@ -138,16 +144,20 @@ void DisplayObject::removeFromParent(bool dispose) {
 void DisplayObject::setParent(DisplayObjectContainer* value, Internal) {
     for (const DisplayObject* ancestor = value; ancestor; ancestor = ancestor->mParent)
         if (ancestor == this)
-            throw platform::ArgumentError("An object cannot be added as a child to itself or one of its children "
-                                          "(or children's children, etc.)");
+            throw platform::ArgumentError(
+                "An object cannot be added as a child to itself or one of its children "
+                "(or children's children, etc.)");
     mParent = value;
 }
 
-void DisplayObject::setIs3D(bool value, Internal) { mIs3D = value; }
+void DisplayObject::setIs3D(bool value, Internal) {
+    mIs3D = value;
+}
 
 DisplayObject* DisplayObject::base() const noexcept {
     const DisplayObject* current = this;
-    while (current->mParent) current = current->mParent;
+    while (current->mParent)
+        current = current->mParent;
     return const_cast<DisplayObject*>(current);
 }
 
@@ -157,7 +167,9 @@ DisplayObject* DisplayObject::root() const noexcept {
     return nullptr;
 }
 
-Stage* DisplayObject::stage() const noexcept { return dynamic_cast<Stage*>(base()); }
+Stage* DisplayObject::stage() const noexcept {
+    return dynamic_cast<Stage*>(base());
+}
 
 // Transformation ----------------------------------------------------------------------------
 
@@ -208,9 +220,9 @@ void DisplayObject::setTransformationMatrix(const Matrix& matrix) {
     if (std::isnan(mSkewY)) mSkewY = 0;
 
     mScaleY = (mSkewX > -kQuarterPi && mSkewX < kQuarterPi) ? matrix.d / std::cos(mSkewX)
-                                                               : -matrix.c / std::sin(mSkewX);
+                                                            : -matrix.c / std::sin(mSkewX);
     mScaleX = (mSkewY > -kQuarterPi && mSkewY < kQuarterPi) ? matrix.a / std::cos(mSkewY)
-                                                               : matrix.b / std::sin(mSkewY);
+                                                            : matrix.b / std::sin(mSkewY);
 
     if (isEquivalent(mSkewX, mSkewY)) {
         mRotation = mSkewX;
@@ -230,10 +242,14 @@ DisplayObject* DisplayObject::findCommonParent(DisplayObject* object1, DisplayOb
     // nearest common ancestor, found without any list.
     int depth1 = 0;
     int depth2 = 0;
-    for (DisplayObject* current = object1; current; current = current->mParent) ++depth1;
-    for (DisplayObject* current = object2; current; current = current->mParent) ++depth2;
-    for (; depth1 > depth2; --depth1) object1 = object1->mParent;
-    for (; depth2 > depth1; --depth2) object2 = object2->mParent;
+    for (DisplayObject* current = object1; current; current = current->mParent)
+        ++depth1;
+    for (DisplayObject* current = object2; current; current = current->mParent)
+        ++depth2;
+    for (; depth1 > depth2; --depth1)
+        object1 = object1->mParent;
+    for (; depth2 > depth1; --depth2)
+        object2 = object2->mParent;
     while (object1 != object2) {
         object1 = object1->mParent;
         object2 = object2->mParent;
@@ -390,7 +406,9 @@ DisplayObject* DisplayObject::hitTest(const Point& localPoint, bool forTouch) {
     return bounds.containsPoint(localPoint) ? this : nullptr;
 }
 
-bool DisplayObject::hasVisibleArea() const { return mAlpha != 0 && mVisible && mScaleX != 0 && mScaleY != 0; }
+bool DisplayObject::hasVisibleArea() const {
+    return mAlpha != 0 && mVisible && mScaleX != 0 && mScaleY != 0;
+}
 
 void DisplayObject::alignPivot(std::string_view hAlign, std::string_view vAlign) {
     Rectangle bounds = getBounds(this);
@@ -417,7 +435,9 @@ void DisplayObject::alignPivot(std::string_view hAlign, std::string_view vAlign)
 
 // Properties --------------------------------------------------------------------------------
 
-Rectangle DisplayObject::bounds() { return getBounds(mParent); }
+Rectangle DisplayObject::bounds() {
+    return getBounds(mParent);
+}
 
 // Reading a size measures the bounds, which needs the non-const tree operations; nothing
 // observable changes.
@@ -482,11 +502,17 @@ void DisplayObject::setRotation(double value) {
     if (storeChanged(mRotation, MathUtil::normalizeAngle(value))) mOrientationChanged = true;
 }
 
-void DisplayObject::setAlpha(double value) { mAlpha = value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value); }
+void DisplayObject::setAlpha(double value) {
+    mAlpha = value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value);
+}
 
-void DisplayObject::setVisible(bool value) { mVisible = value; }
+void DisplayObject::setVisible(bool value) {
+    mVisible = value;
+}
 
-void DisplayObject::setTouchable(bool value) { mTouchable = value; }
+void DisplayObject::setTouchable(bool value) {
+    mTouchable = value;
+}
 
 void DisplayObject::setBlendMode(std::string value) {
     if (const std::string* standard = BlendMode::standardName(value)) {
@@ -498,8 +524,12 @@ void DisplayObject::setBlendMode(std::string value) {
     }
 }
 
-void DisplayObject::setName(std::string value) { mName = std::move(value); }
+void DisplayObject::setName(std::string value) {
+    mName = std::move(value);
+}
 
-void DisplayObject::setFilter(Ref<FragmentFilter> value) { mFilter = std::move(value); }
+void DisplayObject::setFilter(Ref<FragmentFilter> value) {
+    mFilter = std::move(value);
+}
 
 } // namespace engine

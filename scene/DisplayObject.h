@@ -49,7 +49,8 @@ public:
     // The matrix mapping this node's local coordinates into `targetSpace`'s. Nodes of different
     // trees raise ArgumentError "Object not connected to target".
     platform::Matrix getTransformationMatrix(DisplayObject* targetSpace);
-    virtual platform::Matrix& getTransformationMatrix(DisplayObject* targetSpace, platform::Matrix& resultMatrix);
+    virtual platform::Matrix& getTransformationMatrix(DisplayObject* targetSpace,
+                                                      platform::Matrix& resultMatrix);
 
     // The axis-aligned bounds of the node in `targetSpace`.
     platform::Rectangle getBounds(DisplayObject* targetSpace);
@@ -80,9 +81,11 @@ public:
                                                           platform::Matrix3D& resultMatrix);
     // Both need the node on a stage, else IllegalOperationError "Object not connected to stage".
     platform::Point local3DToGlobal(const platform::Vector3D& localPoint);
-    virtual platform::Point& local3DToGlobal(const platform::Vector3D& localPoint, platform::Point& resultPoint);
+    virtual platform::Point& local3DToGlobal(const platform::Vector3D& localPoint,
+                                             platform::Point& resultPoint);
     platform::Vector3D globalToLocal3D(const platform::Point& globalPoint);
-    virtual platform::Vector3D& globalToLocal3D(const platform::Point& globalPoint, platform::Vector3D& resultPoint);
+    virtual platform::Vector3D& globalToLocal3D(const platform::Point& globalPoint,
+                                                platform::Vector3D& resultPoint);
 
     // Framework-internal: containers set the parent; refused (ArgumentError, nothing changed)
     // when `value` is this node or one of its descendants.

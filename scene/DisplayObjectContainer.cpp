@@ -67,8 +67,9 @@ DisplayObject* DisplayObjectContainer::addChildAt(const Ref<DisplayObject>& chil
     // A cycle is refused before the child leaves its old parent, so a refused add changes nothing.
     for (const DisplayObject* ancestor = this; ancestor; ancestor = ancestor->parent())
         if (ancestor == child.get())
-            throw platform::ArgumentError("An object cannot be added as a child to itself or one of its children "
-                                          "(or children's children, etc.)");
+            throw platform::ArgumentError(
+                "An object cannot be added as a child to itself or one of its children "
+                "(or children's children, etc.)");
 
     child->removeFromParent();
     // Listeners of the old parent's events may have placed the child elsewhere, shortened this
@@ -122,7 +123,8 @@ Ref<DisplayObject> DisplayObjectContainer::removeChildAt(int index, bool dispose
 
 void DisplayObjectContainer::removeChildren(int beginIndex, int endIndex, bool dispose) {
     if (endIndex < 0 || endIndex >= numChildren()) endIndex = numChildren() - 1;
-    for (int i = beginIndex; i <= endIndex; ++i) removeChildAt(beginIndex, dispose);
+    for (int i = beginIndex; i <= endIndex; ++i)
+        removeChildAt(beginIndex, dispose);
 }
 
 DisplayObject* DisplayObjectContainer::getChildAt(int index) const {
@@ -157,7 +159,8 @@ void DisplayObjectContainer::setChildIndex(const Ref<DisplayObject>& child, int 
         std::rotate(at(newIndex), at(oldIndex), at(oldIndex + 1));
 }
 
-void DisplayObjectContainer::swapChildren(const Ref<DisplayObject>& child1, const Ref<DisplayObject>& child2) {
+void DisplayObjectContainer::swapChildren(const Ref<DisplayObject>& child1,
+                                          const Ref<DisplayObject>& child2) {
     int index1 = getChildIndex(child1.get());
     int index2 = getChildIndex(child2.get());
     if (index1 == -1 || index2 == -1) throw platform::ArgumentError(kNotAChild);
@@ -186,7 +189,8 @@ void DisplayObjectContainer::sortChildren(const CompareFunction& compareFunction
     if (mChildren.size() != length) return;
     for (std::size_t i = 0; i < length; ++i)
         if (sSortBuffer[start + i]->parent() != this) return;
-    for (std::size_t i = 0; i < length; ++i) mChildren[i] = std::move(sSortBuffer[start + i]);
+    for (std::size_t i = 0; i < length; ++i)
+        mChildren[i] = std::move(sSortBuffer[start + i]);
 }
 
 void DisplayObjectContainer::mergeSort(std::vector<Ref<DisplayObject>>& list, const CompareFunction& compare,
@@ -202,11 +206,12 @@ void DisplayObjectContainer::mergeSort(std::vector<Ref<DisplayObject>>& list, co
     std::size_t left = startIndex;
     std::size_t right = startIndex + half;
     for (std::size_t i = 0; i < length; ++i) {
-        bool takeLeft = left < startIndex + half &&
-                        (right == end || compare(list[left].get(), list[right].get()) <= 0);
+        bool takeLeft =
+            left < startIndex + half && (right == end || compare(list[left].get(), list[right].get()) <= 0);
         list[bufferIndex + i] = list[takeLeft ? left++ : right++];
     }
-    for (std::size_t i = 0; i < length; ++i) list[startIndex + i] = list[bufferIndex + i];
+    for (std::size_t i = 0; i < length; ++i)
+        list[startIndex + i] = list[bufferIndex + i];
 }
 
 bool DisplayObjectContainer::contains(const DisplayObject* child) const noexcept {
@@ -215,7 +220,9 @@ bool DisplayObjectContainer::contains(const DisplayObject* child) const noexcept
     return false;
 }
 
-void DisplayObjectContainer::setTouchGroup(bool value) { mTouchGroup = value; }
+void DisplayObjectContainer::setTouchGroup(bool value) {
+    mTouchGroup = value;
+}
 
 // Events --------------------------------------------------------------------------------------
 
@@ -228,7 +235,8 @@ void DisplayObjectContainer::broadcastEvent(Event* event) {
     std::size_t to = sBroadcastListeners.size();
     // A nested broadcast appends beyond `to` and cuts back to it, so entries up to there stay
     // (and keep their objects alive) for the whole walk.
-    for (std::size_t i = guard.from(); i < to; ++i) sBroadcastListeners[i]->dispatchEvent(event);
+    for (std::size_t i = guard.from(); i < to; ++i)
+        sBroadcastListeners[i]->dispatchEvent(event);
 }
 
 void DisplayObjectContainer::broadcastEventWith(const std::string& type, Value data) {

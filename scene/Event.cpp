@@ -17,11 +17,17 @@ std::string Event::toString() const {
     return formatString("[{0} type=\"{1}\" bubbles={2}]", platform::className(*this), mType, mBubbles);
 }
 
-void Event::setTarget(EventDispatcher* target, Internal) { mTarget = target; }
+void Event::setTarget(EventDispatcher* target, Internal) {
+    mTarget = target;
+}
 
-void Event::setCurrentTarget(EventDispatcher* target, Internal) { mCurrentTarget = target; }
+void Event::setCurrentTarget(EventDispatcher* target, Internal) {
+    mCurrentTarget = target;
+}
 
-void Event::setData(Value data, Internal) { mData = std::move(data); }
+void Event::setData(Value data, Internal) {
+    mData = std::move(data);
+}
 
 Event* Event::reset(const std::string& type, bool bubbles, Value data, Internal) {
     // Assigning keeps the text's storage, so a pooled event allocates nothing once warm.
@@ -49,6 +55,8 @@ void Event::toPool(Ref<Event> event, Internal) {
     sEventPool.push_back(std::move(event));
 }
 
-std::size_t Event::poolSize(Internal) { return sEventPool.size(); }
+std::size_t Event::poolSize(Internal) {
+    return sEventPool.size();
+}
 
 } // namespace engine

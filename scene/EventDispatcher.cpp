@@ -51,7 +51,8 @@ bool EventDispatcher::hasEventListener(const std::string& type) const {
 
 void EventDispatcher::dispatchEvent(Event* event) {
     bool bubbles = event->bubbles();
-    if (!bubbles && (!mEventListeners || mEventListeners->find(event->type()) == mEventListeners->end())) return;
+    if (!bubbles && (!mEventListeners || mEventListeners->find(event->type()) == mEventListeners->end()))
+        return;
 
     Internal key;
     // Re-dispatching from inside a listener must leave the outer dispatch's target in place.
@@ -111,7 +112,8 @@ void EventDispatcher::bubbleEvent(Event* event, Internal key) {
     }
     // The whole chain is built before any listener runs, so listeners that change the tree do
     // not change who hears the event.
-    for (EventDispatcher* element = this; element; element = element->eventParent()) chain.emplace_back(element);
+    for (EventDispatcher* element = this; element; element = element->eventParent())
+        chain.emplace_back(element);
 
     for (const Ref<EventDispatcher>& element : chain)
         if (element->invokeEvent(event, key)) break;
@@ -128,6 +130,8 @@ void EventDispatcher::dispatchEventWith(const std::string& type, bool bubbles, V
     Event::toPool(std::move(event), key);
 }
 
-std::size_t EventDispatcher::bubbleChainPoolSize(Internal) { return sBubbleChains.size(); }
+std::size_t EventDispatcher::bubbleChainPoolSize(Internal) {
+    return sBubbleChains.size();
+}
 
 } // namespace engine

@@ -47,9 +47,12 @@ private:
     using ListenerList = std::vector<Listener>;
     struct TransparentHash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>()(text); }
+        std::size_t operator()(std::string_view text) const noexcept {
+            return std::hash<std::string_view>()(text);
+        }
     };
-    using ListenerMap = std::unordered_map<std::string, std::shared_ptr<ListenerList>, TransparentHash, std::equal_to<>>;
+    using ListenerMap =
+        std::unordered_map<std::string, std::shared_ptr<ListenerList>, TransparentHash, std::equal_to<>>;
 
     // Holds the objects of the listeners one walk will call, for the length of the walk. The
     // entries of all walks in progress share one stack that keeps its capacity, so a steady

@@ -23,7 +23,8 @@ platform::Point sizeOf(const Texture& texture) {
 } // namespace
 
 Image::Image(Ref<Texture> texture)
-    : Quad(sizeOf(checked(texture)).x, sizeOf(checked(texture)).y, 0xffffff, checked(texture).premultipliedAlpha()),
+    : Quad(sizeOf(checked(texture)).x, sizeOf(checked(texture)).y, 0xffffff,
+           checked(texture).premultipliedAlpha()),
       mTexture(std::move(texture)), mSmoothing(TextureSmoothing::standardName(TextureSmoothing::BILINEAR)),
       mVertexDataCache(4, mTexture->premultipliedAlpha()) {
     mVertexData.setTexCoords(0, 0.0, 0.0);
@@ -38,7 +39,9 @@ Ref<Image> Image::fromBitmap(const platform::Bitmap& bitmap, bool generateMipMap
     return platform::make<Image>(Texture::fromBitmap(bitmap, generateMipMaps, false, scale, "bgra", false));
 }
 
-void Image::onVertexDataChanged() { mVertexDataCacheInvalid = true; }
+void Image::onVertexDataChanged() {
+    mVertexDataCacheInvalid = true;
+}
 
 void Image::readjustSize() {
     const platform::Point size = sizeOf(*mTexture);
@@ -49,14 +52,18 @@ void Image::readjustSize() {
     onVertexDataChanged();
 }
 
-void Image::setTexCoords(int vertexID, const platform::Point& coords) { setTexCoordsTo(vertexID, coords.x, coords.y); }
+void Image::setTexCoords(int vertexID, const platform::Point& coords) {
+    setTexCoordsTo(vertexID, coords.x, coords.y);
+}
 
 void Image::setTexCoordsTo(int vertexID, double u, double v) {
     mVertexData.setTexCoords(vertexID, u, v);
     onVertexDataChanged();
 }
 
-platform::Point Image::getTexCoords(int vertexID) const { return mVertexData.getTexCoords(vertexID); }
+platform::Point Image::getTexCoords(int vertexID) const {
+    return mVertexData.getTexCoords(vertexID);
+}
 
 platform::Point& Image::getTexCoords(int vertexID, platform::Point& resultPoint) const {
     return mVertexData.getTexCoords(vertexID, resultPoint);
@@ -66,7 +73,8 @@ void Image::copyVertexDataTo(VertexData& targetData, int targetVertexID) {
     copyVertexDataTransformedTo(targetData, targetVertexID, nullptr);
 }
 
-void Image::copyVertexDataTransformedTo(VertexData& targetData, int targetVertexID, const platform::Matrix* matrix) {
+void Image::copyVertexDataTransformedTo(VertexData& targetData, int targetVertexID,
+                                        const platform::Matrix* matrix) {
     drawnVertexData().copyTransformedTo(targetData, targetVertexID, matrix, 0, 4);
 }
 

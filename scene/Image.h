@@ -22,7 +22,8 @@ public:
     explicit Image(Ref<Texture> texture);
     ~Image() override;
 
-    static Ref<Image> fromBitmap(const platform::Bitmap& bitmap, bool generateMipMaps = true, double scale = 1);
+    static Ref<Image> fromBitmap(const platform::Bitmap& bitmap, bool generateMipMaps = true,
+                                 double scale = 1);
 
     void render(RenderSupport& support, double parentAlpha) override;
     void copyVertexDataTo(VertexData& targetData, int targetVertexID = 0) override;

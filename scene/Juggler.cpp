@@ -43,7 +43,9 @@ void Juggler::add(IAnimatable* object) {
         dispatcher->addEventListener(Event::REMOVE_FROM_JUGGLER, Listener::bind<&Juggler::onRemove>(this));
 }
 
-bool Juggler::contains(const IAnimatable* object) const noexcept { return object && indexOf(object) != npos; }
+bool Juggler::contains(const IAnimatable* object) const noexcept {
+    return object && indexOf(object) != npos;
+}
 
 void Juggler::remove(IAnimatable* object) {
     if (!object) return;
@@ -84,18 +86,22 @@ void Juggler::purge() {
     }
 }
 
-DelayedCall* Juggler::addDelayedCall(const platform::Callable& call, double delay, int repeatCount, Value::List args) {
+DelayedCall* Juggler::addDelayedCall(const platform::Callable& call, double delay, int repeatCount,
+                                     Value::List args) {
     if (!call) return nullptr;
     Internal key;
     Ref<DelayedCall> delayedCall = DelayedCall::fromPool(call, delay, std::move(args), key);
     delayedCall->setRepeatCount(repeatCount);
-    delayedCall->addEventListener(Event::REMOVE_FROM_JUGGLER, Listener::bind<&Juggler::onPooledDelayedCallComplete>(this));
+    delayedCall->addEventListener(Event::REMOVE_FROM_JUGGLER,
+                                  Listener::bind<&Juggler::onPooledDelayedCallComplete>(this));
     add(delayedCall.get());
     return delayedCall.get();
 }
 
-Tween* Juggler::tween(Ref<platform::Object> target, double time, std::initializer_list<TweenProperty> properties) {
-    return tween(std::move(target), time, std::span<const TweenProperty>(properties.begin(), properties.size()));
+Tween* Juggler::tween(Ref<platform::Object> target, double time,
+                      std::initializer_list<TweenProperty> properties) {
+    return tween(std::move(target), time,
+                 std::span<const TweenProperty>(properties.begin(), properties.size()));
 }
 
 Tween* Juggler::tween(Ref<platform::Object> target, double time, std::span<const TweenProperty> properties) {
@@ -113,7 +119,8 @@ Tween* Juggler::tween(Ref<platform::Object> target, double time, std::span<const
         Tween::toPool(std::move(tween), key);
         throw;
     }
-    tween->addEventListener(Event::REMOVE_FROM_JUGGLER, Listener::bind<&Juggler::onPooledTweenComplete>(this));
+    tween->addEventListener(Event::REMOVE_FROM_JUGGLER,
+                            Listener::bind<&Juggler::onPooledTweenComplete>(this));
     add(tween.get());
     return tween.get();
 }
@@ -147,7 +154,8 @@ void Juggler::advanceTime(double time) {
     if (free != i) {
         // Objects appended during the pass move down behind the ones that were advanced.
         count = mObjects.size();
-        for (; i < count; ++i, ++free) mObjects[free] = std::move(mObjects[i]);
+        for (; i < count; ++i, ++free)
+            mObjects[free] = std::move(mObjects[i]);
         mObjects.resize(free);
     }
 }
@@ -166,13 +174,15 @@ void Juggler::releaseListeners(IAnimatable* object) {
     dispatcher->removeEventListener(Event::REMOVE_FROM_JUGGLER, Listener::bind<&Juggler::onRemove>(this));
     // A pooled object taken away unfinished stays out of the pool, and never calls back into
     // a juggler that may be gone by the time it finishes somewhere else.
-    dispatcher->removeEventListener(Event::REMOVE_FROM_JUGGLER, Listener::bind<&Juggler::onPooledTweenComplete>(this));
+    dispatcher->removeEventListener(Event::REMOVE_FROM_JUGGLER,
+                                    Listener::bind<&Juggler::onPooledTweenComplete>(this));
     dispatcher->removeEventListener(Event::REMOVE_FROM_JUGGLER,
                                     Listener::bind<&Juggler::onPooledDelayedCallComplete>(this));
 }
 
 void Juggler::onPooledDelayedCallComplete(Event* event) {
-    if (auto* delayedCall = dynamic_cast<DelayedCall*>(event->target())) DelayedCall::toPool(delayedCall, Internal{});
+    if (auto* delayedCall = dynamic_cast<DelayedCall*>(event->target()))
+        DelayedCall::toPool(delayedCall, Internal{});
 }
 
 void Juggler::onPooledTweenComplete(Event* event) {

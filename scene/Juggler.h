@@ -55,7 +55,8 @@ public:
     }
     // Calls `call` with `args` every `interval` seconds, `repeatCount` times (0: without end).
     template <class... Args>
-    DelayedCall* repeatCall(const platform::Callable& call, double interval, int repeatCount = 0, Args&&... args) {
+    DelayedCall* repeatCall(const platform::Callable& call, double interval, int repeatCount = 0,
+                            Args&&... args) {
         return addDelayedCall(call, interval, repeatCount, listOf(std::forward<Args>(args)...));
     }
 
@@ -82,13 +83,16 @@ protected:
     std::vector<Slot>& objects() noexcept { return mObjects; }
 
 private:
-    template <class... Args>
-    static Value::List listOf(Args&&... args) {
-        if constexpr (sizeof...(Args) == 0) return nullptr;
-        else return std::make_shared<platform::ValueList>(platform::ValueList{Value(std::forward<Args>(args))...});
+    template <class... Args> static Value::List listOf(Args&&... args) {
+        if constexpr (sizeof...(Args) == 0)
+            return nullptr;
+        else
+            return std::make_shared<platform::ValueList>(
+                platform::ValueList{Value(std::forward<Args>(args))...});
     }
 
-    DelayedCall* addDelayedCall(const platform::Callable& call, double delay, int repeatCount, Value::List args);
+    DelayedCall* addDelayedCall(const platform::Callable& call, double delay, int repeatCount,
+                                Value::List args);
     std::size_t indexOf(const IAnimatable* object) const noexcept;
     void releaseListeners(IAnimatable* object);
     void onPooledDelayedCallComplete(Event* event);

@@ -41,20 +41,16 @@ class Listener {
 public:
     Listener() = default;
 
-    template <auto Method, class C>
-    static Listener bind(C* object);
+    template <auto Method, class C> static Listener bind(C* object);
 
     // A lambda bound to a counted owner, keyed by the owner and the lambda's type.
-    template <class C, class F>
-    static Listener bind(C* owner, F&& function);
+    template <class C, class F> static Listener bind(C* owner, F&& function);
 
     // A free function: `void f()`, `void f(E*)` or `void f(E*, const Value&)`.
-    template <class R, class... A>
-    Listener(R (*function)(A...));
+    template <class R, class... A> Listener(R (*function)(A...));
 
     // A lambda (or any function object) under an identity chosen by the caller.
-    template <class F>
-    Listener(const void* key, F&& function);
+    template <class F> Listener(const void* key, F&& function);
 
     int paramCount() const noexcept { return mParamCount; }
     explicit operator bool() const noexcept { return mInvoke != nullptr; }
@@ -74,10 +70,8 @@ public:
 private:
     using Invoker = void (*)(void* context, void (*function)(), Event* event);
 
-    template <class Arg>
-    static decltype(auto) eventAs(Event* event);
-    template <class F, class... A>
-    static void invokeWith(F&& function, Event* event);
+    template <class Arg> static decltype(auto) eventAs(Event* event);
+    template <class F, class... A> static void invokeWith(F&& function, Event* event);
 
     std::shared_ptr<void> mClosure;
     void* mContext = nullptr;
@@ -95,35 +89,28 @@ namespace engine {
 
 namespace detail {
 
-template <class T>
-struct ListenerTraits;
-template <class R, class... A>
-struct ListenerTraits<R (*)(A...)> {
+template <class T> struct ListenerTraits;
+template <class R, class... A> struct ListenerTraits<R (*)(A...)> {
     using Args = std::tuple<A...>;
     using Class = void;
 };
-template <class C, class R, class... A>
-struct ListenerTraits<R (C::*)(A...)> {
+template <class C, class R, class... A> struct ListenerTraits<R (C::*)(A...)> {
     using Args = std::tuple<A...>;
     using Class = C;
 };
-template <class C, class R, class... A>
-struct ListenerTraits<R (C::*)(A...) const> {
+template <class C, class R, class... A> struct ListenerTraits<R (C::*)(A...) const> {
     using Args = std::tuple<A...>;
     using Class = C;
 };
-template <class F>
-struct ListenerTraits : ListenerTraits<decltype(&F::operator())> {};
+template <class F> struct ListenerTraits : ListenerTraits<decltype(&F::operator())> {};
 
-template <class T>
-inline constexpr char kListenerTag = 0;
+template <class T> inline constexpr char kListenerTag = 0;
 
 } // namespace detail
 
 // The event as the class the listener declares; a listener that declares a class the event is
 // not of fails the way a type coercion does.
-template <class Arg>
-decltype(auto) Listener::eventAs(Event* event) {
+template <class Arg> decltype(auto) Listener::eventAs(Event* event) {
     using E = std::remove_pointer_t<std::decay_t<Arg>>;
     static_assert(std::is_pointer_v<std::decay_t<Arg>> && std::is_base_of_v<Event, E>,
                   "a listener's first parameter is a pointer to an Event class");
@@ -133,13 +120,13 @@ decltype(auto) Listener::eventAs(Event* event) {
         E* cast = dynamic_cast<E*>(event);
         if (!cast && event)
             throw platform::Error("Type Coercion failed: cannot convert " + platform::className(*event) +
-                                  " to the listener's event class", 1034);
+                                      " to the listener's event class",
+                                  1034);
         return cast;
     }
 }
 
-template <class F, class... A>
-void Listener::invokeWith(F&& function, Event* event) {
+template <class F, class... A> void Listener::invokeWith(F&& function, Event* event) {
     constexpr std::size_t count = sizeof...(A);
     static_assert(count <= 2, "a listener declares at most the event and its data");
     using Args = std::tuple<A...>;
@@ -152,8 +139,7 @@ void Listener::invokeWith(F&& function, Event* event) {
     }
 }
 
-template <auto Method, class C>
-Listener Listener::bind(C* object) {
+template <auto Method, class C> Listener Listener::bind(C* object) {
     using Traits = detail::ListenerTraits<decltype(Method)>;
     Listener listener;
     listener.mContext = const_cast<void*>(static_cast<const void*>(object));
@@ -172,16 +158,14 @@ Listener Listener::bind(C* object) {
     return listener;
 }
 
-template <class C, class F>
-Listener Listener::bind(C* owner, F&& function) {
+template <class C, class F> Listener Listener::bind(C* owner, F&& function) {
     static_assert(std::is_base_of_v<platform::Object, C>, "a lambda is bound to a counted object");
     Listener listener(static_cast<const void*>(owner), std::forward<F>(function));
     listener.mGuard = platform::Weak<platform::Object>(const_cast<std::remove_const_t<C>*>(owner));
     return listener;
 }
 
-template <class R, class... A>
-Listener::Listener(R (*function)(A...)) {
+template <class R, class... A> Listener::Listener(R (*function)(A...)) {
     mFunction = reinterpret_cast<void (*)()>(function);
     mInvoke = [](void*, void (*stored)(), Event* event) {
         auto original = reinterpret_cast<R (*)(A...)>(stored);
@@ -191,8 +175,7 @@ Listener::Listener(R (*function)(A...)) {
     mParamCount = static_cast<int>(sizeof...(A));
 }
 
-template <class F>
-Listener::Listener(const void* key, F&& function) {
+template <class F> Listener::Listener(const void* key, F&& function) {
     using Stored = std::decay_t<F>;
     using Traits = detail::ListenerTraits<Stored>;
     auto closure = std::make_shared<Stored>(std::forward<F>(function));

@@ -19,7 +19,8 @@ public:
     static platform::Point intersectLineWithXYPlane(const platform::Vector3D& pointA,
                                                     const platform::Vector3D& pointB);
     static platform::Point& intersectLineWithXYPlane(const platform::Vector3D& pointA,
-                                                     const platform::Vector3D& pointB, platform::Point& result);
+                                                     const platform::Vector3D& pointB,
+                                                     platform::Point& result);
 };
 
 } // namespace engine

@@ -15,7 +15,8 @@ Matrix3D MatrixUtil::convertTo3D(const Matrix& matrix) {
 }
 
 Matrix3D& MatrixUtil::convertTo3D(const Matrix& matrix, Matrix3D& result) {
-    result.setRawData({matrix.a, matrix.b, 0, 0, matrix.c, matrix.d, 0, 0, 0, 0, 1, 0, matrix.tx, matrix.ty, 0, 1});
+    result.setRawData(
+        {matrix.a, matrix.b, 0, 0, matrix.c, matrix.d, 0, 0, 0, 0, 1, 0, matrix.tx, matrix.ty, 0, 1});
     return result;
 }
 
@@ -62,7 +63,8 @@ Vector3D MatrixUtil::transformCoords3D(const Matrix3D& matrix, double x, double 
     return transformCoords3D(matrix, x, y, z, result);
 }
 
-Vector3D& MatrixUtil::transformCoords3D(const Matrix3D& matrix, double x, double y, double z, Vector3D& result) {
+Vector3D& MatrixUtil::transformCoords3D(const Matrix3D& matrix, double x, double y, double z,
+                                        Vector3D& result) {
     const Matrix3D::RawData& r = matrix.rawData();
     result.x = x * r[0] + y * r[4] + z * r[8] + r[12];
     result.y = x * r[1] + y * r[5] + z * r[9] + r[13];
@@ -77,8 +79,8 @@ void MatrixUtil::skew(Matrix& matrix, double skewX, double skewY) {
     double sinY = std::sin(skewY);
     double cosY = std::cos(skewY);
     const Matrix m = matrix;
-    matrix.setTo(m.a * cosY - m.b * sinX, m.a * sinY + m.b * cosX, m.c * cosY - m.d * sinX, m.c * sinY + m.d * cosX,
-                 m.tx * cosY - m.ty * sinX, m.tx * sinY + m.ty * cosX);
+    matrix.setTo(m.a * cosY - m.b * sinX, m.a * sinY + m.b * cosX, m.c * cosY - m.d * sinX,
+                 m.c * sinY + m.d * cosX, m.tx * cosY - m.ty * sinX, m.tx * sinY + m.ty * cosX);
 }
 
 void MatrixUtil::prependMatrix(Matrix& base, const Matrix& prep) {
@@ -108,8 +110,8 @@ void MatrixUtil::prependSkew(Matrix& matrix, double skewX, double skewY) {
     double sinY = std::sin(skewY);
     double cosY = std::cos(skewY);
     const Matrix m = matrix;
-    matrix.setTo(m.a * cosY + m.c * sinY, m.b * cosY + m.d * sinY, m.c * cosX - m.a * sinX, m.d * cosX - m.b * sinX,
-                 m.tx, m.ty);
+    matrix.setTo(m.a * cosY + m.c * sinY, m.b * cosY + m.d * sinY, m.c * cosX - m.a * sinX,
+                 m.d * cosX - m.b * sinX, m.tx, m.ty);
 }
 
 } // namespace engine

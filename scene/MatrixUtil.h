@@ -27,18 +27,20 @@ public:
     static platform::Point& transformPoint(const platform::Matrix& matrix, const platform::Point& point,
                                            platform::Point& result);
 
-    static platform::Vector3D transformPoint3D(const platform::Matrix3D& matrix, const platform::Vector3D& point);
-    static platform::Vector3D& transformPoint3D(const platform::Matrix3D& matrix, const platform::Vector3D& point,
-                                                platform::Vector3D& result);
+    static platform::Vector3D transformPoint3D(const platform::Matrix3D& matrix,
+                                               const platform::Vector3D& point);
+    static platform::Vector3D& transformPoint3D(const platform::Matrix3D& matrix,
+                                                const platform::Vector3D& point, platform::Vector3D& result);
 
     static platform::Point transformCoords(const platform::Matrix& matrix, double x, double y);
     static platform::Point& transformCoords(const platform::Matrix& matrix, double x, double y,
                                             platform::Point& result);
 
     // Also yields w, which is not divided out: callers that project do that themselves.
-    static platform::Vector3D transformCoords3D(const platform::Matrix3D& matrix, double x, double y, double z);
-    static platform::Vector3D& transformCoords3D(const platform::Matrix3D& matrix, double x, double y, double z,
-                                                 platform::Vector3D& result);
+    static platform::Vector3D transformCoords3D(const platform::Matrix3D& matrix, double x, double y,
+                                                double z);
+    static platform::Vector3D& transformCoords3D(const platform::Matrix3D& matrix, double x, double y,
+                                                 double z, platform::Vector3D& result);
 
     // Applies a skew after the matrix's own transformation, its translation included. Equal
     // skew angles make a rotation.
@@ -52,8 +54,8 @@ public:
                                            platform::Matrix& result) {
         const platform::Matrix m = base;
         const platform::Matrix p = prep;
-        result.setTo(m.a * p.a + m.c * p.b, m.b * p.a + m.d * p.b, m.a * p.c + m.c * p.d, m.b * p.c + m.d * p.d,
-                     m.tx + m.a * p.tx + m.c * p.ty, m.ty + m.b * p.tx + m.d * p.ty);
+        result.setTo(m.a * p.a + m.c * p.b, m.b * p.a + m.d * p.b, m.a * p.c + m.c * p.d,
+                     m.b * p.c + m.d * p.d, m.tx + m.a * p.tx + m.c * p.ty, m.ty + m.b * p.tx + m.d * p.ty);
         return result;
     }
     static void prependTranslation(platform::Matrix& matrix, double tx, double ty);

@@ -75,15 +75,19 @@ double RectangleUtil::nextSuitableScaleFactor(double factor, bool up) {
         if (factor >= 0.5) return std::ceil(factor);
         double divisor = std::fmax(1, std::floor(1 / factor) - 1);
         if (divisor >= exactIntegers) return 1 / divisor;
-        while (divisor > 1 && !(1 / divisor > factor)) divisor -= 1;
-        while (1 / (divisor + 1) > factor) divisor += 1;
+        while (divisor > 1 && !(1 / divisor > factor))
+            divisor -= 1;
+        while (1 / (divisor + 1) > factor)
+            divisor += 1;
         return 1 / divisor;
     }
     if (factor >= 1) return std::floor(factor);
     double divisor = std::fmax(1, std::floor(1 / factor));
     if (divisor >= exactIntegers) return 1 / divisor;
-    while (divisor > 1 && !(1 / (divisor - 1) > factor)) divisor -= 1;
-    while (1 / divisor > factor) divisor += 1;
+    while (divisor > 1 && !(1 / (divisor - 1) > factor))
+        divisor -= 1;
+    while (1 / divisor > factor)
+        divisor += 1;
     return 1 / divisor;
 }
 

@@ -24,17 +24,20 @@ public:
     // the factor snaps to a whole number, or to 1/n below 1. An unknown mode raises
     // ArgumentError "Invalid scaleMode: " followed by the mode.
     static platform::Rectangle fit(const platform::Rectangle& rectangle, const platform::Rectangle& into,
-                                   std::string_view scaleMode = ScaleMode::SHOW_ALL, bool pixelPerfect = false);
+                                   std::string_view scaleMode = ScaleMode::SHOW_ALL,
+                                   bool pixelPerfect = false);
     static platform::Rectangle& fit(const platform::Rectangle& rectangle, const platform::Rectangle& into,
-                                    std::string_view scaleMode, bool pixelPerfect, platform::Rectangle& result);
+                                    std::string_view scaleMode, bool pixelPerfect,
+                                    platform::Rectangle& result);
 
     // Makes negative extents positive in place; the rectangle keeps covering the same area.
     static void normalize(platform::Rectangle& rect);
 
     // The axis-aligned bounds of the rectangle transformed by the matrix.
-    static platform::Rectangle getBounds(const platform::Rectangle& rectangle, const platform::Matrix& matrix);
-    static platform::Rectangle& getBounds(const platform::Rectangle& rectangle, const platform::Matrix& matrix,
-                                          platform::Rectangle& result);
+    static platform::Rectangle getBounds(const platform::Rectangle& rectangle,
+                                         const platform::Matrix& matrix);
+    static platform::Rectangle& getBounds(const platform::Rectangle& rectangle,
+                                          const platform::Matrix& matrix, platform::Rectangle& result);
 
 private:
     static double nextSuitableScaleFactor(double factor, bool up);

@@ -34,20 +34,39 @@ void Stage::dispose() {
 
 DisplayObject* Stage::hitTest(const Point& localPoint, bool forTouch) {
     if (forTouch && (!visible() || !touchable())) return nullptr;
-    if (localPoint.x < 0 || localPoint.x > mWidth || localPoint.y < 0 || localPoint.y > mHeight) return nullptr;
+    if (localPoint.x < 0 || localPoint.x > mWidth || localPoint.y < 0 || localPoint.y > mHeight)
+        return nullptr;
     DisplayObject* target = DisplayObjectContainer::hitTest(localPoint, forTouch);
     return target ? target : this;
 }
 
-void Stage::setWidth(double) { throw IllegalOperationError("Cannot set width of stage"); }
-void Stage::setHeight(double) { throw IllegalOperationError("Cannot set height of stage"); }
-void Stage::setX(double) { throw IllegalOperationError("Cannot set x-coordinate of stage"); }
-void Stage::setY(double) { throw IllegalOperationError("Cannot set y-coordinate of stage"); }
-void Stage::setScaleX(double) { throw IllegalOperationError("Cannot scale stage"); }
-void Stage::setScaleY(double) { throw IllegalOperationError("Cannot scale stage"); }
-void Stage::setSkewX(double) { throw IllegalOperationError("Cannot skew stage"); }
-void Stage::setSkewY(double) { throw IllegalOperationError("Cannot skew stage"); }
-void Stage::setRotation(double) { throw IllegalOperationError("Cannot rotate stage"); }
+void Stage::setWidth(double) {
+    throw IllegalOperationError("Cannot set width of stage");
+}
+void Stage::setHeight(double) {
+    throw IllegalOperationError("Cannot set height of stage");
+}
+void Stage::setX(double) {
+    throw IllegalOperationError("Cannot set x-coordinate of stage");
+}
+void Stage::setY(double) {
+    throw IllegalOperationError("Cannot set y-coordinate of stage");
+}
+void Stage::setScaleX(double) {
+    throw IllegalOperationError("Cannot scale stage");
+}
+void Stage::setScaleY(double) {
+    throw IllegalOperationError("Cannot scale stage");
+}
+void Stage::setSkewX(double) {
+    throw IllegalOperationError("Cannot skew stage");
+}
+void Stage::setSkewY(double) {
+    throw IllegalOperationError("Cannot skew stage");
+}
+void Stage::setRotation(double) {
+    throw IllegalOperationError("Cannot rotate stage");
+}
 void Stage::setFilter(Ref<FragmentFilter>) {
     throw IllegalOperationError("Cannot add filter to stage. Add it to 'root' instead!");
 }
@@ -69,24 +88,33 @@ Vector3D& Stage::getCameraPosition(DisplayObject* space, Vector3D& result) {
                                          mHeight * 0.5 + mProjectionOffset.y, -focalLength(), result);
 }
 
-const Vector3D& Stage::cameraPosition() { return getCameraPosition(nullptr, mCameraPosition); }
+const Vector3D& Stage::cameraPosition() {
+    return getCameraPosition(nullptr, mCameraPosition);
+}
 
-void Stage::addEnterFrameListener(DisplayObject* listener) { mEnterFrameListeners.emplace_back(listener); }
+void Stage::addEnterFrameListener(DisplayObject* listener) {
+    mEnterFrameListeners.emplace_back(listener);
+}
 
 void Stage::removeEnterFrameListener(DisplayObject* listener) {
     auto found = std::find(mEnterFrameListeners.begin(), mEnterFrameListeners.end(), listener);
     if (found != mEnterFrameListeners.end()) mEnterFrameListeners.erase(found);
 }
 
-double Stage::focalLength() const { return mWidth / (std::tan(mFieldOfView * 0.5) * 2); }
+double Stage::focalLength() const {
+    return mWidth / (std::tan(mFieldOfView * 0.5) * 2);
+}
 
-void Stage::setFocalLength(double value) { mFieldOfView = std::atan(mWidth / (value * 2)) * 2; }
+void Stage::setFocalLength(double value) {
+    mFieldOfView = std::atan(mWidth / (value * 2)) * 2;
+}
 
 void Stage::getChildEventListeners(DisplayObject* object, const std::string& eventType,
                                    std::vector<Ref<DisplayObject>>& listeners) {
     if (eventType == Event::ENTER_FRAME && object == this) {
         std::size_t count = mEnterFrameListeners.size();
-        for (std::size_t i = 0; i < count; ++i) listeners.push_back(mEnterFrameListeners[i]);
+        for (std::size_t i = 0; i < count; ++i)
+            listeners.push_back(mEnterFrameListeners[i]);
     } else {
         DisplayObjectContainer::getChildEventListeners(object, eventType, listeners);
     }
@@ -100,8 +128,8 @@ Ref<platform::BitmapData> Stage::drawToBitmapData(Ref<platform::BitmapData> dest
     if (!destination) {
         int pixelsPerPoint = engine->backBufferPixelsPerPoint();
         destination = platform::make<platform::BitmapData>(engine->backBufferWidth() * pixelsPerPoint,
-                                                           engine->backBufferHeight() * pixelsPerPoint, transparent,
-                                                           0xFFFFFFFF);
+                                                           engine->backBufferHeight() * pixelsPerPoint,
+                                                           transparent, 0xFFFFFFFF);
     }
     support->setRenderTarget(nullptr);
     support->setProjectionMatrix(0, 0, mWidth, mHeight, mWidth, mHeight, &cameraPosition());

@@ -70,7 +70,9 @@ public:
     void setFocalLength(double value);
     // The stage's own point (changing it moves the camera): the camera's shift from the centre.
     platform::Point& projectionOffset() noexcept { return mProjectionOffset; }
-    void setProjectionOffset(const platform::Point& value) noexcept { mProjectionOffset.setTo(value.x, value.y); }
+    void setProjectionOffset(const platform::Point& value) noexcept {
+        mProjectionOffset.setTo(value.x, value.y);
+    }
     // The same vector object on every read, refreshed.
     const platform::Vector3D& cameraPosition();
 

@@ -54,10 +54,11 @@ void SystemUtil::initialize() {
     s.application = platform::NativeApplication::lookup();
     s.air = s.application != nullptr;
     if (s.application) {
-        s.application->addEventListener(platform::Event::ACTIVATE, platform::EventListener::function(&SystemUtil::onActivate),
-                                        0, true);
+        s.application->addEventListener(platform::Event::ACTIVATE,
+                                        platform::EventListener::function(&SystemUtil::onActivate), 0, true);
         s.application->addEventListener(platform::Event::DEACTIVATE,
-                                        platform::EventListener::function(&SystemUtil::onDeactivate), 0, true);
+                                        platform::EventListener::function(&SystemUtil::onDeactivate), 0,
+                                        true);
     }
 }
 
@@ -65,8 +66,10 @@ void SystemUtil::executeOrDefer(const platform::Callable& call, platform::ValueL
     initialize();
     if (!call) return;
     State& s = state();
-    if (s.applicationActive) callWith(call, args);
-    else s.waitingCalls.push_back({call, std::move(args)});
+    if (s.applicationActive)
+        callWith(call, args);
+    else
+        s.waitingCalls.push_back({call, std::move(args)});
 }
 
 void SystemUtil::onActivate(platform::Event&) {
@@ -89,7 +92,9 @@ void SystemUtil::onActivate(platform::Event&) {
     if (failure) std::rethrow_exception(failure);
 }
 
-void SystemUtil::onDeactivate(platform::Event&) { state().applicationActive = false; }
+void SystemUtil::onDeactivate(platform::Event&) {
+    state().applicationActive = false;
+}
 
 bool SystemUtil::isApplicationActive() {
     initialize();
@@ -136,7 +141,8 @@ bool SystemUtil::supportsRelaxedTargetClearRequirement() {
 void SystemUtil::resetForTests(Internal) {
     State& s = state();
     if (s.application) {
-        s.application->removeEventListener(platform::Event::ACTIVATE, platform::EventListener::function(&SystemUtil::onActivate));
+        s.application->removeEventListener(platform::Event::ACTIVATE,
+                                           platform::EventListener::function(&SystemUtil::onActivate));
         s.application->removeEventListener(platform::Event::DEACTIVATE,
                                            platform::EventListener::function(&SystemUtil::onDeactivate));
     }

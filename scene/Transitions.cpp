@@ -45,7 +45,8 @@ void Transitions::registerDefaults(Registry& transitions) {
         {EASE_IN_OUT_BOUNCE, easeInOutBounce},
         {EASE_OUT_IN_BOUNCE, easeOutInBounce},
     };
-    for (const auto& [name, func] : builtIns) transitions.insert_or_assign(std::string(name), func);
+    for (const auto& [name, func] : builtIns)
+        transitions.insert_or_assign(std::string(name), func);
 }
 
 Transition Transitions::getTransition(std::string_view name) {
@@ -58,29 +59,43 @@ void Transitions::registerTransition(std::string_view name, Transition func) {
     registry().insert_or_assign(std::string(name), std::move(func));
 }
 
-double Transitions::linear(double ratio) { return ratio; }
+double Transitions::linear(double ratio) {
+    return ratio;
+}
 
-double Transitions::easeIn(double ratio) { return ratio * ratio * ratio; }
+double Transitions::easeIn(double ratio) {
+    return ratio * ratio * ratio;
+}
 
 double Transitions::easeOut(double ratio) {
     double invRatio = ratio - 1;
     return invRatio * invRatio * invRatio + 1;
 }
 
-double Transitions::easeInOut(double ratio) { return easeCombined(easeIn, easeOut, ratio); }
+double Transitions::easeInOut(double ratio) {
+    return easeCombined(easeIn, easeOut, ratio);
+}
 
-double Transitions::easeOutIn(double ratio) { return easeCombined(easeOut, easeIn, ratio); }
+double Transitions::easeOutIn(double ratio) {
+    return easeCombined(easeOut, easeIn, ratio);
+}
 
-double Transitions::easeInBack(double ratio) { return std::pow(ratio, 2) * ((kBack + 1) * ratio - kBack); }
+double Transitions::easeInBack(double ratio) {
+    return std::pow(ratio, 2) * ((kBack + 1) * ratio - kBack);
+}
 
 double Transitions::easeOutBack(double ratio) {
     double invRatio = ratio - 1;
     return std::pow(invRatio, 2) * ((kBack + 1) * invRatio + kBack) + 1;
 }
 
-double Transitions::easeInOutBack(double ratio) { return easeCombined(easeInBack, easeOutBack, ratio); }
+double Transitions::easeInOutBack(double ratio) {
+    return easeCombined(easeInBack, easeOutBack, ratio);
+}
 
-double Transitions::easeOutInBack(double ratio) { return easeCombined(easeOutBack, easeInBack, ratio); }
+double Transitions::easeOutInBack(double ratio) {
+    return easeCombined(easeOutBack, easeInBack, ratio);
+}
 
 double Transitions::easeInElastic(double ratio) {
     if (ratio == 0 || ratio == 1) return ratio;
@@ -93,11 +108,17 @@ double Transitions::easeOutElastic(double ratio) {
     return std::pow(2.0, -10 * ratio) * std::sin((ratio - kQuarterPeriod) * kTwoPi / kPeriod) + 1;
 }
 
-double Transitions::easeInOutElastic(double ratio) { return easeCombined(easeInElastic, easeOutElastic, ratio); }
+double Transitions::easeInOutElastic(double ratio) {
+    return easeCombined(easeInElastic, easeOutElastic, ratio);
+}
 
-double Transitions::easeOutInElastic(double ratio) { return easeCombined(easeOutElastic, easeInElastic, ratio); }
+double Transitions::easeOutInElastic(double ratio) {
+    return easeCombined(easeOutElastic, easeInElastic, ratio);
+}
 
-double Transitions::easeInBounce(double ratio) { return 1 - easeOutBounce(1 - ratio); }
+double Transitions::easeInBounce(double ratio) {
+    return 1 - easeOutBounce(1 - ratio);
+}
 
 double Transitions::easeOutBounce(double ratio) {
     constexpr double s = 7.5625;
@@ -108,8 +129,12 @@ double Transitions::easeOutBounce(double ratio) {
     return s * std::pow(ratio - 2.625 / p, 2) + 0.984375;
 }
 
-double Transitions::easeInOutBounce(double ratio) { return easeCombined(easeInBounce, easeOutBounce, ratio); }
+double Transitions::easeInOutBounce(double ratio) {
+    return easeCombined(easeInBounce, easeOutBounce, ratio);
+}
 
-double Transitions::easeOutInBounce(double ratio) { return easeCombined(easeOutBounce, easeInBounce, ratio); }
+double Transitions::easeOutInBounce(double ratio) {
+    return easeCombined(easeOutBounce, easeInBounce, ratio);
+}
 
 } // namespace engine

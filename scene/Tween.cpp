@@ -19,8 +19,10 @@ constexpr const char* kBadTransition = "Transition must be either a string or a 
 
 void callWith(const platform::Callable& call, const Value::List& args) {
     if (!call) return;
-    if (args) call.call(std::span<const Value>(*args));
-    else call.call({});
+    if (args)
+        call.call(std::span<const Value>(*args));
+    else
+        call.call({});
 }
 
 [[noreturn]] void coercionFailed(const Value& value, const char* kind) {
@@ -98,7 +100,9 @@ void Tween::moveTo(double x, double y) {
     animate("y", y);
 }
 
-void Tween::fadeTo(double alpha) { animate("alpha", alpha); }
+void Tween::fadeTo(double alpha) {
+    animate("alpha", alpha);
+}
 
 void Tween::advanceTime(double time) {
     // Completion may hand this tween back to its pool and let the juggler drop it.
@@ -165,7 +169,9 @@ double Tween::getEndValue(std::string_view property) const {
     throw platform::ArgumentError("The property '" + std::string(property) + "' is not animated");
 }
 
-bool Tween::isComplete() const noexcept { return mCurrentTime >= mTotalTime && mRepeatCount == 1; }
+bool Tween::isComplete() const noexcept {
+    return mCurrentTime >= mTotalTime && mRepeatCount == 1;
+}
 
 void Tween::setTransition(std::string_view name) {
     // Looked up first: a running tween must never be left without a function.
@@ -228,7 +234,8 @@ bool Tween::assign(std::string_view name, const Value& value, Internal) {
     return true;
 }
 
-Ref<Tween> Tween::fromPool(Ref<platform::Object> target, double time, std::string_view transition, Internal key) {
+Ref<Tween> Tween::fromPool(Ref<platform::Object> target, double time, std::string_view transition,
+                           Internal key) {
     if (sTweenPool.empty()) return platform::make<Tween>(std::move(target), time, transition);
     Ref<Tween> tween = std::move(sTweenPool.back());
     sTweenPool.pop_back();
@@ -253,6 +260,8 @@ void Tween::toPool(Ref<Tween> tween, Internal) {
     sTweenPool.push_back(std::move(tween));
 }
 
-std::size_t Tween::poolSize(Internal) { return sTweenPool.size(); }
+std::size_t Tween::poolSize(Internal) {
+    return sTweenPool.size();
+}
 
 } // namespace engine

@@ -30,7 +30,8 @@ public:
     // Starts over with a new target, time and transition; the follow-up tween stays. An unknown
     // transition name or an empty function raises an ArgumentError after the times and
     // callbacks were reset.
-    Tween* reset(Ref<platform::Object> target, double time, std::string_view transition = Transitions::LINEAR);
+    Tween* reset(Ref<platform::Object> target, double time,
+                 std::string_view transition = Transitions::LINEAR);
     Tween* reset(Ref<platform::Object> target, double time, Transition transition);
 
     // Animates the target's property towards `endValue`, from the value it has at the first step
@@ -100,7 +101,8 @@ public:
     bool assign(std::string_view name, const Value& value, Internal);
 
     // Framework-internal: the class-wide pool of spare tweens, last returned first out.
-    static Ref<Tween> fromPool(Ref<platform::Object> target, double time, std::string_view transition, Internal);
+    static Ref<Tween> fromPool(Ref<platform::Object> target, double time, std::string_view transition,
+                               Internal);
     static void toPool(Ref<Tween> tween, Internal);
     static std::size_t poolSize(Internal);
 

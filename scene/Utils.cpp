@@ -8,9 +8,13 @@
 
 namespace engine {
 
-double deg2rad(double deg) { return deg / 180.0 * PI; }
+double deg2rad(double deg) {
+    return deg / 180.0 * PI;
+}
 
-double rad2deg(double rad) { return rad / PI * 180.0; }
+double rad2deg(double rad) {
+    return rad / PI * 180.0;
+}
 
 int getNextPowerOfTwo(double number) {
     constexpr double largest = 1073741824.0; // 2^30
@@ -19,13 +23,17 @@ int getNextPowerOfTwo(double number) {
         if ((n & (n - 1)) == 0) return n;
     }
     if (number - 0.000000001 > largest)
-        throw platform::RangeError("getNextPowerOfTwo: " + platform::numberToString(number) + " is above 2^30");
+        throw platform::RangeError("getNextPowerOfTwo: " + platform::numberToString(number) +
+                                   " is above 2^30");
     int result = 1;
-    while (result < number - 0.000000001) result <<= 1;
+    while (result < number - 0.000000001)
+        result <<= 1;
     return result;
 }
 
-std::string cleanMasterString(std::string_view str) { return std::string(str); }
+std::string cleanMasterString(std::string_view str) {
+    return std::string(str);
+}
 
 std::string formatString(std::string_view format, std::span<const platform::Value> args) {
     std::string text(format);
@@ -34,7 +42,8 @@ std::string formatString(std::string_view format, std::span<const platform::Valu
         std::string replacement = args[i].toString();
         std::string next;
         std::size_t from = 0;
-        for (std::size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, from)) {
+        for (std::size_t at = text.find(placeholder); at != std::string::npos;
+             at = text.find(placeholder, from)) {
             next.append(text, from, at - from);
             next += replacement;
             from = at + placeholder.size();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <string>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -25,8 +25,7 @@ std::string cleanMasterString(std::string_view str);
 // Replaces "{0}", "{1}", ... by the text forms of the arguments, one index after the other over
 // the text produced so far; a placeholder without an argument stays as it is.
 std::string formatString(std::string_view format, std::span<const platform::Value> args);
-template <class... Args>
-std::string formatString(std::string_view format, Args&&... args) {
+template <class... Args> std::string formatString(std::string_view format, Args&&... args) {
     if constexpr (sizeof...(Args) == 0) {
         return std::string(format);
     } else {
@@ -37,8 +36,7 @@ std::string formatString(std::string_view format, Args&&... args) {
 
 // Calls `function` with as many arguments as it declares: missing ones are none, extra ones are
 // dropped. An empty callable is not called.
-template <class... Args>
-void execute(const platform::Callable& function, Args&&... args) {
+template <class... Args> void execute(const platform::Callable& function, Args&&... args) {
     if (function) function(std::forward<Args>(args)...);
 }
 

@@ -55,16 +55,20 @@ AuthorsLayer::AuthorsLayer() {
     contact->setY(sh - contact->height() - 60);
     contact->setUnderline(true);
     contact->setTouchable(true);
-    contact->addEventListener(engine::TouchEvent::TOUCH, engine::Listener::bind<&AuthorsLayer::onContactTouch>(this));
+    contact->addEventListener(engine::TouchEvent::TOUCH,
+                              engine::Listener::bind<&AuthorsLayer::onContactTouch>(this));
     addChild(contact);
 }
 
-void AuthorsLayer::onTouchEnded(engine::Touch*) { hide(); }
+void AuthorsLayer::onTouchEnded(engine::Touch*) {
+    hide();
+}
 
 void AuthorsLayer::onContactTouch(engine::TouchEvent* event) {
     engine::Touch* touch = event->getTouch(contact.get());
     // The address the line shows, read when the layer was built.
-    if (touch && touch->phase() == engine::TouchPhase::BEGAN) platform::navigateToURL("mailto://" + contact->text());
+    if (touch && touch->phase() == engine::TouchPhase::BEGAN)
+        platform::navigateToURL("mailto://" + contact->text());
 }
 
 } // namespace zolvane

@@ -29,7 +29,9 @@ platform::Ref<engine::TextField> label(int width, int height, const std::string&
     return field;
 }
 
-const char* soundTexture(bool muted) { return muted ? "btn_sound_off" : "btn_sound_on"; }
+const char* soundTexture(bool muted) {
+    return muted ? "btn_sound_off" : "btn_sound_on";
+}
 
 } // namespace
 
@@ -102,8 +104,11 @@ MenuLayer::MenuLayer() {
         double x;
         double y;
     } places[] = {
-        {1, cx - 0.75 * w, cy - 0.75 * h}, {4, cx + 0.75 * w, cy - 0.75 * h}, {0, cx - 0.75 * w, cy + 0.75 * h},
-        {3, cx + 0.75 * w, cy + 0.75 * h}, {2, cx + 1.25 * w, cy},
+        {1, cx - 0.75 * w, cy - 0.75 * h},
+        {4, cx + 0.75 * w, cy - 0.75 * h},
+        {0, cx - 0.75 * w, cy + 0.75 * h},
+        {3, cx + 0.75 * w, cy + 0.75 * h},
+        {2, cx + 1.25 * w, cy},
     };
     for (const auto& place : places) {
         buttons[place.index]->setX(place.x);
@@ -126,7 +131,9 @@ void MenuLayer::show() {
     bestScoresDark->setText(substitute(Strings::str("best"), StatsRecord::number(game.stats(), "best_dark")));
 }
 
-void MenuLayer::hide() { ScreenLayer::hide(); }
+void MenuLayer::hide() {
+    ScreenLayer::hide();
+}
 
 void MenuLayer::startClassic() {
     Game& game = *R::game;
@@ -147,7 +154,9 @@ void MenuLayer::startDark() {
     if (StatsRecord::number(game.stats(), "best_dark") < 10) game.tutorial->show();
 }
 
-void MenuLayer::showSoundState() { buttons[1]->setUpState(R::atlas->getTexture(soundTexture(R::game->muted))); }
+void MenuLayer::showSoundState() {
+    buttons[1]->setUpState(R::atlas->getTexture(soundTexture(R::game->muted)));
+}
 
 void MenuLayer::onTouch(engine::TouchEvent* event) {
     engine::Touch* touch = event->getTouch(this);
@@ -164,14 +173,22 @@ void MenuLayer::onTouch(engine::TouchEvent* event) {
     if (touch && touch->phase() == engine::TouchPhase::ENDED) onTouchEnded(touch);
 }
 
-void MenuLayer::onMoreGames() { SiblingGame::openStorePage(); }
+void MenuLayer::onMoreGames() {
+    SiblingGame::openStorePage();
+}
 
 // The game refreshes this picture and the toolbar's on every switch (Game::mute).
-void MenuLayer::onSound() { R::game->mute(!R::game->muted, true); }
+void MenuLayer::onSound() {
+    R::game->mute(!R::game->muted, true);
+}
 
-void MenuLayer::onCredits() { R::game->authorsLayer->show(); }
+void MenuLayer::onCredits() {
+    R::game->authorsLayer->show();
+}
 
-void MenuLayer::onAchievements() { R::main->showAchievements(); }
+void MenuLayer::onAchievements() {
+    R::main->showAchievements();
+}
 
 void MenuLayer::onRate() {
     platform::RateBox* ratebox = R::main->ratebox();

@@ -30,7 +30,8 @@ RateLayer::RateLayer() {
 
     mOverlay = platform::make<engine::Quad>(sw, sh, 0x000000, true);
     mOverlay->setAlpha(0.5);
-    mOverlay->addEventListener(engine::TouchEvent::TOUCH, engine::Listener::bind<&RateLayer::laterTouch>(this));
+    mOverlay->addEventListener(engine::TouchEvent::TOUCH,
+                               engine::Listener::bind<&RateLayer::laterTouch>(this));
 
     mBg = platform::make<engine::Image>(R::atlasiface->getTexture("rate_window"));
     mBg->setX(sw * 0.5 - mBg->width() * 0.5);
@@ -50,7 +51,8 @@ RateLayer::RateLayer() {
     rateText->setTouchable(false);
     rateText->setAutoScale(true);
 
-    auto thanksText = platform::make<engine::TextField>(145, 30, Strings::str("wetried"), "bebas", 28, 0xffffff);
+    auto thanksText =
+        platform::make<engine::TextField>(145, 30, Strings::str("wetried"), "bebas", 28, 0xffffff);
     thanksText->setX(mBg->x() + 35);
     thanksText->setY(mBg->y() + 32);
     thanksText->setTouchable(false);
@@ -78,12 +80,15 @@ void RateLayer::hide() {
     log("game mode before rate:", mPrevMode);
 }
 
-void RateLayer::rateTouch(engine::TouchEvent* event) { onAreaTouch<&RateLayer::rate>(event); }
+void RateLayer::rateTouch(engine::TouchEvent* event) {
+    onAreaTouch<&RateLayer::rate>(event);
+}
 
-void RateLayer::laterTouch(engine::TouchEvent* event) { onAreaTouch<&RateLayer::later>(event); }
+void RateLayer::laterTouch(engine::TouchEvent* event) {
+    onAreaTouch<&RateLayer::later>(event);
+}
 
-template <void (RateLayer::*decide)()>
-void RateLayer::onAreaTouch(engine::TouchEvent* event) {
+template <void (RateLayer::*decide)()> void RateLayer::onAreaTouch(engine::TouchEvent* event) {
     engine::Touch* touch = event->getTouch(this);
     if (touch && touch->phase() == engine::TouchPhase::BEGAN) R::game->playSound(R::clickSound.get(), 1);
     if (touch && touch->phase() == engine::TouchPhase::ENDED) (this->*decide)();

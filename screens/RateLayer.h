@@ -28,8 +28,7 @@ private:
     void rateTouch(engine::TouchEvent* event);
     void laterTouch(engine::TouchEvent* event);
     // The click as the touch begins; `decide` once it ends.
-    template <void (RateLayer::*decide)()>
-    void onAreaTouch(engine::TouchEvent* event);
+    template <void (RateLayer::*decide)()> void onAreaTouch(engine::TouchEvent* event);
     void rate();
     void later();
 

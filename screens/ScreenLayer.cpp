@@ -18,9 +18,13 @@ ScreenLayer::ScreenLayer() {
     setVisible(false);
 }
 
-void ScreenLayer::show() { setVisible(true); }
+void ScreenLayer::show() {
+    setVisible(true);
+}
 
-void ScreenLayer::hide() { setVisible(false); }
+void ScreenLayer::hide() {
+    setVisible(false);
+}
 
 void ScreenLayer::onTouchBegan(engine::Touch*) {}
 

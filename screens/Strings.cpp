@@ -21,7 +21,9 @@ struct Entry {
     std::optional<Key> config = std::nullopt;
 };
 
-constexpr Entry deployed(std::string_view key, Key config) { return Entry{key, {}, config}; }
+constexpr Entry deployed(std::string_view key, Key config) {
+    return Entry{key, {}, config};
+}
 
 constexpr std::array kEnglish = {
     Entry{"share_text", "OMG! I got {0} points in Zolvane #zolvane"},
@@ -197,8 +199,8 @@ constexpr std::array kFrench = {
     Entry{"classic mode", "mode classique"},
     Entry{"dark mode", "mode hardcore"},
     Entry{"warning", "attention !"},
-    Entry{"dark desc",
-          "En mode hardcore, le jeu accélère sans cesse et vous n'avez qu'une seule manche : restez vigilant !"},
+    Entry{"dark desc", "En mode hardcore, le jeu accélère sans cesse et vous n'avez qu'une seule manche : "
+                       "restez vigilant !"},
     Entry{"tap to continue", "touchez l'écran pour jouer"},
 };
 
@@ -230,15 +232,22 @@ std::string Strings::str(const std::string& key) {
     return text.empty() ? key : text;
 }
 
-void Strings::setLanguage(const std::string& code) { chosenLanguage() = tableOf(code).empty() ? "en" : code; }
+void Strings::setLanguage(const std::string& code) {
+    chosenLanguage() = tableOf(code).empty() ? "en" : code;
+}
 
-void Strings::followDevice() { chosenLanguage().reset(); }
+void Strings::followDevice() {
+    chosenLanguage().reset();
+}
 
-std::string Strings::language() { return chosenLanguage().value_or(platform::Capabilities::language()); }
+std::string Strings::language() {
+    return chosenLanguage().value_or(platform::Capabilities::language());
+}
 
 std::vector<std::string> Strings::keys(const std::string& code) {
     std::vector<std::string> keys;
-    for (const Entry& entry : tableOf(code)) keys.emplace_back(entry.key);
+    for (const Entry& entry : tableOf(code))
+        keys.emplace_back(entry.key);
     return keys;
 }
 

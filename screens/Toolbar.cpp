@@ -44,7 +44,9 @@ platform::Point faceOffset(double distance, std::string_view face) {
     return {0, distance};
 }
 
-const char* soundTexture(bool muted) { return muted ? "btn_sound_off" : "btn_sound_on"; }
+const char* soundTexture(bool muted) {
+    return muted ? "btn_sound_off" : "btn_sound_on";
+}
 
 } // namespace
 
@@ -132,7 +134,8 @@ Toolbar::Toolbar() {
 
 void Toolbar::showButton(engine::Button* b, std::string_view face) {
     std::size_t index = 0;
-    while (index < buttons.size() && buttons[index].get() != b) ++index;
+    while (index < buttons.size() && buttons[index].get() != b)
+        ++index;
     if (index == buttons.size()) return;
     const platform::Point home = mPlaces[index];
     const platform::Point d = faceOffset(100, face);
@@ -148,7 +151,8 @@ void Toolbar::showMenu() {
     scores->setVisible(false);
     showButton(buttons[4].get(), "right");
     showButton(buttons[5].get(), "left");
-    for (std::size_t i = 0; i < 4; ++i) showButton(buttons[i].get(), "top");
+    for (std::size_t i = 0; i < 4; ++i)
+        showButton(buttons[i].get(), "top");
 }
 
 void Toolbar::hideMenu() {
@@ -157,24 +161,38 @@ void Toolbar::hideMenu() {
     newBest->setVisible(false);
 }
 
-void Toolbar::showSoundState() { buttons[1]->setUpState(R::atlas->getTexture(soundTexture(R::game->muted))); }
+void Toolbar::showSoundState() {
+    buttons[1]->setUpState(R::atlas->getTexture(soundTexture(R::game->muted)));
+}
 
 void Toolbar::onBack() {
     R::game->mainmenu->show();
     hideMenu();
 }
 
-void Toolbar::onMoreGames() { SiblingGame::openStorePage(); }
+void Toolbar::onMoreGames() {
+    SiblingGame::openStorePage();
+}
 
 // The game refreshes this picture and the menu's on every switch (Game::mute).
-void Toolbar::onSound() { R::game->mute(!R::game->muted, true); }
+void Toolbar::onSound() {
+    R::game->mute(!R::game->muted, true);
+}
 
-void Toolbar::onCredits() { R::game->authorsLayer->show(); }
+void Toolbar::onCredits() {
+    R::game->authorsLayer->show();
+}
 
-void Toolbar::onLeaderboards() { R::main->showLeaderboard(); }
+void Toolbar::onLeaderboards() {
+    R::main->showLeaderboard();
+}
 
-void Toolbar::onFacebook() { R::game->fbShare(); }
+void Toolbar::onFacebook() {
+    R::game->fbShare();
+}
 
-void Toolbar::onTwitter() { R::game->twitterShare(); }
+void Toolbar::onTwitter() {
+    R::game->twitterShare();
+}
 
 } // namespace zolvane

@@ -38,7 +38,8 @@ TutorLayer::TutorLayer() {
     for (engine::DisplayObject* child : std::initializer_list<engine::DisplayObject*>{
              txt2.get(), txt1.get(), tap2.get(), tap1.get(), img2.get(), img1.get()})
         child->setTouchable(false);
-    for (engine::TextField* field : {txt2.get(), txt1.get(), tap2.get(), tap1.get()}) field->setAutoScale(true);
+    for (engine::TextField* field : {txt2.get(), txt1.get(), tap2.get(), tap1.get()})
+        field->setAutoScale(true);
     img1->alignPivot();
     img2->alignPivot();
 
@@ -76,7 +77,8 @@ TutorLayer::TutorLayer() {
     tap->setY(sh - tap->height() - 10 - 50);
     addChild(tap);
 
-    for (engine::TextField* field : {txt4.get(), txt3.get(), tap.get()}) field->setAutoScale(true);
+    for (engine::TextField* field : {txt4.get(), txt3.get(), tap.get()})
+        field->setAutoScale(true);
 
     // Blinks for the life of the game, shown or not, on the game's juggler.
     R::juggler->tween(tap, 0.8, {{"alpha", 0.2}, {"repeatCount", 0}, {"reverse", true}});
@@ -94,6 +96,8 @@ void TutorLayer::show() {
     }
 }
 
-void TutorLayer::onTouchBegan(engine::Touch*) { hide(); }
+void TutorLayer::onTouchBegan(engine::Touch*) {
+    hide();
+}
 
 } // namespace zolvane

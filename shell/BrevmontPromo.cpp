@@ -66,11 +66,14 @@ std::string schemeOf(const std::string& url) {
     for (unsigned char c : url)
         if (c <= ' ' || c == 0x7f) return "";
     const std::string scheme = platform::CanOpenUrl::schemeOf(url);
-    if (scheme.empty() || url.compare(scheme.size(), 3, "://") != 0 || url.size() == scheme.size() + 3) return "";
+    if (scheme.empty() || url.compare(scheme.size(), 3, "://") != 0 || url.size() == scheme.size() + 3)
+        return "";
     return lowercase(scheme);
 }
 
-bool isWeb(const std::string& scheme) { return scheme == "http" || scheme == "https"; }
+bool isWeb(const std::string& scheme) {
+    return scheme == "http" || scheme == "https";
+}
 
 // The member as the runtime would turn it into a text: a missing one reads "undefined".
 std::string text(const json& entry, const char* member) {
@@ -103,11 +106,14 @@ std::optional<std::string> BrevmontPromo::campaignId(const json& entry) {
     const auto id = entry.find("Id");
     if (id == entry.end()) return std::nullopt;
     if (id->is_string()) return id->get<std::string>();
-    if (id->is_number() && std::isfinite(id->get<double>())) return platform::numberToString(id->get<double>());
+    if (id->is_number() && std::isfinite(id->get<double>()))
+        return platform::numberToString(id->get<double>());
     return std::nullopt;
 }
 
-bool BrevmontPromo::acceptedPicture(const std::string& url) { return isWeb(schemeOf(url)); }
+bool BrevmontPromo::acceptedPicture(const std::string& url) {
+    return isWeb(schemeOf(url));
+}
 
 bool BrevmontPromo::acceptedLink(const std::string& url) {
     const std::string scheme = schemeOf(url);
@@ -130,8 +136,8 @@ void BrevmontPromo::load() {
     // Nothing is delivered before `load` returns, so listening now misses nothing.
     mFeed->addEventListener(platform::IOErrorEvent::IO_ERROR,
                             platform::EventListener::bind<&BrevmontPromo::onLoadInfoError>(this), 0, true);
-    mFeed->addEventListener(platform::Event::COMPLETE, platform::EventListener::bind<&BrevmontPromo::onLoadInfo>(this),
-                            0, true);
+    mFeed->addEventListener(platform::Event::COMPLETE,
+                            platform::EventListener::bind<&BrevmontPromo::onLoadInfo>(this), 0, true);
     openStats();
 }
 
@@ -144,12 +150,15 @@ void BrevmontPromo::openStats() {
         return;
     }
     // Counts of another kind could take no campaign id: they are replaced when a panel is shown.
-    if (stored != data.end() && StatsRecord::truthy(*stored)) log("crosspromo: stored counts are not a record:", stored->dump());
+    if (stored != data.end() && StatsRecord::truthy(*stored))
+        log("crosspromo: stored counts are not a record:", stored->dump());
     mOwnStats = json::object();
     mStats = &mOwnStats;
 }
 
-void BrevmontPromo::onLoadInfoError() { log("something wrong on brevmont server"); }
+void BrevmontPromo::onLoadInfoError() {
+    log("something wrong on brevmont server");
+}
 
 void BrevmontPromo::onLoadInfo(platform::Event& e) {
     auto* loader = dynamic_cast<platform::URLLoader*>(e.currentTarget());
@@ -170,7 +179,8 @@ void BrevmontPromo::onLoadInfo(platform::Event& e) {
             if (!entry.is_object()) throw platform::Error("a campaign is not an object: " + entry.dump());
             const std::optional<std::string> id = campaignId(entry);
             if (!id) {
-                log("crosspromo: campaign skipped, its Id is neither a text nor a number:", text(entry, "Id"));
+                log("crosspromo: campaign skipped, its Id is neither a text nor a number:",
+                    text(entry, "Id"));
                 continue;
             }
             if (!mStats->contains(*id) && addCampaign(*id)) log("new capaign into stats:", *id, 0);
@@ -216,7 +226,8 @@ bool BrevmontPromo::showBanner() {
         const std::string image = text(entry, "Image");
         const std::string link = text(entry, "Link");
         if (!acceptedPicture(image) || !acceptedLink(link)) {
-            log("crosspromo: campaign", *id, "skipped, its picture or link is not a web address:", image, link);
+            log("crosspromo: campaign", *id, "skipped, its picture or link is not a web address:", image,
+                link);
             continue;
         }
         if (R::main->hasApp(text(entry, "Appname"))) continue;
@@ -232,8 +243,8 @@ bool BrevmontPromo::showBanner() {
     mPicture->setMaxPixels(kMaxPicturePixels);
     mPicture->load(platform::URLRequest(text(mBannerInfo, "Image")));
     platform::LoaderInfo& info = *mPicture->contentLoaderInfo();
-    info.addEventListener(platform::Event::COMPLETE, platform::EventListener::bind<&BrevmontPromo::onLoadImg>(this), 0,
-                          true);
+    info.addEventListener(platform::Event::COMPLETE,
+                          platform::EventListener::bind<&BrevmontPromo::onLoadImg>(this), 0, true);
     info.addEventListener(platform::IOErrorEvent::IO_ERROR,
                           platform::EventListener::bind<&BrevmontPromo::onLoadImgError>(this), 0, true);
     info.addEventListener(platform::SecurityErrorEvent::SECURITY_ERROR,
@@ -241,7 +252,9 @@ bool BrevmontPromo::showBanner() {
     return true;
 }
 
-void BrevmontPromo::onLoadImgError(platform::ErrorEvent& e) { log("crosspromo picture not loaded:", e.text()); }
+void BrevmontPromo::onLoadImgError(platform::ErrorEvent& e) {
+    log("crosspromo picture not loaded:", e.text());
+}
 
 void BrevmontPromo::onLoadImg() {
     // Everything that can fail comes first: a picture that cannot be shown leaves the panel
@@ -260,9 +273,9 @@ void BrevmontPromo::onLoadImg() {
         banner = make<engine::Image>(texture);
         // Read afresh: the engine's factor follows its view port.
         const auto scaleFactor = [] { return R::main->engine()->contentScaleFactor(); };
-        const double fit = std::min({R::main->fscreenWidth() / banner->width() / scaleFactor(),
-                                     R::main->fscreenHeight() / banner->height() / scaleFactor(),
-                                     scaleFactor() * 0.5});
+        const double fit =
+            std::min({R::main->fscreenWidth() / banner->width() / scaleFactor(),
+                      R::main->fscreenHeight() / banner->height() / scaleFactor(), scaleFactor() * 0.5});
         banner->setScaleY(fit);
         banner->setScaleX(fit);
         banner->alignPivot("center", "center");
@@ -295,7 +308,8 @@ void BrevmontPromo::onLoadImg() {
     R::juggler->delayCall(platform::Callable::bind<&BrevmontPromo::listenToBanner>(this), kBannerTouchDelay);
 
     mClose = close;
-    mClose->addEventListener(engine::TouchEvent::TOUCH, engine::Listener::bind<&BrevmontPromo::onCloseTouch>(this));
+    mClose->addEventListener(engine::TouchEvent::TOUCH,
+                             engine::Listener::bind<&BrevmontPromo::onCloseTouch>(this));
     addChild(mClose);
     mValidate = validate;
     mValidate->addEventListener(engine::TouchEvent::TOUCH,
@@ -319,7 +333,8 @@ void BrevmontPromo::onLoadImg() {
 
 void BrevmontPromo::listenToBanner() {
     if (mBanner)
-        mBanner->addEventListener(engine::TouchEvent::TOUCH, engine::Listener::bind<&BrevmontPromo::onBannerTouch>(this));
+        mBanner->addEventListener(engine::TouchEvent::TOUCH,
+                                  engine::Listener::bind<&BrevmontPromo::onBannerTouch>(this));
 }
 
 void BrevmontPromo::onBannerTouch(engine::TouchEvent* e) {

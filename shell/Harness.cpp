@@ -58,20 +58,24 @@ public:
         : mOptions(options), mScript(std::move(script)), mStage(std::move(stage)), mShell(std::move(shell)),
           mSummary(summary) {
         if (options.autoplay) mAutoplay.emplace(*options.autoplay, options.untilScore, options.then);
-        mStage->addEventListener(platform::Event::ENTER_FRAME, platform::EventListener::bind<&Run::onFrame>(this), 0,
-                                 true);
+        mStage->addEventListener(platform::Event::ENTER_FRAME,
+                                 platform::EventListener::bind<&Run::onFrame>(this), 0, true);
         engine::Engine* engine = mShell->engine();
-        engine->addEventListener(engine::Event::ROOT_CREATED, engine::Listener::bind<&Run::onRootCreated>(this));
-        engine->addEventListener(engine::Event::FATAL_ERROR, engine::Listener::bind<&Run::onFatalError>(this));
+        engine->addEventListener(engine::Event::ROOT_CREATED,
+                                 engine::Listener::bind<&Run::onRootCreated>(this));
+        engine->addEventListener(engine::Event::FATAL_ERROR,
+                                 engine::Listener::bind<&Run::onFatalError>(this));
     }
 
     void stop() {
         if (engine::Engine* engine = mShell->engine()) {
             engine->removeEventListener(engine::Event::ROOT_CREATED,
                                         engine::Listener::bind<&Run::onRootCreated>(this));
-            engine->removeEventListener(engine::Event::FATAL_ERROR, engine::Listener::bind<&Run::onFatalError>(this));
+            engine->removeEventListener(engine::Event::FATAL_ERROR,
+                                        engine::Listener::bind<&Run::onFatalError>(this));
         }
-        mStage->removeEventListener(platform::Event::ENTER_FRAME, platform::EventListener::bind<&Run::onFrame>(this));
+        mStage->removeEventListener(platform::Event::ENTER_FRAME,
+                                    platform::EventListener::bind<&Run::onFrame>(this));
     }
 
     int frames() const noexcept { return mFrame; }
@@ -104,7 +108,8 @@ private:
             return;
         }
         for (const platform::Point& point : mPressed)
-            mStage->deliverEvent(make<platform::MouseEvent>(platform::MouseEvent::MOUSE_UP, point.x, point.y, false));
+            mStage->deliverEvent(
+                make<platform::MouseEvent>(platform::MouseEvent::MOUSE_UP, point.x, point.y, false));
         mPressed.clear();
         deliver(mFrame + 1);
     }
@@ -141,7 +146,8 @@ private:
         engine::Engine* engine = mShell->engine();
         const double pixelsPerPoint = engine->viewPort().width / engine->stage()->stageWidth();
         const platform::Point point(x * pixelsPerPoint, y * pixelsPerPoint);
-        mStage->deliverEvent(make<platform::MouseEvent>(platform::MouseEvent::MOUSE_DOWN, point.x, point.y, true));
+        mStage->deliverEvent(
+            make<platform::MouseEvent>(platform::MouseEvent::MOUSE_DOWN, point.x, point.y, true));
         mPressed.push_back(point);
     }
 
@@ -195,12 +201,13 @@ private:
 
 } // namespace
 
-std::pair<int, int> Harness::windowSize(int deviceWidth, int deviceHeight, int desktopWidth, int desktopHeight,
-                                        double pixelsPerCoordinate) {
+std::pair<int, int> Harness::windowSize(int deviceWidth, int deviceHeight, int desktopWidth,
+                                        int desktopHeight, double pixelsPerCoordinate) {
     const double scale = pixelsPerCoordinate > 0 ? pixelsPerCoordinate : 1.0;
     const double width = deviceWidth / scale;
     const double height = deviceHeight / scale;
-    const double fit = std::min({1.0, 0.9 * desktopHeight / height, static_cast<double>(desktopWidth) / width});
+    const double fit =
+        std::min({1.0, 0.9 * desktopHeight / height, static_cast<double>(desktopWidth) / width});
     return {std::max(1, static_cast<int>(std::lround(width * fit))),
             std::max(1, static_cast<int>(std::lround(height * fit)))};
 }
@@ -274,8 +281,9 @@ int Harness::run(const HarnessOptions& options) {
     platform::SocialUI::setSavingEnabled(!settings.headless);
     platform::CanOpenUrl::setDesktopEnabled(!settings.headless);
     const bool placeholderAds = settings.ads ? *settings.ads == "placeholder" : !settings.headless;
-    platform::AdNetworks::setAll(placeholderAds ? platform::ServiceAnswer::succeed()
-                                                : platform::ServiceAnswer::fail(platform::AdNetworks::kOffline));
+    platform::AdNetworks::setAll(placeholderAds
+                                     ? platform::ServiceAnswer::succeed()
+                                     : platform::ServiceAnswer::fail(platform::AdNetworks::kOffline));
     platform::ServiceCalls::clear();
 
     int width = settings.screenWidth;

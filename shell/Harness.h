@@ -21,8 +21,8 @@ public:
 
     // The window for a device screen on a desktop, in window coordinates: the device's shape,
     // at most 90 % of the desktop's height and its whole width, never larger than the device.
-    static std::pair<int, int> windowSize(int deviceWidth, int deviceHeight, int desktopWidth, int desktopHeight,
-                                          double pixelsPerCoordinate);
+    static std::pair<int, int> windowSize(int deviceWidth, int deviceHeight, int desktopWidth,
+                                          int desktopHeight, double pixelsPerCoordinate);
 };
 
 } // namespace zolvane

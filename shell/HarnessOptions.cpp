@@ -47,7 +47,8 @@ void checkWritable(const std::string& flag, const std::string& path) {
     if (path.empty() || fs::is_directory(file, error)) bad(flag, path, "a file to write");
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
     if (!fs::is_directory(folder, error) || access(folder.c_str(), W_OK) != 0)
-        throw UsageError("zolvane: cannot write " + path + " (" + flag + "): its folder is missing or read-only");
+        throw UsageError("zolvane: cannot write " + path + " (" + flag +
+                         "): its folder is missing or read-only");
     if (fs::exists(file, error) && access(file.c_str(), W_OK) != 0)
         throw UsageError("zolvane: cannot write " + path + " (" + flag + "): the file is read-only");
 }
@@ -86,7 +87,8 @@ const std::vector<Flag>& flags() {
          [](HarnessOptions& o, const std::string& v) {
              char* end = nullptr;
              const double dt = std::strtod(v.c_str(), &end);
-             if (v.empty() || *end != '\0' || !(dt >= 0.001 && dt <= 1)) bad("--dt", v, "seconds from 0.001 to 1");
+             if (v.empty() || *end != '\0' || !(dt >= 0.001 && dt <= 1))
+                 bad("--dt", v, "seconds from 0.001 to 1");
              o.dt = dt;
          }},
         {"--data-dir", "DIR", "where the saved record lives (headless default: a fresh temporary folder)",
@@ -101,7 +103,8 @@ const std::vector<Flag>& flags() {
                  throw UsageError("zolvane: cannot read the script " + v + " (--script)");
              o.script = v;
          }},
-        {"--screenshot-at", "FRAME:PATH", "write a PNG of the stage after that frame, or \"end\" (repeatable)",
+        {"--screenshot-at", "FRAME:PATH",
+         "write a PNG of the stage after that frame, or \"end\" (repeatable)",
          [](HarnessOptions& o, const std::string& v) {
              const size_t colon = v.find(':');
              if (colon == std::string::npos) bad("--screenshot-at", v, "FRAME:PATH, such as 120:out.png");
@@ -144,7 +147,8 @@ const std::vector<Flag>& flags() {
          [](HarnessOptions& o, const std::string&) { o.debug = true; }},
         {"--config", "FILE", "deployment values (servers, store addresses) from a JSON file",
          [](HarnessOptions& o, const std::string& v) {
-             if (!std::ifstream(v)) throw UsageError("zolvane: cannot read the configuration " + v + " (--config)");
+             if (!std::ifstream(v))
+                 throw UsageError("zolvane: cannot read the configuration " + v + " (--config)");
              o.config = v;
          }},
         {"--ads", "MODE",
@@ -166,8 +170,10 @@ HarnessOptions HarnessOptions::parse(const std::vector<std::string>& args) {
     bool dtGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& name = args[i];
-        auto flag = std::find_if(flags().begin(), flags().end(), [&](const Flag& f) { return name == f.name; });
-        if (flag == flags().end()) throw UsageError("zolvane: unknown argument \"" + name + "\" (see --help)");
+        auto flag =
+            std::find_if(flags().begin(), flags().end(), [&](const Flag& f) { return name == f.name; });
+        if (flag == flags().end())
+            throw UsageError("zolvane: unknown argument \"" + name + "\" (see --help)");
         std::string value;
         if (flag->argument) {
             if (i + 1 >= args.size()) throw UsageError("zolvane: " + name + " needs " + flag->argument);
@@ -185,13 +191,14 @@ HarnessOptions HarnessOptions::parse(const std::vector<std::string>& args) {
         throw UsageError("zolvane: --then needs --until-score");
     // Without a window nothing else would end the run; the player ends its own.
     if (options.headless && !options.frames && !options.autoplay) options.frames = 60;
-    if (dtGiven && !options.headless) throw UsageError("zolvane: --dt needs --headless (a window runs in real time)");
+    if (dtGiven && !options.headless)
+        throw UsageError("zolvane: --dt needs --headless (a window runs in real time)");
     for (const Screenshot& shot : options.screenshots) {
         if (shot.atEnd) continue;
         const int last = options.frames.value_or(shot.frame);
         if (shot.frame > last)
-            throw UsageError("zolvane: --screenshot-at " + std::to_string(shot.frame) + " comes after the last frame, " +
-                             std::to_string(last));
+            throw UsageError("zolvane: --screenshot-at " + std::to_string(shot.frame) +
+                             " comes after the last frame, " + std::to_string(last));
     }
     if (!options.dataDir.empty()) {
         std::error_code error;
@@ -206,9 +213,12 @@ std::string HarnessOptions::usage() {
     std::string text = "usage: zolvane [OPTION]...\n"
                        "Plays Zolvane in a window, or runs it headless for tests and replays.\n\n";
     for (const Flag& flag : flags()) {
-        std::string left = std::string("  ") + flag.name + (flag.argument ? std::string(" ") + flag.argument : "");
-        if (left.size() < 28) left.resize(28, ' ');
-        else left += "\n" + std::string(28, ' ');
+        std::string left =
+            std::string("  ") + flag.name + (flag.argument ? std::string(" ") + flag.argument : "");
+        if (left.size() < 28)
+            left.resize(28, ' ');
+        else
+            left += "\n" + std::string(28, ' ');
         text += left + flag.help + "\n";
     }
     return text;

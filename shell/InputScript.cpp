@@ -12,7 +12,8 @@ namespace zolvane {
 namespace {
 
 bool readInt(const std::string& word, long long low, long long high, long long& result) {
-    if (word.empty() || word.find_first_not_of("0123456789") != std::string::npos || word.size() > 12) return false;
+    if (word.empty() || word.find_first_not_of("0123456789") != std::string::npos || word.size() > 12)
+        return false;
     result = std::stoll(word);
     return result >= low && result <= high;
 }
@@ -38,8 +39,8 @@ InputScript InputScript::parse(const std::string& text, const std::string& name)
         }
         if (words.empty()) continue;
         auto fail = [&](const std::string& why) {
-            throw UsageError("zolvane: " + name + ":" + std::to_string(number) + ": " + why + " in \"" + line +
-                             "\"; expected \"frame N tap X Y\" or \"frame N key CODE\"");
+            throw UsageError("zolvane: " + name + ":" + std::to_string(number) + ": " + why + " in \"" +
+                             line + "\"; expected \"frame N tap X Y\" or \"frame N key CODE\"");
         };
         Action action;
         long long frame = 0;
@@ -47,12 +48,14 @@ InputScript InputScript::parse(const std::string& text, const std::string& name)
             fail("no frame number from 1");
         action.frame = static_cast<int>(frame);
         if (words[2] == "tap") {
-            if (words.size() != 5 || !readCoordinate(words[3], action.x) || !readCoordinate(words[4], action.y))
+            if (words.size() != 5 || !readCoordinate(words[3], action.x) ||
+                !readCoordinate(words[4], action.y))
                 fail("a tap needs two coordinates");
             action.kind = Action::Kind::Tap;
         } else if (words[2] == "key") {
             long long code = 0;
-            if (words.size() != 4 || !readInt(words[3], 0, 0xffffffffLL, code)) fail("a key needs one key code");
+            if (words.size() != 4 || !readInt(words[3], 0, 0xffffffffLL, code))
+                fail("a key needs one key code");
             action.kind = Action::Kind::Key;
             action.keyCode = static_cast<std::uint32_t>(code);
         } else {

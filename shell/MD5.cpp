@@ -27,10 +27,14 @@ constexpr int kShifts[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23},
 // and every 7th from 0.
 constexpr int messageWord(int step) {
     switch (step / 16) {
-    case 0: return step % 16;
-    case 1: return (5 * step + 1) % 16;
-    case 2: return (3 * step + 5) % 16;
-    default: return (7 * step) % 16;
+    case 0:
+        return step % 16;
+    case 1:
+        return (5 * step + 1) % 16;
+    case 2:
+        return (3 * step + 5) % 16;
+    default:
+        return (7 * step) % 16;
     }
 }
 
@@ -40,7 +44,9 @@ std::string MD5::hash(std::string_view text) {
     return digest({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
 }
 
-std::string MD5::hashBinary(const platform::ByteArray& bytes) { return digest(bytes.bytes()); }
+std::string MD5::hashBinary(const platform::ByteArray& bytes) {
+    return digest(bytes.bytes());
+}
 
 std::vector<uint32_t> MD5::createBlocks(std::span<const uint8_t> bytes) {
     uint64_t bits = uint64_t{bytes.size()} * 8;
@@ -48,7 +54,8 @@ std::vector<uint32_t> MD5::createBlocks(std::span<const uint8_t> bytes) {
     // high word (zero below 2^29 bytes) after it.
     std::size_t countIndex = static_cast<std::size_t>(16 * ((bits + 64) >> 9) + 14);
     std::vector<uint32_t> blocks(countIndex + 2, 0u);
-    for (std::size_t k = 0; k < bytes.size(); ++k) blocks[k >> 2] |= uint32_t{bytes[k]} << (8 * (k & 3));
+    for (std::size_t k = 0; k < bytes.size(); ++k)
+        blocks[k >> 2] |= uint32_t{bytes[k]} << (8 * (k & 3));
     blocks[bytes.size() >> 2] |= 0x80u << (8 * (bytes.size() & 3));
     blocks[countIndex] = static_cast<uint32_t>(bits);
     blocks[countIndex + 1] = static_cast<uint32_t>(bits >> 32);
@@ -66,19 +73,30 @@ std::string MD5::digest(std::span<const uint8_t> bytes) {
             // The steps replace a, d, c, b in turn, each reading the other three after it.
             int target = (4 - step % 4) % 4;
             uint32_t& a = state[target];
-            a = kRoundSteps[step / 16](a, state[(target + 1) % 4], state[(target + 2) % 4], state[(target + 3) % 4],
+            a = kRoundSteps[step / 16](a, state[(target + 1) % 4], state[(target + 2) % 4],
+                                       state[(target + 3) % 4],
                                        blocks[block + static_cast<std::size_t>(messageWord(step))],
                                        kShifts[step / 16][step % 4], kConstants[step]);
         }
-        for (int k = 0; k < 4; ++k) state[k] += saved[k];
+        for (int k = 0; k < 4; ++k)
+            state[k] += saved[k];
     }
-    return IntUtil::toHex(state[0]) + IntUtil::toHex(state[1]) + IntUtil::toHex(state[2]) + IntUtil::toHex(state[3]);
+    return IntUtil::toHex(state[0]) + IntUtil::toHex(state[1]) + IntUtil::toHex(state[2]) +
+           IntUtil::toHex(state[3]);
 }
 
-uint32_t MD5::f(uint32_t x, uint32_t y, uint32_t z) noexcept { return (x & y) | (~x & z); }
-uint32_t MD5::g(uint32_t x, uint32_t y, uint32_t z) noexcept { return (x & z) | (y & ~z); }
-uint32_t MD5::h(uint32_t x, uint32_t y, uint32_t z) noexcept { return x ^ y ^ z; }
-uint32_t MD5::i(uint32_t x, uint32_t y, uint32_t z) noexcept { return y ^ (x | ~z); }
+uint32_t MD5::f(uint32_t x, uint32_t y, uint32_t z) noexcept {
+    return (x & y) | (~x & z);
+}
+uint32_t MD5::g(uint32_t x, uint32_t y, uint32_t z) noexcept {
+    return (x & z) | (y & ~z);
+}
+uint32_t MD5::h(uint32_t x, uint32_t y, uint32_t z) noexcept {
+    return x ^ y ^ z;
+}
+uint32_t MD5::i(uint32_t x, uint32_t y, uint32_t z) noexcept {
+    return y ^ (x | ~z);
+}
 
 uint32_t MD5::transform(Auxiliary func, uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, int s,
                         uint32_t t) noexcept {

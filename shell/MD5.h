@@ -33,12 +33,16 @@ private:
     static uint32_t g(uint32_t x, uint32_t y, uint32_t z) noexcept;
     static uint32_t h(uint32_t x, uint32_t y, uint32_t z) noexcept;
     static uint32_t i(uint32_t x, uint32_t y, uint32_t z) noexcept;
-    static uint32_t transform(Auxiliary func, uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, int s,
-                              uint32_t t) noexcept;
-    static uint32_t ff(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, int s, uint32_t t) noexcept;
-    static uint32_t gg(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, int s, uint32_t t) noexcept;
-    static uint32_t hh(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, int s, uint32_t t) noexcept;
-    static uint32_t ii(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, int s, uint32_t t) noexcept;
+    static uint32_t transform(Auxiliary func, uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t x,
+                              int s, uint32_t t) noexcept;
+    static uint32_t ff(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, int s,
+                       uint32_t t) noexcept;
+    static uint32_t gg(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, int s,
+                       uint32_t t) noexcept;
+    static uint32_t hh(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, int s,
+                       uint32_t t) noexcept;
+    static uint32_t ii(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, int s,
+                       uint32_t t) noexcept;
 };
 
 } // namespace zolvane

@@ -117,7 +117,8 @@ MainIOS::ScreenFit MainIOS::fitScreen(int fscreenWidth, int fscreenHeight, const
     fit.screenWidth = aspect.width;
     fit.screenHeight = aspect.height;
     if (fit.aspect == "2/3") fit.launchImage = "Default_2x_png";
-    if (fit.aspect == "3/4") fit.launchImage = fscreenWidth > 1024 ? "Default_2x~ipad_png" : "Default~ipad_png";
+    if (fit.aspect == "3/4")
+        fit.launchImage = fscreenWidth > 1024 ? "Default_2x~ipad_png" : "Default~ipad_png";
     if (fit.aspect == "16/9") fit.launchImage = "Default-568h_2x_png";
     return fit;
 }
@@ -141,7 +142,8 @@ MainIOS::MainIOS(platform::Ref<platform::Stage> nativeStage) : mNativeStage(std:
 
     if (fit.launchImage) {
         try {
-            mBackground = make<platform::Bitmap>(platform::PngCodec::decodeFile(R::assetPath(fit.launchImage)), true);
+            mBackground =
+                make<platform::Bitmap>(platform::PngCodec::decodeFile(R::assetPath(fit.launchImage)), true);
         } catch (const platform::Error& error) {
             log("launch image", fit.launchImage, "not shown:", error.message());
         }
@@ -156,18 +158,20 @@ MainIOS::MainIOS(platform::Ref<platform::Stage> nativeStage) : mNativeStage(std:
     }
 
     engine::Engine::setHandleLostContext(true);
-    mEngine = make<engine::Engine>(engine::Engine::rootClass<Game>("Game"), mNativeStage, viewPort, nullptr, "auto",
-                                   "baselineConstrained");
+    mEngine = make<engine::Engine>(engine::Engine::rootClass<Game>("Game"), mNativeStage, viewPort, nullptr,
+                                   "auto", "baselineConstrained");
     mEngine->stage()->setStageWidth(mScreenWidth);
     mEngine->stage()->setStageHeight(mScreenHeight);
     log("screenWidth: ", mScreenWidth, "screenHeight: ", mScreenHeight, mFscreenWidth, mFscreenHeight,
-        "scaleFactor:", mEngine->contentScaleFactor(), "device:", mOs, "lang:", platform::Capabilities::language(),
-        "aspect", mAspect);
+        "scaleFactor:", mEngine->contentScaleFactor(), "device:", mOs,
+        "lang:", platform::Capabilities::language(), "aspect", mAspect);
 
     // Weakly: the engine's layer must not keep its own owner alive.
     mEngine->stage3D()->addEventListener(platform::Event::CONTEXT3D_CREATE,
-                                         platform::EventListener::bind<&MainIOS::onContextCreated>(this), 0, true);
-    mEngine->addEventListener(engine::Event::ROOT_CREATED, engine::Listener::bind<&MainIOS::onRootCreated>(this));
+                                         platform::EventListener::bind<&MainIOS::onContextCreated>(this), 0,
+                                         true);
+    mEngine->addEventListener(engine::Event::ROOT_CREATED,
+                              engine::Listener::bind<&MainIOS::onRootCreated>(this));
 
     try {
         platform::NativeApplication* application = platform::NativeApplication::lookup();
@@ -210,8 +214,9 @@ void MainIOS::dispose() {
         mListeningToApplication = false;
     }
     if (mEngine) {
-        mEngine->stage3D()->removeEventListener(platform::Event::CONTEXT3D_CREATE,
-                                                platform::EventListener::bind<&MainIOS::onContextCreated>(this));
+        mEngine->stage3D()->removeEventListener(
+            platform::Event::CONTEXT3D_CREATE,
+            platform::EventListener::bind<&MainIOS::onContextCreated>(this));
         mEngine->removeEventListener(engine::Event::ROOT_CREATED,
                                      engine::Listener::bind<&MainIOS::onRootCreated>(this));
         mEngine->dispose();
@@ -221,9 +226,13 @@ void MainIOS::dispose() {
     AnalyticsMobile::reset();
 }
 
-Analytics* MainIOS::analytics() const { return &AnalyticsMobile::service(); }
+Analytics* MainIOS::analytics() const {
+    return &AnalyticsMobile::service();
+}
 
-void MainIOS::onContextCreated() { mEngine->start(); }
+void MainIOS::onContextCreated() {
+    mEngine->start();
+}
 
 void MainIOS::onRootCreated() {
     if (mBackground && mBackground->parent() == this) removeChild(mBackground.get());
@@ -236,7 +245,8 @@ void MainIOS::onActivate() {
         rating->onLaunch();
         // A dialog already open stays as it is: opened again, it would take the modal mode
         // for the one to return to, and closing it would leave the game covered for good.
-        if (rating->areRatingConditionsMet() && R::game && !R::game->rateBox->visible()) R::game->rateBox->show();
+        if (rating->areRatingConditionsMet() && R::game && !R::game->rateBox->visible())
+            R::game->rateBox->show();
     }
     if (R::game) {
         R::game->world->stopAmbientSound();
@@ -263,7 +273,9 @@ void MainIOS::showInterstitial() {
     }
 }
 
-platform::Ref<CrossPromo> MainIOS::makeCrossPromo() { return make<BrevmontPromo>(); }
+platform::Ref<CrossPromo> MainIOS::makeCrossPromo() {
+    return make<BrevmontPromo>();
+}
 
 // A failed set-up is logged and leaves the client unused (its operations only log); the
 // services set up after it still are.
@@ -277,7 +289,9 @@ void MainIOS::setupStatistics() {
     }
 }
 
-void MainIOS::record(std::string call) { mServiceCalls.push_back(std::move(call)); }
+void MainIOS::record(std::string call) {
+    mServiceCalls.push_back(std::move(call));
+}
 
 void MainIOS::listen(platform::EventDispatcher* service, const char* type, platform::EventListener listener) {
     service->addEventListener(type, listener, 0, true);
@@ -296,7 +310,9 @@ const std::map<std::string, std::string>& MainIOS::achievements() {
     return sAchievements;
 }
 
-platform::RateBox* MainIOS::ratebox() const { return platform::RateBox::rateBox(); }
+platform::RateBox* MainIOS::ratebox() const {
+    return platform::RateBox::rateBox();
+}
 
 void MainIOS::setupRatebox() {
     if (!platform::RateBox::isSupported()) return;
@@ -339,13 +355,23 @@ void MainIOS::setupGameCenter() {
     if (gc->areBannersAvailable()) gc->showAchievementBanners(true);
 }
 
-void MainIOS::onAuthSucceeded(platform::GameCenterEvent&) { log("game center logged in."); }
-void MainIOS::onAuthFailed(platform::GameCenterErrorEvent& e) { log("game center login failed:", e.message()); }
+void MainIOS::onAuthSucceeded(platform::GameCenterEvent&) {
+    log("game center logged in.");
+}
+void MainIOS::onAuthFailed(platform::GameCenterErrorEvent& e) {
+    log("game center login failed:", e.message());
+}
 void MainIOS::onViewOpened(platform::GameCenterEvent&) {}
 void MainIOS::onViewClosed(platform::GameCenterEvent&) {}
-void MainIOS::onScoreReported(platform::GameCenterEvent&) { log("score submitted!"); }
-void MainIOS::onScoreFailed(platform::GameCenterErrorEvent& e) { log("an error occurred reporting score:", e.message()); }
-void MainIOS::onAchievementReported(platform::GameCenterEvent& e) { log("achievement reported!", e.achievementID()); }
+void MainIOS::onScoreReported(platform::GameCenterEvent&) {
+    log("score submitted!");
+}
+void MainIOS::onScoreFailed(platform::GameCenterErrorEvent& e) {
+    log("an error occurred reporting score:", e.message());
+}
+void MainIOS::onAchievementReported(platform::GameCenterEvent& e) {
+    log("achievement reported!", e.achievementID());
+}
 void MainIOS::onAchievementFailed(platform::GameCenterErrorEvent& e) {
     log("error reporting achievement:", e.achievementID());
 }
@@ -369,7 +395,8 @@ void MainIOS::sendAchievement(const std::string& id) {
         log("no achievement for", id);
         return;
     }
-    if (platform::GameCenter* gc = platform::GameCenter::gameCenter()) gc->reportAchievement(found->second, 100.0);
+    if (platform::GameCenter* gc = platform::GameCenter::gameCenter())
+        gc->reportAchievement(found->second, 100.0);
 }
 
 void MainIOS::showLeaderboard() {
@@ -429,16 +456,22 @@ nlohmann::json MainIOS::adkeys() {
     auto key = [](K k) { return Config::get(k); };
     return {
         {"android",
-         {{"admob", {{"banner", key(K::AdAndroidAdmobBanner)}, {"interstitial", key(K::AdAndroidAdmobInterstitial)}}},
-          {"fb", {{"banner", key(K::AdAndroidFbBanner)}, {"interstitial", key(K::AdAndroidFbInterstitial)}}}}},
+         {{"admob",
+           {{"banner", key(K::AdAndroidAdmobBanner)}, {"interstitial", key(K::AdAndroidAdmobInterstitial)}}},
+          {"fb",
+           {{"banner", key(K::AdAndroidFbBanner)}, {"interstitial", key(K::AdAndroidFbInterstitial)}}}}},
         {"ios",
          {{"admob", {{"banner", key(K::AdIosAdmobBanner)}, {"interstitial", key(K::AdIosAdmobInterstitial)}}},
           {"fb", {{"banner", key(K::AdIosFbBanner)}, {"interstitial", key(K::AdIosFbInterstitial)}}}}},
     };
 }
 
-platform::IAd* MainIOS::iad() const { return platform::IAd::iAd(); }
-platform::AdMob* MainIOS::admob() const { return platform::AdMob::admob(); }
+platform::IAd* MainIOS::iad() const {
+    return platform::IAd::iAd();
+}
+platform::AdMob* MainIOS::admob() const {
+    return platform::AdMob::admob();
+}
 
 void MainIOS::setupIAD() {
     platform::IAd::create();
@@ -446,7 +479,8 @@ void MainIOS::setupIAD() {
     using platform::IAd;
     listen(client, IAd::INTERSTITIAL_LOADED, platform::EventListener::bind<&MainIOS::onIadLoaded>(this));
     listen(client, IAd::INTERSTITIAL_FAILED, platform::EventListener::bind<&MainIOS::onIadFailed>(this));
-    listen(client, IAd::INTERSTITIAL_DISMISSED, platform::EventListener::bind<&MainIOS::onIadDismissed>(this));
+    listen(client, IAd::INTERSTITIAL_DISMISSED,
+           platform::EventListener::bind<&MainIOS::onIadDismissed>(this));
 }
 
 void MainIOS::setupAdmob() {
@@ -454,9 +488,12 @@ void MainIOS::setupAdmob() {
     using platform::AdMobEvent;
     const nlohmann::json keys = adkeys();
     AdMob::init(keys["android"]["admob"]["banner"], keys["ios"]["admob"]["banner"]);
-    listen(AdMob::admob(), AdMobEvent::RECEIVED_AD, platform::EventListener::bind<&MainIOS::onAdmobReceived>(this));
-    listen(AdMob::admob(), AdMobEvent::FAILED_TO_RECEIVE_AD, platform::EventListener::bind<&MainIOS::onAdmobFailed>(this));
-    listen(AdMob::admob(), AdMobEvent::SCREEN_DISMISSED, platform::EventListener::bind<&MainIOS::onAdmobDismissed>(this));
+    listen(AdMob::admob(), AdMobEvent::RECEIVED_AD,
+           platform::EventListener::bind<&MainIOS::onAdmobReceived>(this));
+    listen(AdMob::admob(), AdMobEvent::FAILED_TO_RECEIVE_AD,
+           platform::EventListener::bind<&MainIOS::onAdmobFailed>(this));
+    listen(AdMob::admob(), AdMobEvent::SCREEN_DISMISSED,
+           platform::EventListener::bind<&MainIOS::onAdmobDismissed>(this));
 }
 
 void MainIOS::setupFBAN() {
@@ -468,7 +505,8 @@ void MainIOS::setupFBAN() {
     listen(mFbInterstitial.get(), FPAdEvent::DID_LOAD, L::bind<&MainIOS::onFbInterstitialLoaded>(this));
     listen(mFbInterstitial.get(), FPAdEvent::DID_FAIL, L::bind<&MainIOS::onFbInterstitialFailed>(this));
     listen(mFbInterstitial.get(), FPAdEvent::DID_CLOSE, L::bind<&MainIOS::onFbInterstitialClosed>(this));
-    mFbBanner = make<platform::FPBannerAd>(keys["ios"]["fb"]["banner"], platform::FPBannerSize::height50Banner);
+    mFbBanner =
+        make<platform::FPBannerAd>(keys["ios"]["fb"]["banner"], platform::FPBannerSize::height50Banner);
     mFbBanner->ui.view->setHidden(true);
     listen(mFbBanner.get(), FPAdEvent::DID_LOAD, L::bind<&MainIOS::onFbBannerLoaded>(this));
     listen(mFbBanner.get(), FPAdEvent::DID_FAIL, L::bind<&MainIOS::onFbBannerFailed>(this));
@@ -552,7 +590,9 @@ void MainIOS::hideBanner() {
     mFbBanner->ui.view->setHidden(true);
 }
 
-void MainIOS::onFbInterstitialLoaded() { log("fb interstitial loaded"); }
+void MainIOS::onFbInterstitialLoaded() {
+    log("fb interstitial loaded");
+}
 
 void MainIOS::onFbInterstitialFailed(platform::FPAdEvent& e) {
     log("fb interstitial wasnt loaded:", e.error().description);

@@ -30,8 +30,10 @@ bool isLandingSound(const std::string& name) {
 
 json flagsOf(const Tile& tile) {
     json flags = json::array();
-    const std::pair<const char*, bool> all[] = {{"solid", tile.solid},   {"reverse", tile.reverse},
-                                                {"fast", tile.fast},     {"expander", tile.expander},
+    const std::pair<const char*, bool> all[] = {{"solid", tile.solid},
+                                                {"reverse", tile.reverse},
+                                                {"fast", tile.fast},
+                                                {"expander", tile.expander},
                                                 {"slow", tile.slow}};
     for (const auto& [name, set] : all)
         if (set) flags.push_back(name);

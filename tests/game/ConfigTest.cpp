@@ -19,7 +19,8 @@ class ConfigTest : public testing::Test {
 protected:
     void SetUp() override { Config::restoreDefaults(); }
     void TearDown() override {
-        for (const std::string& variable : mVariables) unsetenv(variable.c_str());
+        for (const std::string& variable : mVariables)
+            unsetenv(variable.c_str());
         Config::restoreDefaults();
         std::filesystem::remove(path());
     }
@@ -51,13 +52,15 @@ TEST_F(ConfigTest, DefaultsReachNoServerAndHaveTheShapesTheServicesExpect) {
         const std::string& id = Config::get(key);
         ASSERT_EQ(id.size(), 38u) << id;
         EXPECT_EQ(id.rfind("ca-app-pub-", 0), 0u) << id;
-        EXPECT_TRUE(allOf(id.substr(11, 16), "0123456789") && id[27] == '/' && allOf(id.substr(28), "0123456789"));
+        EXPECT_TRUE(allOf(id.substr(11, 16), "0123456789") && id[27] == '/' &&
+                    allOf(id.substr(28), "0123456789"));
     }
-    for (Key key :
-         {Key::AdAndroidFbBanner, Key::AdAndroidFbInterstitial, Key::AdIosFbBanner, Key::AdIosFbInterstitial}) {
+    for (Key key : {Key::AdAndroidFbBanner, Key::AdAndroidFbInterstitial, Key::AdIosFbBanner,
+                    Key::AdIosFbInterstitial}) {
         const std::string& id = Config::get(key);
         ASSERT_EQ(id.size(), 31u) << id;
-        EXPECT_TRUE(allOf(id.substr(0, 15), "0123456789") && id[15] == '_' && allOf(id.substr(16), "0123456789"));
+        EXPECT_TRUE(allOf(id.substr(0, 15), "0123456789") && id[15] == '_' &&
+                    allOf(id.substr(16), "0123456789"));
     }
     EXPECT_EQ(Config::get(Key::AdTestDevice).size(), 40u);
     EXPECT_TRUE(allOf(Config::get(Key::AdTestDevice), "0123456789abcdef"));

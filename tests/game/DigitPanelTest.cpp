@@ -29,7 +29,7 @@ std::set<Cell> cells(const DigitPanel& panel) {
 
 TEST_F(GameFixture, EachDigitLaysOneTilePerLitCell) {
     start();
-    const std::pair<unsigned, int> counts[] = {{0, 12}, {1, 5}, {2, 11}, {3, 11}, {4, 9}, {5, 11},
+    const std::pair<unsigned, int> counts[] = {{0, 12}, {1, 5}, {2, 11}, {3, 11}, {4, 9},   {5, 11},
                                                {6, 12}, {7, 7}, {8, 13}, {9, 12}, {10, 17}, {188, 31}};
     for (const auto& [number, count] : counts) {
         auto panel = platform::make<DigitPanel>();

@@ -37,7 +37,7 @@ protected:
     }
 
     // Lands on the next tile, made `flag`'s kind (or plain), and lets the landing's tweens end.
-    Tile& land(bool Tile::* flag = nullptr) {
+    Tile& land(bool Tile::*flag = nullptr) {
         Tile& tile = nextPlainTile();
         if (flag) tile.*flag = true;
         overNextTile();
@@ -121,9 +121,9 @@ TEST_F(DuetFixture, ALandingSwapsRolesScoresAndPlaysTheSoundOfTheFirstFlag) {
     zolvane::Game& g = startRun(0);
     platform::SoundPlayCapture sounds;
     const std::pair<bool Tile::*, platform::Ref<platform::Sound>*> cases[] = {
-        {nullptr, &zolvane::R::stepSound},       {&Tile::solid, &zolvane::R::solidSound},
+        {nullptr, &zolvane::R::stepSound},           {&Tile::solid, &zolvane::R::solidSound},
         {&Tile::reverse, &zolvane::R::reverseSound}, {&Tile::fast, &zolvane::R::fastSound},
-        {&Tile::expander, &zolvane::R::jumpSound}, {&Tile::slow, &zolvane::R::slowSound},
+        {&Tile::expander, &zolvane::R::jumpSound},   {&Tile::slow, &zolvane::R::slowSound},
     };
     int score = 0;
     for (const auto& [flag, sound] : cases) {
@@ -156,7 +156,7 @@ TEST_F(DuetFixture, ReverseTilesFlipTheSpinAndExpandersWidenTheCircle) {
     EXPECT_EQ(duet().dir, 1);
 
     const double radii[] = {64, 64, 32};
-    bool Tile::* flags[] = {&Tile::expander, &Tile::expander, nullptr};
+    bool Tile::*flags[] = {&Tile::expander, &Tile::expander, nullptr};
     EXPECT_EQ(duet().radius(), 32);
     for (int i = 0; i < 3; ++i) {
         land(flags[i]);

@@ -74,8 +74,9 @@ protected:
 
     zolvane::Game& start() {
         nativeStage = platform::make<platform::Stage>(shell.fullWidth, shell.fullHeight);
-        engineObject = platform::make<engine::Engine>(engine::Engine::rootClass<zolvane::Game>("Game"), nativeStage,
-                                                      platform::Rectangle(0, 0, shell.fullWidth, shell.fullHeight));
+        engineObject =
+            platform::make<engine::Engine>(engine::Engine::rootClass<zolvane::Game>("Game"), nativeStage,
+                                           platform::Rectangle(0, 0, shell.fullWidth, shell.fullHeight));
         engineObject->stage()->setStageWidth(shell.width);
         engineObject->stage()->setStageHeight(shell.height);
         shell.engineObject = engineObject.get();
@@ -101,9 +102,11 @@ protected:
 
     // A touch of the native stage at a point of the game's stage, pressed for one frame.
     void tap(double x, double y) {
-        nativeStage->deliverEvent(platform::make<platform::MouseEvent>(platform::MouseEvent::MOUSE_DOWN, x, y, true));
+        nativeStage->deliverEvent(
+            platform::make<platform::MouseEvent>(platform::MouseEvent::MOUSE_DOWN, x, y, true));
         platform::MainLoop::instance().advanceFrame();
-        nativeStage->deliverEvent(platform::make<platform::MouseEvent>(platform::MouseEvent::MOUSE_UP, x, y, false));
+        nativeStage->deliverEvent(
+            platform::make<platform::MouseEvent>(platform::MouseEvent::MOUSE_UP, x, y, false));
         platform::MainLoop::instance().advanceFrame();
     }
 

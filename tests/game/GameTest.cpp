@@ -22,8 +22,8 @@ using nlohmann::json;
 using platform::SoundMixer;
 using testing_support::GameFixture;
 
-const json kFirstRecord{{"best", 0},         {"best_dark", 0}, {"plays", 0},
-                        {"launches", 1},     {"steps", 0},     {"skipped", 0},
+const json kFirstRecord{{"best", 0},         {"best_dark", 0},   {"plays", 0},
+                        {"launches", 1},     {"steps", 0},       {"skipped", 0},
                         {"nextUnlockAt", 0}, {"banner_freq", 4}, {"unlocked_patterns", json::array()}};
 
 bool logged(const platform::LogCapture& log, const std::string& part) {
@@ -65,11 +65,13 @@ TEST_F(GameFixture, TheLiveRecordIsTheSavedOne) {
 }
 
 TEST_F(GameFixture, AStoredRecordIsCompletedAndCountsTheLaunch) {
-    writeRecord(R"({"stats": {"best": 12, "plays": 3, "launches": 4, "banner_freq": 6, "unlocked_patterns": ["abyss"]},
+    writeRecord(
+        R"({"stats": {"best": 12, "plays": 3, "launches": 4, "banner_freq": 6, "unlocked_patterns": ["abyss"]},
                     "muted": true, "crosspromo": {"7": 2}})");
     zolvane::Game& g = start();
     json expected = kFirstRecord;
-    expected.update(json{{"best", 12}, {"plays", 3}, {"launches", 5}, {"banner_freq", 6}, {"unlocked_patterns", {"abyss"}}});
+    expected.update(json{
+        {"best", 12}, {"plays", 3}, {"launches", 5}, {"banner_freq", 6}, {"unlocked_patterns", {"abyss"}}});
     EXPECT_EQ(g.stats(), expected);
     EXPECT_TRUE(g.muted);
     EXPECT_EQ(SoundMixer::soundTransform()->volume(), 0);

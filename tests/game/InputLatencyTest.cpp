@@ -24,12 +24,14 @@ TEST_F(GameFixture, ALandingIsPresentedInTheFirstFrameAfterTheTap) {
     zolvane::Random::seed(51);
     zolvane::Game& g = startRun(0);
     platform::Context3D& context = *engineObject->context();
-    const platform::Ref<platform::BitmapData> before = engineObject->stage()->drawToBitmapData(nullptr, false);
+    const platform::Ref<platform::BitmapData> before =
+        engineObject->stage()->drawToBitmapData(nullptr, false);
     const zolvane::Tile* stand = g.world->duet->lastStand.get();
     ASSERT_TRUE(overNextTile());
 
     context.setRecording(true);
-    nativeStage->deliverEvent(platform::make<platform::MouseEvent>(platform::MouseEvent::MOUSE_DOWN, 160, 240, true));
+    nativeStage->deliverEvent(
+        platform::make<platform::MouseEvent>(platform::MouseEvent::MOUSE_DOWN, 160, 240, true));
     int frames = 0;
     bool shown = false;
     while (!shown && frames < 5) {

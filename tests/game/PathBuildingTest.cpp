@@ -25,7 +25,9 @@ using zolvane::World;
 using Lines = std::vector<std::string>;
 
 // The draw that picks pattern k of the table.
-double pick(int k) { return (k + 0.5) / 52; }
+double pick(int k) {
+    return (k + 0.5) / 52;
+}
 
 // A started game with its map built from a fixed seed.
 class PathFixture : public GameFixture {
@@ -148,7 +150,11 @@ TEST_F(PathFixture, DecorationsTakeTheirNamesAndPivotsFromTheDraws) {
     } cases[] = {
         {"small draw: one big piece", 0, {0.2, 0}, nullptr, "decor_big_1"},
         {"small draw, top name", 0, {0.2, 0.9999999}, nullptr, "decor_big_11"},
-        {"just above 0.2: ground and plant", 0, {std::nextafter(0.2, 1.0), 0, 0}, "decor_found_full_1", "decor_1"},
+        {"just above 0.2: ground and plant",
+         0,
+         {std::nextafter(0.2, 1.0), 0, 0},
+         "decor_found_full_1",
+         "decor_1"},
         {"top names", 0, {0.9999999, 0.9999999, 0.9999999}, "decor_found_full_3", "decor_9"},
         {"dark, lowest", 1, {0}, nullptr, "decor_m_1"},
         {"dark, highest", 1, {0.9999999}, nullptr, "decor_m_7"},
@@ -241,7 +247,8 @@ TEST_F(PathFixture, UnlocksComeOnceEachInTableOrderWithTheNextThreshold) {
     stats["best"] = 35;
     const std::vector<zolvane::UnlockRecord> first = world().checkForUnlocks();
     ASSERT_EQ(first.size(), 3u);
-    const zolvane::UnlockRecord expected[] = {{"reactor", 23, 20}, {"guilotines", 24, 30}, {"relax road", 25, 40}};
+    const zolvane::UnlockRecord expected[] = {
+        {"reactor", 23, 20}, {"guilotines", 24, 30}, {"relax road", 25, 40}};
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(first[i].id, expected[i].id);
         EXPECT_EQ(first[i].index, expected[i].index);

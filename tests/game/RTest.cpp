@@ -19,10 +19,17 @@ TEST(R, PointInTriangleCountsTheOutlineAndNeedsClockwiseCorners) {
         bool inside;
     };
     const Case cases[] = {
-        {"inside", {2, 2}, true},          {"corner A", A, true},          {"corner B", B, true},
-        {"corner C", C, true},             {"on an edge", {5, 0}, true},   {"on the long edge", {5, 5}, true},
-        {"beyond the long edge", {6, 6}, false}, {"left of it", {-1, 2}, false}, {"above it", {3, -0.5}, false},
-        {"x not a number", {NAN, 2}, false}, {"y not a number", {2, NAN}, false},
+        {"inside", {2, 2}, true},
+        {"corner A", A, true},
+        {"corner B", B, true},
+        {"corner C", C, true},
+        {"on an edge", {5, 0}, true},
+        {"on the long edge", {5, 5}, true},
+        {"beyond the long edge", {6, 6}, false},
+        {"left of it", {-1, 2}, false},
+        {"above it", {3, -0.5}, false},
+        {"x not a number", {NAN, 2}, false},
+        {"y not a number", {2, NAN}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -36,8 +43,8 @@ TEST(R, DistIsEuclidean) {
     struct Case {
         double x1, y1, x2, y2, expected;
     };
-    for (const Case& c : {Case{3, 4, 0, 0, 5}, Case{0, 0, 3, 4, 5}, Case{1, 1, 1, 1, 0}, Case{-1, -1, 2, 3, 5},
-                          Case{0, 0, 1, 1, std::sqrt(2.0)}}) {
+    for (const Case& c : {Case{3, 4, 0, 0, 5}, Case{0, 0, 3, 4, 5}, Case{1, 1, 1, 1, 0},
+                          Case{-1, -1, 2, 3, 5}, Case{0, 0, 1, 1, std::sqrt(2.0)}}) {
         EXPECT_EQ(R::dist(c.x1, c.y1, c.x2, c.y2), c.expected);
     }
 }

@@ -291,7 +291,8 @@ TEST_F(RunFixture, OnlyABeganTouchDuringARunSteps) {
     zolvane::Game& g = play();
     engine::TextField& hint = *g.toolbar->tapAnywhere;
     // Hovering is a touch too, but not a tap.
-    nativeStage->deliverEvent(platform::make<platform::MouseEvent>(platform::MouseEvent::MOUSE_MOVE, 100, 100, false));
+    nativeStage->deliverEvent(
+        platform::make<platform::MouseEvent>(platform::MouseEvent::MOUSE_MOVE, 100, 100, false));
     platform::MainLoop::instance().advanceFrame();
     EXPECT_EQ(hint.alpha(), 1);
     for (unsigned mode : {0u, 2u, 5u}) {

@@ -18,8 +18,9 @@ TEST(StatsRecord, CompletionTellsMissingFromFalsyAndMendsWrongKinds) {
         // Whether a line is logged about a field of the wrong kind.
         bool logged;
     };
-    const json full{{"best", 5},    {"best_dark", 2}, {"plays", 9},         {"launches", 3},           {"steps", 40},
-                    {"skipped", 0}, {"nextUnlockAt", 0}, {"unlocked_patterns", {"a"}}, {"banner_freq", 6}};
+    const json full{{"best", 5},       {"best_dark", 2}, {"plays", 9},        {"launches", 3},
+                    {"steps", 40},     {"skipped", 0},   {"nextUnlockAt", 0}, {"unlocked_patterns", {"a"}},
+                    {"banner_freq", 6}};
     auto with = [&](json changes) {
         json record = full;
         for (auto& [key, value] : changes.items())
@@ -33,26 +34,34 @@ TEST(StatsRecord, CompletionTellsMissingFromFalsyAndMendsWrongKinds) {
         return record;
     };
     const Case cases[] = {
-        {"first start", json::object(),
-         {{"best", 0}, {"best_dark", 0}, {"plays", 0}, {"launches", 0}, {"steps", 0}, {"skipped", 0},
-          {"nextUnlockAt", 0}, {"unlocked_patterns", json::array()}, {"banner_freq", 4}},
+        {"first start",
+         json::object(),
+         {{"best", 0},
+          {"best_dark", 0},
+          {"plays", 0},
+          {"launches", 0},
+          {"steps", 0},
+          {"skipped", 0},
+          {"nextUnlockAt", 0},
+          {"unlocked_patterns", json::array()},
+          {"banner_freq", 4}},
          false},
         {"present fields stay", full, full, false},
         {"missing banner_freq and best_dark", without({"banner_freq", "best_dark"}),
          with({{"banner_freq", 4}, {"best_dark", 0}}), false},
         {"banner_freq 0", with({{"banner_freq", 0}}), with({{"banner_freq", 4}}), false},
         {"banner_freq empty text", with({{"banner_freq", ""}}), with({{"banner_freq", 4}}), false},
-        {"unlocked_patterns null", with({{"unlocked_patterns", nullptr}}), with({{"unlocked_patterns", json::array()}}),
-         false},
-        {"numeric texts", with({{"best", "12"}, {"banner_freq", " 3 "}}), with({{"best", 12}, {"banner_freq", 3}}),
-         true},
+        {"unlocked_patterns null", with({{"unlocked_patterns", nullptr}}),
+         with({{"unlocked_patterns", json::array()}}), false},
+        {"numeric texts", with({{"best", "12"}, {"banner_freq", " 3 "}}),
+         with({{"best", 12}, {"banner_freq", 3}}), true},
         {"best of the wrong kind", with({{"best", true}}), with({{"best", 0}}), true},
         {"best null", with({{"best", nullptr}}), with({{"best", 0}}), true},
         {"a text that is no number", with({{"plays", "many"}, {"banner_freq", "often"}}),
          with({{"plays", 0}, {"banner_freq", 4}}), true},
         {"a list for a number", with({{"steps", {1, 2}}}), with({{"steps", 0}}), true},
-        {"unlocked_patterns not a list", with({{"unlocked_patterns", 5}}), with({{"unlocked_patterns", json::array()}}),
-         true},
+        {"unlocked_patterns not a list", with({{"unlocked_patterns", 5}}),
+         with({{"unlocked_patterns", json::array()}}), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,9 +90,17 @@ TEST(StatsRecord, ValuesReadAsTheRuntimeComparesThem) {
         bool truthy;
     };
     const Case cases[] = {
-        {7, 7, true},           {0, 0, false},           {-2.5, -2.5, true}, {"12", 12, true},
-        {"", 0, false},         {"x", NAN, true},        {true, 1, true},    {false, 0, false},
-        {nullptr, 0, false},    {json::array(), NAN, true}, {json::object(), NAN, true},
+        {7, 7, true},
+        {0, 0, false},
+        {-2.5, -2.5, true},
+        {"12", 12, true},
+        {"", 0, false},
+        {"x", NAN, true},
+        {true, 1, true},
+        {false, 0, false},
+        {nullptr, 0, false},
+        {json::array(), NAN, true},
+        {json::object(), NAN, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value.dump());

@@ -47,12 +47,23 @@ TEST_F(GameFixture, TheLandingTestCoversTheTileWithALittleMargin) {
         double dx, dy;
         bool inside;
     } cases[] = {
-        {Face::Top, 0, 0, true},       {Face::Top, 30, 0, true},      {Face::Top, 0, 18, true},
-        {Face::Top, -30.9375, 0, true}, {Face::Top, 31, 0, false},    {Face::Top, 0, 19, false},
-        {Face::Top, 0, -19, false},    {Face::Top, 15.5, 9.1, false}, {Face::Left, 0, 0, true},
-        {Face::Left, 0, 18, true},     {Face::Left, 0, 20, false},    {Face::Left, 15.46875, 27, true},
-        {Face::Left, 16, 0, false},    {Face::Right, 0, 18, true},    {Face::Right, 0, 20, false},
-        {Face::Right, 15.46875, -27, true}, {Face::Right, -15.46875, -27, false},
+        {Face::Top, 0, 0, true},
+        {Face::Top, 30, 0, true},
+        {Face::Top, 0, 18, true},
+        {Face::Top, -30.9375, 0, true},
+        {Face::Top, 31, 0, false},
+        {Face::Top, 0, 19, false},
+        {Face::Top, 0, -19, false},
+        {Face::Top, 15.5, 9.1, false},
+        {Face::Left, 0, 0, true},
+        {Face::Left, 0, 18, true},
+        {Face::Left, 0, 20, false},
+        {Face::Left, 15.46875, 27, true},
+        {Face::Left, 16, 0, false},
+        {Face::Right, 0, 18, true},
+        {Face::Right, 0, 20, false},
+        {Face::Right, 15.46875, -27, true},
+        {Face::Right, -15.46875, -27, false},
     };
     for (const Case& c : cases) {
         auto tile = platform::make<Tile>(1, c.face);

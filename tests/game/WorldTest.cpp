@@ -57,7 +57,8 @@ TEST_F(WorldFixture, BackgroundsCycleThroughEighteenInClassicAndTwoInDark) {
     runFor(0.6);
     struct Case {
         unsigned playmode, asset, number;
-    } cases[] = {{0, 0, 1}, {0, 1, 2}, {0, 17, 18}, {0, 18, 1}, {0, 37, 2}, {1, 0, 19}, {1, 1, 20}, {1, 2, 19}};
+    } cases[] = {{0, 0, 1},  {0, 1, 2},  {0, 17, 18}, {0, 18, 1},
+                 {0, 37, 2}, {1, 0, 19}, {1, 1, 20},  {1, 2, 19}};
     for (const Case& c : cases) {
         g.playmode = c.playmode;
         const platform::Ref<engine::Image> old = world().bg;

@@ -58,9 +58,9 @@ TEST_F(AdNetworksTest, WithoutANetworkEveryLoadFails) {
     auto banner = platform::make<platform::FPBannerAd>("p1", platform::FPBannerSize::height50Banner);
     auto interstitial = platform::make<platform::FPInterstitialAd>("p2");
     std::string reason;
-    interstitial->addEventListener(FPAdEvent::DID_FAIL, platform::EventListener::keyed(&reason, [&](FPAdEvent& e) {
-                                       reason = e.error().description;
-                                   }));
+    interstitial->addEventListener(
+        FPAdEvent::DID_FAIL,
+        platform::EventListener::keyed(&reason, [&](FPAdEvent& e) { reason = e.error().description; }));
     hear(*banner, {FPAdEvent::DID_LOAD, FPAdEvent::DID_FAIL});
     AdMob::init("a", "b");
     hear(*AdMob::admob(), {AdMobEvent::RECEIVED_AD, AdMobEvent::FAILED_TO_RECEIVE_AD});
@@ -73,7 +73,8 @@ TEST_F(AdNetworksTest, WithoutANetworkEveryLoadFails) {
     AdMob::loadInterstitial("a", false, "b");
     platform::IAd::iAd()->loadInterstitial(false);
     runPending();
-    EXPECT_EQ(heard, (Lines{"didFail", "FAILED_TO_RECEIVE_AD", "FAILED_TO_RECEIVE_AD", "iadInterstitialAdFailed"}));
+    EXPECT_EQ(heard,
+              (Lines{"didFail", "FAILED_TO_RECEIVE_AD", "FAILED_TO_RECEIVE_AD", "iadInterstitialAdFailed"}));
     EXPECT_EQ(reason, "The Internet connection appears to be offline.");
     EXPECT_FALSE(interstitial->isAdValid());
     EXPECT_FALSE(AdMob::isInterstitialReady());
@@ -88,7 +89,8 @@ TEST_F(AdNetworksTest, AdMobsBannerCanOnlyBeShownOrHiddenOnceItExists) {
     }
     AdMob::init("a", "b");
     std::vector<bool> interstitial;
-    AdMob::addEventListener(AdMobEvent::RECEIVED_AD, platform::EventListener::keyed(&interstitial, [&](AdMobEvent& e) {
+    AdMob::addEventListener(AdMobEvent::RECEIVED_AD,
+                            platform::EventListener::keyed(&interstitial, [&](AdMobEvent& e) {
                                 interstitial.push_back(e.isInterstitial());
                             }));
     // A banner made again drops the first one's answer.
@@ -115,7 +117,8 @@ TEST_F(AdNetworksTest, AnInterstitialTakesTheScreenUntilItsCloseButton) {
     using platform::MouseEvent;
     Lines gameSaw;
     for (const char* type : {MouseEvent::MOUSE_DOWN, MouseEvent::MOUSE_UP})
-        stage->addEventListener(type, platform::EventListener::keyed(&gameSaw, [&gameSaw](platform::Event& e) {
+        stage->addEventListener(type,
+                                platform::EventListener::keyed(&gameSaw, [&gameSaw](platform::Event& e) {
                                     gameSaw.push_back(e.type());
                                 }));
 

@@ -19,7 +19,8 @@ using platform::Rectangle;
 platform::Ref<BitmapData> numbered(int width, int height) {
     auto bitmap = make<BitmapData>(width, height, true, 0);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) bitmap->setPixel32(x, y, 0xFF000000u | uint32_t(x) << 16 | uint32_t(y) << 8);
+        for (int x = 0; x < width; ++x)
+            bitmap->setPixel32(x, y, 0xFF000000u | uint32_t(x) << 16 | uint32_t(y) << 8);
     return bitmap;
 }
 
@@ -138,7 +139,8 @@ TEST(BitmapData, CopyPixelsWithAlphaBitmapAndOverlappingSelfCopy) {
 
     auto strip = numbered(5, 1);
     strip->copyPixels(*strip, {0, 0, 4, 1}, {1, 0});
-    for (int x = 1; x < 5; ++x) EXPECT_EQ(strip->getPixel32(x, 0), 0xFF000000u | uint32_t(x - 1) << 16);
+    for (int x = 1; x < 5; ++x)
+        EXPECT_EQ(strip->getPixel32(x, 0), 0xFF000000u | uint32_t(x - 1) << 16);
 }
 
 TEST(BitmapData, DrawMapsThroughTheMatrix) {
@@ -193,7 +195,8 @@ TEST(BitmapData, PixelBytesRoundTripAndShortDataIsRefused) {
     source->setPixel32(2, 1, 0x40FF8000);
     std::vector<uint8_t> bytes = source->getPixels({1, 0, 5, 5});
     ASSERT_EQ(bytes.size(), 2u * 2 * 4);
-    EXPECT_EQ((std::vector<uint8_t>(bytes.end() - 4, bytes.end())), (std::vector<uint8_t>{0x40, 0xFF, 0x80, 0x00}));
+    EXPECT_EQ((std::vector<uint8_t>(bytes.end() - 4, bytes.end())),
+              (std::vector<uint8_t>{0x40, 0xFF, 0x80, 0x00}));
 
     BitmapData target(3, 2, true, 0);
     target.setPixels({0, 0, 2, 2}, bytes);

@@ -9,7 +9,9 @@ namespace {
 
 using platform::ByteArray;
 
-std::vector<uint8_t> bytesOf(const ByteArray& bytes) { return {bytes.data(), bytes.data() + bytes.length()}; }
+std::vector<uint8_t> bytesOf(const ByteArray& bytes) {
+    return {bytes.data(), bytes.data() + bytes.length()};
+}
 
 TEST(ByteArray, WritesLowBitsLittleEndianAndAdvances) {
     ByteArray bytes;

@@ -12,9 +12,17 @@ using platform::CanOpenUrl;
 
 TEST(CanOpenUrl, OnlyAWellFormedSchemeIsAsked) {
     const std::pair<const char*, const char*> cases[] = {
-        {"name://", "name"},        {"Quelm://open", "Quelm"}, {"a.b+c-d://", "a.b+c-d"}, {"fb123://", "fb123"},
-        {"://", ""},                {"name", ""},              {"1name://", ""},          {"na me://", ""},
-        {"name;rm -rf ~://", ""},   {"../x://", ""},           {"", ""},
+        {"name://", "name"},
+        {"Quelm://open", "Quelm"},
+        {"a.b+c-d://", "a.b+c-d"},
+        {"fb123://", "fb123"},
+        {"://", ""},
+        {"name", ""},
+        {"1name://", ""},
+        {"na me://", ""},
+        {"name;rm -rf ~://", ""},
+        {"../x://", ""},
+        {"", ""},
     };
     for (const auto& [url, scheme] : cases) {
         SCOPED_TRACE(url);
@@ -42,7 +50,9 @@ protected:
         fs::create_directories(folder / "bin");
         const fs::path program = folder / "bin" / "xdg-mime";
         std::ofstream(program) << "#!/bin/sh\n"
-                                  "echo \"$@\" >> \"" << (folder / "asked.txt").string() << "\"\n"
+                                  "echo \"$@\" >> \""
+                               << (folder / "asked.txt").string()
+                               << "\"\n"
                                   "[ \"$3\" = x-scheme-handler/known ] && echo known.desktop\n"
                                   "exit 0\n";
         chmod(program.c_str(), 0755);

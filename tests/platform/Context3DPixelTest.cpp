@@ -39,7 +39,8 @@ TEST_F(GpuTest, ScissoredQuadColoursOnlyItsRectangleAndClearIgnoresTheScissor) {
 TEST_F(GpuTest, AScissorReachingPastTheIntRangeStillCoversTheTarget) {
     auto& c = context();
     auto p = program(kColorVertex, kColorFragment);
-    for (const Rectangle& scissor : {Rectangle(0, 0, 2147483648.0, 1e20), Rectangle(-1e20, -3e9, 2e20, 6e9)}) {
+    for (const Rectangle& scissor :
+         {Rectangle(0, 0, 2147483648.0, 1e20), Rectangle(-1e20, -3e9, 2e20, 6e9)}) {
         c.clear(0, 0, 0, 1);
         c.setScissorRectangle(scissor);
         draw(quad(0, 0, kSize, kSize), p.get());
@@ -125,7 +126,8 @@ TEST_F(GpuTest, CompressedDataUploadsEveryLevelTopRowFirst) {
     // An 8 x 8 texture whose top row is red, the rest blue; the smaller levels are all green.
     std::vector<platform::Ref<BitmapData>> levels{make<BitmapData>(8, 8, true, 0xff0000ff)};
     levels[0]->fillRect(Rectangle(0, 0, 8, 1), 0xffff0000);
-    for (int size = 4; size >= 1; size /= 2) levels.push_back(make<BitmapData>(size, size, true, 0xff00ff00));
+    for (int size = 4; size >= 1; size /= 2)
+        levels.push_back(make<BitmapData>(size, size, true, 0xff00ff00));
 
     for (const Format format : {Format::Bgra, Format::Dxt1}) {
         SCOPED_TRACE(platform::CompressedTextureData::formatName(format));
@@ -148,7 +150,8 @@ TEST_F(GpuTest, AsyncCompressedUploadAnnouncesTextureReadyAfterTheCall) {
     auto& c = context();
     std::vector<platform::Ref<BitmapData>> levels{make<BitmapData>(2, 2, true, 0xffffffff),
                                                   make<BitmapData>(1, 1, true, 0xffffffff)};
-    const auto data = platform::CompressedTextureData::encode(levels, platform::CompressedTextureData::Format::Bgra);
+    const auto data =
+        platform::CompressedTextureData::encode(levels, platform::CompressedTextureData::Format::Bgra);
     auto texture = c.createTexture(2, 2, "bgra", false);
     int ready = 0;
     texture->addEventListener("textureReady", platform::EventListener::keyed(&ready, [&ready] { ++ready; }));

@@ -151,13 +151,13 @@ INSTANTIATE_TEST_SUITE_P(
                        c.setVertexBufferAt(0, v.get(), 0, "float2");
                    },
                    "Context3D.setVertexBufferAt: the VertexBuffer3D was disposed"},
-        MisuseCase{
-            "TruncatedCompressedData",
-            [](Context3D& c) {
-                c.createTexture(4, 4, "compressed", false)
-                    ->uploadCompressedTextureFromByteArray(platform::ByteArray{'A', 'T', 'F'}, 0);
-            },
-            "Texture.uploadCompressedTextureFromByteArray: Invalid compressed texture data: the header takes 10 bytes, only 3 are there"}),
+        MisuseCase{"TruncatedCompressedData",
+                   [](Context3D& c) {
+                       c.createTexture(4, 4, "compressed", false)
+                           ->uploadCompressedTextureFromByteArray(platform::ByteArray{'A', 'T', 'F'}, 0);
+                   },
+                   "Texture.uploadCompressedTextureFromByteArray: Invalid compressed texture data: the "
+                   "header takes 10 bytes, only 3 are there"}),
     [](const testing::TestParamInfo<MisuseCase>& row) { return std::string(row.param.name); });
 
 TEST_F(GpuTest, ARefusedUploadKeepsTheProgramThatWorked) {

@@ -8,8 +8,8 @@
 
 #include <cmath>
 #include <iterator>
-#include <random>
 #include <numbers>
+#include <random>
 
 namespace {
 
@@ -25,12 +25,15 @@ using platform::Ref;
 using platform::Shape;
 using platform::Sprite;
 
-uint32_t alphaAt(const BitmapData& bitmap, int x, int y) { return bitmap.data()[y * bitmap.width() + x] >> 24; }
+uint32_t alphaAt(const BitmapData& bitmap, int x, int y) {
+    return bitmap.data()[y * bitmap.width() + x] >> 24;
+}
 
 // The total coverage of a bitmap in pixels: the sum of its alphas over 255.
 double ink(const BitmapData& bitmap) {
     double sum = 0;
-    for (int i = 0; i < bitmap.width() * bitmap.height(); ++i) sum += (bitmap.data()[i] >> 24) / 255.0;
+    for (int i = 0; i < bitmap.width() * bitmap.height(); ++i)
+        sum += (bitmap.data()[i] >> 24) / 255.0;
     return sum;
 }
 
@@ -65,7 +68,7 @@ TEST(Shape, CircleCoversItsAreaAndLeavesTheRestAlone) {
     auto shape = make<Shape>();
     shape->graphics().beginFill(0xFFFFFF);
     shape->graphics().drawCircle(20, 20, 12);
-    bitmap.draw(*shape);  // An open fill shows as if ended.
+    bitmap.draw(*shape); // An open fill shows as if ended.
     EXPECT_NEAR(ink(bitmap), std::numbers::pi * 144, 2.0);
     EXPECT_EQ(bitmap.getPixel32(20, 20), 0xFFFFFFFFu);
     EXPECT_EQ(alphaAt(bitmap, 20, 6), 0u);
@@ -120,8 +123,8 @@ TEST(Shape, TouchMarkerCirclesAtDoubleScale) {
     struct Probe {
         int x;
         uint32_t expected;
-    } probes[] = {{32, 0x66FFFFFF}, {42, 0x66FFFFFF}, {55, 0xFFFFFFFF}, {8, 0xFFFFFFFF}, {58, 0x4D000000},
-                  {5, 0x4D000000}, {62, 0}, {1, 0}};
+    } probes[] = {{32, 0x66FFFFFF}, {42, 0x66FFFFFF}, {55, 0xFFFFFFFF}, {8, 0xFFFFFFFF},
+                  {58, 0x4D000000}, {5, 0x4D000000},  {62, 0},          {1, 0}};
     for (const Probe& probe : probes) {
         SCOPED_TRACE(probe.x);
         expectColour(bitmap.getPixel32(probe.x, 32), probe.expected);
@@ -182,7 +185,8 @@ TEST(Shape, BadDrawingInputDrawsNothing) {
 TEST(Shape, ExtremeNumbersNeverBreakDrawing) {
     // Seeded, so that a failure repeats.
     std::mt19937 random(20261212);
-    const double extremes[] = {0, -0.0, 1e-300, -1e-300, 1e300, -1e300, 1e15, -1e15, INFINITY, -INFINITY, NAN, 3.5};
+    const double extremes[] = {0,    -0.0,  1e-300,   -1e-300,   1e300, -1e300,
+                               1e15, -1e15, INFINITY, -INFINITY, NAN,   3.5};
     auto pick = [&] {
         return random() % 2 ? extremes[random() % std::size(extremes)]
                             : std::uniform_real_distribution<double>(-50, 50)(random);
@@ -192,12 +196,24 @@ TEST(Shape, ExtremeNumbersNeverBreakDrawing) {
         auto& g = shape->graphics();
         for (int step = 0; step < 6; ++step) {
             switch (random() % 6) {
-            case 0: g.beginFill(0xFFFFFF, pick()); break;
-            case 1: g.lineStyle(pick(), 0xFF0000, pick()); break;
-            case 2: g.drawRect(pick(), pick(), pick(), pick()); break;
-            case 3: g.drawCircle(pick(), pick(), pick()); break;
-            case 4: g.lineTo(pick(), pick()); break;
-            default: g.endFill(); break;
+            case 0:
+                g.beginFill(0xFFFFFF, pick());
+                break;
+            case 1:
+                g.lineStyle(pick(), 0xFF0000, pick());
+                break;
+            case 2:
+                g.drawRect(pick(), pick(), pick(), pick());
+                break;
+            case 3:
+                g.drawCircle(pick(), pick(), pick());
+                break;
+            case 4:
+                g.lineTo(pick(), pick());
+                break;
+            default:
+                g.endFill();
+                break;
             }
         }
         BitmapData bitmap(16, 16, true, 0);
@@ -245,7 +261,7 @@ TEST(DisplayList, NestedTransformsAndAlphaMultiply) {
     EXPECT_EQ(alphaAt(bitmap, 19, 4), 0u);
     EXPECT_EQ(alphaAt(bitmap, 20, 10), 0u);
     EXPECT_NEAR(ink(bitmap), 24 * 0.25, 0.1);
-    EXPECT_EQ(outer->width(), 4);  // The bounds span 2 * [5, 7).
+    EXPECT_EQ(outer->width(), 4); // The bounds span 2 * [5, 7).
     EXPECT_EQ(inner->concatenatedMatrix(), Matrix(2, 0, 0, 3, 20, 4));
 }
 

@@ -31,7 +31,9 @@ struct Recorder : platform::Object {
         log->push_back(name + ":throw");
         throw platform::Error("listener failed");
     }
-    void onKey(platform::KeyboardEvent& event) { log->push_back(name + ":key " + std::to_string(event.keyCode())); }
+    void onKey(platform::KeyboardEvent& event) {
+        log->push_back(name + ":key " + std::to_string(event.keyCode()));
+    }
     std::vector<std::string>* log;
     std::string name;
     int* alive;
@@ -69,10 +71,10 @@ TEST(EventDispatcher, ListenersRemovedDuringDeliveryAreSkippedAndAddedOnesWait) 
     auto late = EventListener::keyed(&keyAdded, [&] { log.push_back("late"); });
     auto second = EventListener::keyed(&log, [&] { log.push_back("second"); });
     dispatcher->addEventListener("x", EventListener::keyed(&late, [&] {
-        log.push_back("first");
-        dispatcher->removeEventListener("x", second);
-        dispatcher->addEventListener("x", late);
-    }));
+                                     log.push_back("first");
+                                     dispatcher->removeEventListener("x", second);
+                                     dispatcher->addEventListener("x", late);
+                                 }));
     dispatcher->addEventListener("x", second);
     dispatcher->dispatchEvent(make<Event>("x"));
     EXPECT_THAT(log, ElementsAre("first"));

@@ -28,7 +28,8 @@ protected:
         hear(gc, {GameCenterEvent::AUTH_SUCCEEDED, GameCenterErrorEvent::AUTH_FAILED,
                   GameCenterEvent::LEADERBOARD_VIEW_OPENED, GameCenterEvent::LEADERBOARD_VIEW_CLOSED,
                   GameCenterEvent::SCORE_REPORT_SUCCEEDED, GameCenterErrorEvent::SCORE_REPORT_FAILED,
-                  GameCenterEvent::ACHIEVEMENT_REPORT_SUCCEEDED, GameCenterErrorEvent::ACHIEVEMENT_REPORT_FAILED});
+                  GameCenterEvent::ACHIEVEMENT_REPORT_SUCCEEDED,
+                  GameCenterErrorEvent::ACHIEVEMENT_REPORT_FAILED});
         gc.addEventListener(GameCenterErrorEvent::SCORE_REPORT_FAILED,
                             platform::EventListener::keyed(&messages, [this](GameCenterErrorEvent& e) {
                                 messages.push_back(e.message());
@@ -151,8 +152,8 @@ TEST_F(GameCenterTest, AViewTakesTheInputUntilATapOrTheBackKeyClosesIt) {
     gc.reportAchievement("a3", 100);
     runPending();
     int gameSaw = 0;
-    for (const char* type : {platform::MouseEvent::MOUSE_DOWN, platform::MouseEvent::MOUSE_UP,
-                             platform::KeyboardEvent::KEY_UP})
+    for (const char* type :
+         {platform::MouseEvent::MOUSE_DOWN, platform::MouseEvent::MOUSE_UP, platform::KeyboardEvent::KEY_UP})
         stage->addEventListener(type, platform::EventListener::keyed(&gameSaw, [&gameSaw] { ++gameSaw; }));
     auto shows = [](const Lines& texts, const std::string& text) {
         return std::find(texts.begin(), texts.end(), text) != texts.end();

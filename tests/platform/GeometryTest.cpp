@@ -31,7 +31,8 @@ void expectNear(const Vector3D& actual, const Vector3D& expected) {
 
 void expectNearIdentity(const Matrix3D& m) {
     Matrix3D identity;
-    for (std::size_t i = 0; i < 16; ++i) EXPECT_NEAR(m[i], identity[i], 1e-12) << "entry " << i;
+    for (std::size_t i = 0; i < 16; ++i)
+        EXPECT_NEAR(m[i], identity[i], 1e-12) << "entry " << i;
 }
 
 TEST(Point, LengthDistanceAndNormalize) {
@@ -72,8 +73,8 @@ TEST(Rectangle, ContainsLeftAndTopEdgesButNotRightAndBottom) {
         bool inside;
     };
     const Rectangle r(10, 20, 30, 40);
-    const Case cases[] = {{10, 20, true},  {39.999, 59.999, true}, {40, 30, false}, {20, 60, false},
-                          {9.999, 30, false}, {kNaN, 30, false}};
+    const Case cases[] = {{10, 20, true},  {39.999, 59.999, true}, {40, 30, false},
+                          {20, 60, false}, {9.999, 30, false},     {kNaN, 30, false}};
     for (const Case& c : cases) {
         EXPECT_EQ(r.contains(c.x, c.y), c.inside) << c.x << ", " << c.y;
         EXPECT_EQ(r.containsPoint({c.x, c.y}), c.inside) << c.x << ", " << c.y;
@@ -88,7 +89,8 @@ TEST(Rectangle, EmptinessAndEdges) {
     };
     const Case cases[] = {{{0, 0, 1, 1}, false}, {{0, 0, 0, 1}, true},    {{0, 0, 1, 0}, true},
                           {{5, 5, -1, 3}, true}, {{0, 0, kNaN, 1}, true}, {{-5, -5, 1e-300, 1e-300}, false}};
-    for (const Case& c : cases) EXPECT_EQ(c.r.isEmpty(), c.empty) << c.r.width << " x " << c.r.height;
+    for (const Case& c : cases)
+        EXPECT_EQ(c.r.isEmpty(), c.empty) << c.r.width << " x " << c.r.height;
 
     Rectangle r(1, 2, 3, 4);
     EXPECT_EQ(r.left(), 1);
@@ -302,8 +304,8 @@ TEST(Matrix3D, InvertAndDeterminant) {
     m.appendScale(2, 3, 4);
     m.appendRotation(33, {1, 2, 3});
     m.appendTranslation(5, -6, 7);
-    m.copyRawDataFrom(std::array<double, 16>{m[0], m[1], m[2], 0.01, m[4], m[5], m[6], 0.02, m[8], m[9], m[10],
-                                             0.03, m[12], m[13], m[14], 1.5});
+    m.copyRawDataFrom(std::array<double, 16>{m[0], m[1], m[2], 0.01, m[4], m[5], m[6], 0.02, m[8], m[9],
+                                             m[10], 0.03, m[12], m[13], m[14], 1.5});
     Matrix3D inverse = m;
     ASSERT_TRUE(inverse.invert());
     Matrix3D product = m;

@@ -1,5 +1,5 @@
-#include "platform/Error.h"
 #include "platform/JpegDecoder.h"
+#include "platform/Error.h"
 #include "tests/platform/JpegFixture.h"
 
 #include <gmock/gmock.h>

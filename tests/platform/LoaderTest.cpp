@@ -1,7 +1,7 @@
+#include "platform/Loader.h"
 #include "platform/Bitmap.h"
 #include "platform/HTTPStatusEvent.h"
 #include "platform/IOErrorEvent.h"
-#include "platform/Loader.h"
 #include "platform/MainLoop.h"
 #include "platform/PngCodec.h"
 #include "platform/SecurityErrorEvent.h"
@@ -29,7 +29,9 @@ using platform::URLRequest;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
-std::string asText(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string asText(const std::vector<uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 // A 3x2 picture with see-through and coloured pixels.
 Ref<BitmapData> smallPicture() {
@@ -72,16 +74,19 @@ protected:
         std::vector<std::string> heard;
         LoaderInfo& info = *loader.contentLoaderInfo();
         loader.load(URLRequest(url));
-        info.addEventListener(HTTPStatusEvent::HTTP_STATUS, EventListener::keyed(&heard, [&](HTTPStatusEvent& e) {
+        info.addEventListener(HTTPStatusEvent::HTTP_STATUS,
+                              EventListener::keyed(&heard, [&](HTTPStatusEvent& e) {
                                   heard.push_back("httpStatus " + std::to_string(e.status()));
                               }));
-        info.addEventListener(Event::COMPLETE, EventListener::keyed(&heard, [&] { heard.push_back("complete"); }));
+        info.addEventListener(Event::COMPLETE,
+                              EventListener::keyed(&heard, [&] { heard.push_back("complete"); }));
         info.addEventListener(IOErrorEvent::IO_ERROR, EventListener::keyed(&heard, [&](IOErrorEvent& e) {
                                   heard.push_back("ioError: " + e.text());
                               }));
         info.addEventListener(SecurityErrorEvent::SECURITY_ERROR,
                               EventListener::keyed(&heard, [&] { heard.push_back("securityError"); }));
-        EXPECT_TRUE(waiter.waitUntil([&] { return !heard.empty() && heard.back().rfind("httpStatus", 0) != 0; }));
+        EXPECT_TRUE(
+            waiter.waitUntil([&] { return !heard.empty() && heard.back().rfind("httpStatus", 0) != 0; }));
         info.removeEventListener(HTTPStatusEvent::HTTP_STATUS, EventListener::keyed(&heard, [] {}));
         info.removeEventListener(Event::COMPLETE, EventListener::keyed(&heard, [] {}));
         info.removeEventListener(IOErrorEvent::IO_ERROR, EventListener::keyed(&heard, [] {}));
@@ -102,7 +107,8 @@ TEST_F(LoaderTest, ShowsAPngAndThenAJpegInItsPlace) {
     ASSERT_EQ(png->bitmapData()->width(), 3);
     ASSERT_EQ(png->bitmapData()->height(), 2);
     for (int y = 0; y < 2; ++y) {
-        for (int x = 0; x < 3; ++x) EXPECT_EQ(png->bitmapData()->getPixel32(x, y), expected->getPixel32(x, y));
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(png->bitmapData()->getPixel32(x, y), expected->getPixel32(x, y));
     }
     EXPECT_EQ(loader->contentLoaderInfo()->url(), server.url("/small.png"));
 
@@ -120,7 +126,8 @@ TEST_F(LoaderTest, ShowsAPngAndThenAJpegInItsPlace) {
 }
 
 TEST_F(LoaderTest, ReportsPicturesItCannotShow) {
-    const std::string refused = "http://127.0.0.1:" + std::to_string(testing_support::refusedPort()) + "/x.png";
+    const std::string refused =
+        "http://127.0.0.1:" + std::to_string(testing_support::refusedPort()) + "/x.png";
     const struct {
         std::string path;
         std::size_t maxBytes;
@@ -128,18 +135,40 @@ TEST_F(LoaderTest, ReportsPicturesItCannotShow) {
         std::vector<std::string> events;
         std::string text;
     } cases[] = {
-        {"/missing.png", Loader::kDefaultMaxBytes, Loader::kDefaultMaxPixels, {"httpStatus 404", "ioError"},
+        {"/missing.png",
+         Loader::kDefaultMaxBytes,
+         Loader::kDefaultMaxPixels,
+         {"httpStatus 404", "ioError"},
          "(HTTP status 404)"},
-        {"/garbage.png", Loader::kDefaultMaxBytes, Loader::kDefaultMaxPixels, {"httpStatus 200", "ioError"},
+        {"/garbage.png",
+         Loader::kDefaultMaxBytes,
+         Loader::kDefaultMaxPixels,
+         {"httpStatus 200", "ioError"},
          "Error #2124: Loaded file is an unknown type. URL: " + server.url("/garbage.png")},
-        {"/damaged.png", Loader::kDefaultMaxBytes, Loader::kDefaultMaxPixels, {"httpStatus 200", "ioError"},
+        {"/damaged.png",
+         Loader::kDefaultMaxBytes,
+         Loader::kDefaultMaxPixels,
+         {"httpStatus 200", "ioError"},
          "Invalid PNG data"},
-        {"/large.png", Loader::kDefaultMaxBytes, 4095, {"httpStatus 200", "ioError"},
+        {"/large.png",
+         Loader::kDefaultMaxBytes,
+         4095,
+         {"httpStatus 200", "ioError"},
          "Picture of 64x64 pixels is over the cap of 4095 pixels. URL: " + server.url("/large.png")},
-        {"/large.png", 100, Loader::kDefaultMaxPixels, {"httpStatus 200", "ioError"}, "(reply larger than 100 bytes)"},
-        {"/claims-huge.png", Loader::kDefaultMaxBytes, Loader::kDefaultMaxPixels, {"httpStatus 200", "ioError"},
+        {"/large.png",
+         100,
+         Loader::kDefaultMaxPixels,
+         {"httpStatus 200", "ioError"},
+         "(reply larger than 100 bytes)"},
+        {"/claims-huge.png",
+         Loader::kDefaultMaxBytes,
+         Loader::kDefaultMaxPixels,
+         {"httpStatus 200", "ioError"},
          "Picture of 8000x8000 pixels is over the cap of 16777216 pixels"},
-        {"/claims-huge.jpg", Loader::kDefaultMaxBytes, Loader::kDefaultMaxPixels, {"httpStatus 200", "ioError"},
+        {"/claims-huge.jpg",
+         Loader::kDefaultMaxBytes,
+         Loader::kDefaultMaxPixels,
+         {"httpStatus 200", "ioError"},
          "Picture of 8000x8000 pixels is over the cap of 16777216 pixels"},
         {refused, Loader::kDefaultMaxBytes, Loader::kDefaultMaxPixels, {"ioError"}, "Failed to connect"},
         {"file:///etc/passwd", Loader::kDefaultMaxBytes, Loader::kDefaultMaxPixels, {"securityError"}, ""},
@@ -152,7 +181,8 @@ TEST_F(LoaderTest, ReportsPicturesItCannotShow) {
         std::string url = c.path.front() == '/' ? server.url(c.path) : c.path;
         std::vector<std::string> heard = loadAndWait(*loader, url);
         ASSERT_EQ(heard.size(), c.events.size());
-        for (std::size_t i = 0; i < heard.size(); ++i) EXPECT_EQ(heard[i].substr(0, c.events[i].size()), c.events[i]);
+        for (std::size_t i = 0; i < heard.size(); ++i)
+            EXPECT_EQ(heard[i].substr(0, c.events[i].size()), c.events[i]);
         EXPECT_THAT(heard.back(), HasSubstr(c.text));
         EXPECT_FALSE(loader->content());
         EXPECT_EQ(loader->numChildren(), 0);

@@ -1,5 +1,5 @@
-#include "platform/Log.h"
 #include "platform/MainLoop.h"
+#include "platform/Log.h"
 #include "platform/Time.h"
 #include "platform/Timer.h"
 #include "platform/TimerEvent.h"
@@ -35,12 +35,15 @@ TEST_F(MainLoopTest, QueuedTasksRunAfterTheCallerReturnedInOrder) {
 TEST_F(MainLoopTest, TimersRunInTimeOrderThenCreationOrderAsTheClockAdvances) {
     platform::setTimeout([&] { log.push_back("30 @" + std::to_string(platform::getTimer())); }, 30);
     platform::setTimeout([&] { log.push_back("10a @" + std::to_string(platform::getTimer())); }, 10);
-    platform::setTimeout([&] {
-        log.push_back("10b @" + std::to_string(platform::getTimer()));
-        // Queued by a timer: delivered before the next timer of the same instant.
-        loop.post([&] { log.push_back("posted"); });
-        platform::setTimeout([&] { log.push_back("nested @" + std::to_string(platform::getTimer())); }, 5);
-    }, 10);
+    platform::setTimeout(
+        [&] {
+            log.push_back("10b @" + std::to_string(platform::getTimer()));
+            // Queued by a timer: delivered before the next timer of the same instant.
+            loop.post([&] { log.push_back("posted"); });
+            platform::setTimeout([&] { log.push_back("nested @" + std::to_string(platform::getTimer())); },
+                                 5);
+        },
+        10);
     uint32_t cancelled = platform::setTimeout([&] { log.push_back("cancelled"); }, 20);
     platform::clearTimeout(cancelled);
     loop.advance(9);
@@ -71,8 +74,9 @@ TEST_F(MainLoopTest, AnErrorInATaskIsLoggedAndTheNextTaskRuns) {
 TEST_F(MainLoopTest, TimerRepeatsThenCompletes) {
     auto timer = platform::make<platform::Timer>(100, 3);
     timer->addEventListener(platform::TimerEvent::TIMER, EventListener::keyed(this, [&] {
-        log.push_back("timer " + std::to_string(timer->currentCount()) + " @" + std::to_string(platform::getTimer()));
-    }));
+                                log.push_back("timer " + std::to_string(timer->currentCount()) + " @" +
+                                              std::to_string(platform::getTimer()));
+                            }));
     timer->addEventListener(platform::TimerEvent::TIMER_COMPLETE,
                             EventListener::keyed(this, [&] { log.push_back("complete"); }));
     timer->start();
@@ -90,9 +94,9 @@ TEST_F(MainLoopTest, TimerRepeatsThenCompletes) {
 TEST_F(MainLoopTest, TimerStoppedByItsListenerFiresNoMore) {
     auto timer = platform::make<platform::Timer>(50);
     timer->addEventListener(platform::TimerEvent::TIMER, EventListener::keyed(this, [&] {
-        log.push_back("timer");
-        if (timer->currentCount() == 2) timer->stop();
-    }));
+                                log.push_back("timer");
+                                if (timer->currentCount() == 2) timer->stop();
+                            }));
     timer->start();
     loop.advance(500);
     EXPECT_THAT(log, ElementsAre("timer", "timer"));

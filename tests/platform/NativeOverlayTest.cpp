@@ -33,8 +33,10 @@ TEST_F(NativeOverlayTest, NotesShownTogetherStackAndTheTopIsFreeOnceTheyAreGone)
 }
 
 TEST_F(NativeOverlayTest, ALineWiderThanTheNoteWrapsInsideItsBox) {
-    auto note = NativeOverlay::note(
-        "Shared to Facebook\nSaved in /home/player/.local/share/zolvane/shares/of/a/deep/folder\nas facebook.png", 1000);
+    auto note =
+        NativeOverlay::note("Shared to Facebook\nSaved in "
+                            "/home/player/.local/share/zolvane/shares/of/a/deep/folder\nas facebook.png",
+                            1000);
     ASSERT_TRUE(note);
     auto* text = dynamic_cast<platform::TextField*>(note->getChildAt(1));
     ASSERT_NE(text, nullptr);

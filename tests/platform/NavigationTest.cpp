@@ -13,10 +13,12 @@ TEST(Navigation, WebAndMailLinksAreTakenAndOthersRefused) {
     platform::LogCapture log;
     log.setQuiet(true);
     ASSERT_FALSE(platform::Navigation::desktopEnabled());
-    const std::vector<std::string> taken{"https://example.com/game?id=1", "HTTP://example.com", "mailto://team@example.com"};
+    const std::vector<std::string> taken{"https://example.com/game?id=1", "HTTP://example.com",
+                                         "mailto://team@example.com"};
     for (const std::string& url : taken)
         platform::navigateToURL(url);
-    for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "", "http://", "https://a\nb", "itms://app"})
+    for (const char* url :
+         {"file:///etc/passwd", "javascript:alert(1)", "", "http://", "https://a\nb", "itms://app"})
         platform::navigateToURL(url);
     EXPECT_EQ(platform::Navigation::requested(), taken);
     ASSERT_EQ(log.lines().size(), 6u);

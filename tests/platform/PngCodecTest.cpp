@@ -19,7 +19,9 @@ platform::Ref<BitmapData> gradient(bool transparent) {
     auto bitmap = platform::make<BitmapData>(7, 5, transparent, 0);
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 7; ++x)
-            bitmap->setPixel32(x, y, uint32_t(0x20 + x * 0x1F) << 24 | uint32_t(x * 40) << 16 | uint32_t(y * 60) << 8 | 0x7Fu);
+            bitmap->setPixel32(x, y,
+                               uint32_t(0x20 + x * 0x1F) << 24 | uint32_t(x * 40) << 16 |
+                                   uint32_t(y * 60) << 8 | 0x7Fu);
     return bitmap;
 }
 
@@ -30,7 +32,8 @@ TEST(PngCodec, RoundTripKeepsEveryStoredPixel) {
         ASSERT_EQ(decoded->width(), 7);
         ASSERT_EQ(decoded->height(), 5);
         EXPECT_EQ(decoded->transparent(), transparent);
-        for (int i = 0; i < 7 * 5; ++i) EXPECT_EQ(decoded->data()[i], original->data()[i]) << "pixel " << i;
+        for (int i = 0; i < 7 * 5; ++i)
+            EXPECT_EQ(decoded->data()[i], original->data()[i]) << "pixel " << i;
     }
 }
 
@@ -59,7 +62,8 @@ TEST(PngCodec, BadInputRaisesAClearError) {
             (void)PngCodec::decode(c.bytes);
             ADD_FAILURE() << c.name << " decoded";
         } catch (const platform::Error& error) {
-            EXPECT_EQ(error.message().rfind("Invalid PNG data: ", 0), 0u) << c.name << ": " << error.message();
+            EXPECT_EQ(error.message().rfind("Invalid PNG data: ", 0), 0u)
+                << c.name << ": " << error.message();
         }
     }
     EXPECT_THROW((void)PngCodec::decodeFile("/nonexistent/picture.png"), platform::Error);
@@ -70,7 +74,8 @@ std::vector<uint8_t> declaring(uint32_t width, uint32_t height) {
     std::vector<uint8_t> png = PngCodec::encode(*platform::make<BitmapData>(1, 1, true, 0));
     // The header chunk follows the 8-byte signature: length, "IHDR", width, height, ..., CRC.
     auto put = [&](size_t at, uint32_t value) {
-        for (int i = 0; i < 4; ++i) png[at + i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+        for (int i = 0; i < 4; ++i)
+            png[at + i] = static_cast<uint8_t>(value >> (24 - 8 * i));
     };
     put(16, width);
     put(20, height);
@@ -87,9 +92,9 @@ TEST(PngCodec, RefusesFromItsHeaderAnImageLargerThanATexture) {
             (void)PngCodec::decode(png);
             ADD_FAILURE() << width << "x" << height << " decoded";
         } catch (const platform::Error& error) {
-            EXPECT_EQ(error.message(), "Invalid PNG data: image of " + std::to_string(width) + "x" +
-                                           std::to_string(height) + " pixels is larger than the largest texture (" +
-                                           largest + " pixels a side)");
+            EXPECT_EQ(error.message(),
+                      "Invalid PNG data: image of " + std::to_string(width) + "x" + std::to_string(height) +
+                          " pixels is larger than the largest texture (" + largest + " pixels a side)");
         }
     }
     // The largest side itself is still read.

@@ -26,7 +26,9 @@ void addRect(ScanlineRasterizer& r, double x, double y, double w, double h, bool
     r.close();
 }
 
-double total(const std::vector<float>& values) { return std::accumulate(values.begin(), values.end(), 0.0); }
+double total(const std::vector<float>& values) {
+    return std::accumulate(values.begin(), values.end(), 0.0);
+}
 
 TEST(ScanlineRasterizer, WholePixelRectangleCoversExactly) {
     ScanlineRasterizer r;

@@ -31,12 +31,13 @@ Field8 src(uint16_t index, uint8_t swizzle, uint8_t type) {
 }
 
 Field8 rel(uint16_t indexRegister, uint8_t offset, uint8_t swizzle, uint8_t indexType, uint8_t component) {
-    return {uint8_t(indexRegister), uint8_t(indexRegister >> 8), offset, swizzle, 1, indexType, component, 0x80};
+    return {
+        uint8_t(indexRegister), uint8_t(indexRegister >> 8), offset, swizzle, 1, indexType, component, 0x80};
 }
 
 Field8 sampler(uint16_t index, uint8_t bias, uint32_t word) {
-    return {uint8_t(index), uint8_t(index >> 8), bias, 0, uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16),
-            uint8_t(word >> 24)};
+    return {uint8_t(index),      uint8_t(index >> 8), bias, 0, uint8_t(word), uint8_t(word >> 8),
+            uint8_t(word >> 16), uint8_t(word >> 24)};
 }
 
 // Builds a program byte by byte, independently of the assembler.
@@ -44,11 +45,17 @@ struct Program {
     std::vector<uint8_t> bytes;
 
     Program(uint32_t version, uint8_t type)
-        : bytes{0xa0, uint8_t(version), uint8_t(version >> 8), uint8_t(version >> 16), uint8_t(version >> 24), 0xa1,
+        : bytes{0xa0,
+                uint8_t(version),
+                uint8_t(version >> 8),
+                uint8_t(version >> 16),
+                uint8_t(version >> 24),
+                0xa1,
                 type} {}
 
     Program& op(uint32_t code, Field4 d, Field8 a, Field8 b) {
-        for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(code >> 8 * i));
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(uint8_t(code >> 8 * i));
         bytes.insert(bytes.end(), d.begin(), d.end());
         bytes.insert(bytes.end(), a.begin(), a.end());
         bytes.insert(bytes.end(), b.begin(), b.end());
@@ -63,7 +70,9 @@ Program vertex(uint32_t version = 1) {
     return std::move(Program(version, 0).op(0x00, dest(0, 0xf, 3), src(0, 0xe4, 0), kNone));
 }
 
-Program fragment(uint32_t version = 1) { return Program(version, 1); }
+Program fragment(uint32_t version = 1) {
+    return Program(version, 1);
+}
 
 TEST(ShaderBytecode, DecodesTheQuadVertexProgram) {
     // m44 op, va0, vc0 / mov v0, va1
@@ -100,16 +109,16 @@ TEST(ShaderBytecode, DecodesSamplerOptionsBiasSwizzleAndMask) {
     const auto instructions = ShaderBytecode::decode(bytes, Type::Fragment).instructions;
 
     using S = ShaderBytecode;
-    EXPECT_EQ(instructions[0].sampler, (S::Sampler{0, S::SamplerFormat::Rgba, S::SamplerDimension::Flat, 0,
-                                                    S::SamplerWrap::Clamp, S::SamplerMipmap::None,
-                                                    S::SamplerFilter::Linear, 0.0}));
-    EXPECT_EQ(instructions[1].sampler, (S::Sampler{3, S::SamplerFormat::Rgba, S::SamplerDimension::Flat, 0,
-                                                    S::SamplerWrap::Repeat, S::SamplerMipmap::Linear,
-                                                    S::SamplerFilter::Nearest, -0.5}));
-    EXPECT_EQ(instructions[2].sampler, (S::Sampler{7, S::SamplerFormat::Video, S::SamplerDimension::Cube,
-                                                    S::SAMPLER_CENTROID | S::SAMPLER_IGNORE,
-                                                    S::SamplerWrap::RepeatUClampV, S::SamplerMipmap::Linear,
-                                                    S::SamplerFilter::Anisotropic16x, 15.875}));
+    EXPECT_EQ(instructions[0].sampler,
+              (S::Sampler{0, S::SamplerFormat::Rgba, S::SamplerDimension::Flat, 0, S::SamplerWrap::Clamp,
+                          S::SamplerMipmap::None, S::SamplerFilter::Linear, 0.0}));
+    EXPECT_EQ(instructions[1].sampler,
+              (S::Sampler{3, S::SamplerFormat::Rgba, S::SamplerDimension::Flat, 0, S::SamplerWrap::Repeat,
+                          S::SamplerMipmap::Linear, S::SamplerFilter::Nearest, -0.5}));
+    EXPECT_EQ(instructions[2].sampler,
+              (S::Sampler{7, S::SamplerFormat::Video, S::SamplerDimension::Cube,
+                          S::SAMPLER_CENTROID | S::SAMPLER_IGNORE, S::SamplerWrap::RepeatUClampV,
+                          S::SamplerMipmap::Linear, S::SamplerFilter::Anisotropic16x, 15.875}));
 
     EXPECT_EQ(instructions[1].destination->mask, 0x5);
     EXPECT_EQ(instructions[1].sources[0]->swizzle, (std::array<uint8_t, 4>{0, 1, 1, 1}));
@@ -145,9 +154,9 @@ TEST(ShaderBytecode, AcceptsEveryRegisterUpToItsLimitPerVersion) {
         uint16_t v1, v2;
     };
     const Case cases[] = {
-        {Type::Vertex, 0, 7, 7},     {Type::Vertex, 1, 127, 249}, {Type::Vertex, 2, 7, 25},
-        {Type::Vertex, 4, 7, 9},     {Type::Fragment, 1, 27, 63}, {Type::Fragment, 2, 7, 25},
-        {Type::Fragment, 4, 7, 9},   {Type::Fragment, 5, 7, 7},
+        {Type::Vertex, 0, 7, 7},   {Type::Vertex, 1, 127, 249}, {Type::Vertex, 2, 7, 25},
+        {Type::Vertex, 4, 7, 9},   {Type::Fragment, 1, 27, 63}, {Type::Fragment, 2, 7, 25},
+        {Type::Fragment, 4, 7, 9}, {Type::Fragment, 5, 7, 7},
     };
     for (const Case& c : cases) {
         for (uint32_t version : {1u, 2u}) {
@@ -189,13 +198,19 @@ TEST(ShaderBytecode, RefusesInvalidProgramsNamingTheFault) {
         {"program type", mutated(vertex(), 6, 2), Type::Vertex, "the program type 2 is unknown"},
         {"other type", fragment().build(), Type::Vertex,
          "a vertex program was expected but the header says fragment"},
-        {"partial instruction", [] { Program p = vertex(); p.bytes.pop_back(); return p.build(); }(), Type::Vertex,
-         "the 23 bytes after the header are not a whole number of 24-byte instructions"},
-        {"no position", Program(1, 0).build(), Type::Vertex, "the vertex program never writes the position output"},
+        {"partial instruction",
+         [] {
+             Program p = vertex();
+             p.bytes.pop_back();
+             return p.build();
+         }(),
+         Type::Vertex, "the 23 bytes after the header are not a whole number of 24-byte instructions"},
+        {"no position", Program(1, 0).build(), Type::Vertex,
+         "the vertex program never writes the position output"},
         {"unknown opcode", vertex().op(0x22, kNoDest, kNone, kNone).build(), Type::Vertex,
          "instruction 1: unknown opcode 0x22"},
-        {"version 2 opcode", fragment().op(0x1a, dest(0, 0xf, 2), src(0, 0xe4, 2), kNone).build(), Type::Fragment,
-         "instruction 0 (ddx): the opcode needs version 2"},
+        {"version 2 opcode", fragment().op(0x1a, dest(0, 0xf, 2), src(0, 0xe4, 2), kNone).build(),
+         Type::Fragment, "instruction 0 (ddx): the opcode needs version 2"},
         {"tex in vertex", vertex().op(0x28, dest(0, 0xf, 2), src(0, 0xe4, 0), sampler(0, 0, 5)).build(),
          Type::Vertex, "instruction 1 (tex): texture sampling is only allowed in fragment programs"},
         {"kil in vertex", vertex().op(0x27, kNoDest, src(0, 0xe4, 0), kNone).build(), Type::Vertex,
@@ -205,7 +220,8 @@ TEST(ShaderBytecode, RefusesInvalidProgramsNamingTheFault) {
         {"write attribute", vertex().op(0x00, dest(0, 0xf, 0), src(0, 0xe4, 0), kNone).build(), Type::Vertex,
          "instruction 1 (mov): destination: an attribute register cannot be written in vertex programs"},
         {"write varying in fragment", fragment().op(0x00, dest(0, 0xf, 4), src(0, 0xe4, 4), kNone).build(),
-         Type::Fragment, "instruction 0 (mov): destination: a varying register cannot be written in fragment programs"},
+         Type::Fragment,
+         "instruction 0 (mov): destination: a varying register cannot be written in fragment programs"},
         {"read output", vertex().op(0x00, dest(0, 0xf, 2), src(0, 0xe4, 3), kNone).build(), Type::Vertex,
          "instruction 1 (mov): source 1: an output register cannot be read"},
         {"read sampler", fragment().op(0x00, dest(0, 0xf, 3), src(0, 0xe4, 5), kNone).build(), Type::Fragment,
@@ -214,12 +230,13 @@ TEST(ShaderBytecode, RefusesInvalidProgramsNamingTheFault) {
          Type::Fragment, "instruction 0 (mov): source 1: fragment programs have no attribute registers"},
         {"depth in vertex", vertex().op(0x00, dest(0, 0xf, 6), src(0, 0xe4, 0), kNone).build(), Type::Vertex,
          "instruction 1 (mov): destination: vertex programs have no depth output registers"},
-        {"unknown register type", vertex().op(0x00, dest(0, 0xf, 2), src(0, 0xe4, 9), kNone).build(), Type::Vertex,
-         "instruction 1 (mov): source 1: unknown register type 9"},
+        {"unknown register type", vertex().op(0x00, dest(0, 0xf, 2), src(0, 0xe4, 9), kNone).build(),
+         Type::Vertex, "instruction 1 (mov): source 1: unknown register type 9"},
         {"output index", vertex().op(0x00, dest(1, 0xf, 3), src(0, 0xe4, 0), kNone).build(), Type::Vertex,
          "instruction 1 (mov): destination: output register 1 is out of range (0 to 0 in version 1)"},
-        {"matrix past the end", vertex().op(0x18, dest(0, 0xf, 3), src(0, 0xe4, 0), src(125, 0xe4, 1)).build(),
-         Type::Vertex, "instruction 1 (m44): source 2: constant register 128 is out of range (0 to 127 in version 1)"},
+        {"matrix past the end",
+         vertex().op(0x18, dest(0, 0xf, 3), src(0, 0xe4, 0), src(125, 0xe4, 1)).build(), Type::Vertex,
+         "instruction 1 (m44): source 2: constant register 128 is out of range (0 to 127 in version 1)"},
         {"empty mask", vertex().op(0x00, dest(0, 0x0, 2), src(0, 0xe4, 0), kNone).build(), Type::Vertex,
          "instruction 1 (mov): destination: write mask 0 is not between 1 and 15"},
         {"wide mask", vertex().op(0x00, dest(0, 0x1f, 2), src(0, 0xe4, 0), kNone).build(), Type::Vertex,
@@ -229,35 +246,45 @@ TEST(ShaderBytecode, RefusesInvalidProgramsNamingTheFault) {
         {"unused source", vertex().op(0x00, dest(0, 0xf, 2), src(0, 0xe4, 0), src(0, 0xe4, 0)).build(),
          Type::Vertex, "instruction 1 (mov): source 2: the opcode has none, but the field is not zero"},
         {"direct with offset", vertex().op(0x00, dest(0, 0xf, 2), {0, 0, 7, 0xe4, 1, 0, 0, 0}, kNone).build(),
-         Type::Vertex, "instruction 1 (mov): source 1: direct, but its offset and index-register fields are not zero"},
+         Type::Vertex,
+         "instruction 1 (mov): source 1: direct, but its offset and index-register fields are not zero"},
         {"relative in fragment", fragment().op(0x00, dest(0, 0xf, 3), rel(0, 0, 0xe4, 2, 0), kNone).build(),
-         Type::Fragment, "instruction 0 (mov): source 1: relative addressing is only allowed in vertex programs"},
+         Type::Fragment,
+         "instruction 0 (mov): source 1: relative addressing is only allowed in vertex programs"},
         {"relative temporary",
          vertex().op(0x00, dest(0, 0xf, 2), {0, 0, 0, 0xe4, 2, 0, 0, 0x80}, kNone).build(), Type::Vertex,
          "instruction 1 (mov): source 1: only constant registers can be read relatively"},
-        {"relative varying", vertex().op(0x00, dest(0, 0xf, 2), {0, 0, 0, 0xe4, 4, 0, 0, 0x80}, kNone).build(),
-         Type::Vertex, "instruction 1 (mov): source 1: only constant registers can be read relatively"},
-        {"varying as index", vertex().op(0x00, dest(0, 0xf, 2), rel(0, 0, 0xe4, 4, 0), kNone).build(), Type::Vertex,
-         "instruction 1 (mov): source 1 index register: a varying register cannot index"},
-        {"output as index", vertex().op(0x00, dest(0, 0xf, 2), rel(0, 0, 0xe4, 3, 0), kNone).build(), Type::Vertex,
-         "instruction 1 (mov): source 1 index register: an output register cannot index"},
+        {"relative varying",
+         vertex().op(0x00, dest(0, 0xf, 2), {0, 0, 0, 0xe4, 4, 0, 0, 0x80}, kNone).build(), Type::Vertex,
+         "instruction 1 (mov): source 1: only constant registers can be read relatively"},
+        {"varying as index", vertex().op(0x00, dest(0, 0xf, 2), rel(0, 0, 0xe4, 4, 0), kNone).build(),
+         Type::Vertex, "instruction 1 (mov): source 1 index register: a varying register cannot index"},
+        {"output as index", vertex().op(0x00, dest(0, 0xf, 2), rel(0, 0, 0xe4, 3, 0), kNone).build(),
+         Type::Vertex, "instruction 1 (mov): source 1 index register: an output register cannot index"},
         {"index register range", vertex().op(0x00, dest(0, 0xf, 2), rel(8, 0, 0xe4, 0, 0), kNone).build(),
          Type::Vertex,
-         "instruction 1 (mov): source 1 index register: attribute register 8 is out of range (0 to 7 in version 1)"},
-        {"index component", vertex().op(0x00, dest(0, 0xf, 2), rel(0, 0, 0xe4, 0, 4), kNone).build(), Type::Vertex,
-         "instruction 1 (mov): source 1 index register: component 4 is not between 0 and 3"},
-        {"sampler type", fragment().op(0x28, dest(0, 0xf, 3), src(0, 0xe4, 4), sampler(0, 0, 0x10000004)).build(),
+         "instruction 1 (mov): source 1 index register: attribute register 8 is out of range (0 to 7 in "
+         "version 1)"},
+        {"index component", vertex().op(0x00, dest(0, 0xf, 2), rel(0, 0, 0xe4, 0, 4), kNone).build(),
+         Type::Vertex, "instruction 1 (mov): source 1 index register: component 4 is not between 0 and 3"},
+        {"sampler type",
+         fragment().op(0x28, dest(0, 0xf, 3), src(0, 0xe4, 4), sampler(0, 0, 0x10000004)).build(),
          Type::Fragment, "instruction 0 (tex): sampler: the field does not hold a sampler register"},
-        {"sampler filter", fragment().op(0x28, dest(0, 0xf, 3), src(0, 0xe4, 4), sampler(0, 0, 0x60000005)).build(),
+        {"sampler filter",
+         fragment().op(0x28, dest(0, 0xf, 3), src(0, 0xe4, 4), sampler(0, 0, 0x60000005)).build(),
          Type::Fragment, "instruction 0 (tex): sampler: unknown filter 6"},
-        {"sampler dimension", fragment().op(0x28, dest(0, 0xf, 3), src(0, 0xe4, 4), sampler(0, 0, 0x3005)).build(),
-         Type::Fragment, "instruction 0 (tex): sampler: unknown dimension 3"},
-        {"sampler mipmap", fragment().op(0x28, dest(0, 0xf, 3), src(0, 0xe4, 4), sampler(0, 0, 0x03000005)).build(),
+        {"sampler dimension",
+         fragment().op(0x28, dest(0, 0xf, 3), src(0, 0xe4, 4), sampler(0, 0, 0x3005)).build(), Type::Fragment,
+         "instruction 0 (tex): sampler: unknown dimension 3"},
+        {"sampler mipmap",
+         fragment().op(0x28, dest(0, 0xf, 3), src(0, 0xe4, 4), sampler(0, 0, 0x03000005)).build(),
          Type::Fragment, "instruction 0 (tex): sampler: unknown mipmap mode 3"},
-        {"sampler special", fragment().op(0x28, dest(0, 0xf, 3), src(0, 0xe4, 4), sampler(0, 0, 0x80005)).build(),
+        {"sampler special",
+         fragment().op(0x28, dest(0, 0xf, 3), src(0, 0xe4, 4), sampler(0, 0, 0x80005)).build(),
          Type::Fragment, "instruction 0 (tex): sampler: unknown special flags 8"},
         {"sampler index", fragment().op(0x28, dest(0, 0xf, 3), src(0, 0xe4, 4), sampler(8, 0, 5)).build(),
-         Type::Fragment, "instruction 0 (tex): sampler: sampler register 8 is out of range (0 to 7 in version 1)"},
+         Type::Fragment,
+         "instruction 0 (tex): sampler: sampler register 8 is out of range (0 to 7 in version 1)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -310,14 +337,16 @@ TEST(ShaderBytecode, ConditionalsMustPair) {
 
 TEST(ShaderBytecode, RefusesMoreThan2048Instructions) {
     Program p = vertex();
-    for (int i = 1; i < 2048; ++i) p.op(0x00, dest(0, 0xf, 2), src(0, 0xe4, 0), kNone);
+    for (int i = 1; i < 2048; ++i)
+        p.op(0x00, dest(0, 0xf, 2), src(0, 0xe4, 0), kNone);
     EXPECT_EQ(ShaderBytecode::decode(p.build(), Type::Vertex).instructions.size(), 2048u);
     p.op(0x00, dest(0, 0xf, 2), src(0, 0xe4, 0), kNone);
     try {
         ShaderBytecode::decode(p.build(), Type::Vertex);
         ADD_FAILURE() << "decoded";
     } catch (const platform::Error& e) {
-        EXPECT_EQ(e.message(), "Invalid shader bytecode: the program has 2049 instructions, more than the limit of 2048");
+        EXPECT_EQ(e.message(),
+                  "Invalid shader bytecode: the program has 2049 instructions, more than the limit of 2048");
     }
 }
 

@@ -117,8 +117,9 @@ TEST_F(SharedObjectTest, AFailedWriteIsLoggedAndLeavesTheOldFile) {
 bool wholeRecord(const json& record) {
     if (!record.contains("counter") || !record.contains("payload")) return false;
     const json& payload = record["payload"];
-    return payload.size() == 2000 &&
-           std::all_of(payload.begin(), payload.end(), [&](const json& entry) { return entry == record["counter"]; });
+    return payload.size() == 2000 && std::all_of(payload.begin(), payload.end(), [&](const json& entry) {
+               return entry == record["counter"];
+           });
 }
 
 TEST_F(SharedObjectTest, AKillAtAnyInstantLeavesTheOldOrTheNewRecord) {

@@ -40,7 +40,8 @@ TEST_F(StageTest, EnterFrameFollowsTheFrameRateOfTheVirtualClock) {
 TEST_F(StageTest, AnEnterFrameEventKeptByAListenerIsNotDeliveredAgain) {
     auto stage = make<platform::Stage>(320, 480);
     std::vector<platform::Ref<platform::Event>> delivered;
-    stage->addEventListener(platform::Event::ENTER_FRAME, EventListener::keyed(&delivered, [&](platform::Event& event) {
+    stage->addEventListener(platform::Event::ENTER_FRAME,
+                            EventListener::keyed(&delivered, [&](platform::Event& event) {
                                 if (delivered.size() < 2) delivered.emplace_back(&event);
                             }));
     loop.runFrames(3);

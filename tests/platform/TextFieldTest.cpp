@@ -1,10 +1,10 @@
+#include "platform/TextField.h"
 #include "platform/BitmapData.h"
 #include "platform/Error.h"
 #include "platform/Font.h"
 #include "platform/Log.h"
 #include "platform/Shape.h"
 #include "platform/Sprite.h"
-#include "platform/TextField.h"
 #include "platform/TextLayout.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +62,8 @@ protected:
     void SetUp() override { Font::registerFont("Test Sans", kSans); }
     void TearDown() override { Font::unregisterAll(); }
 
-    static Ref<TextField> field(const std::string& text, double size = 20, std::optional<std::string> align = {},
+    static Ref<TextField> field(const std::string& text, double size = 20,
+                                std::optional<std::string> align = {},
                                 const std::string& font = "Test Sans") {
         auto field = make<TextField>();
         TextFormat format(font, size, 0x102030);
@@ -106,7 +107,8 @@ TEST_F(TextFieldTest, DrawsGlyphsInTheTextColourInsideTheBox) {
     // The stem of the H is solid.
     bool solid = false;
     for (int y = ink.top; y <= ink.bottom; ++y)
-        for (int x = ink.left; x <= ink.left + 2; ++x) solid = solid || bitmap->getPixel32(x, y) == 0xFF102030u;
+        for (int x = ink.left; x <= ink.left + 2; ++x)
+            solid = solid || bitmap->getPixel32(x, y) == 0xFF102030u;
     EXPECT_TRUE(solid);
 
     // Text beyond the box is cut off.
@@ -164,7 +166,7 @@ TEST_F(TextFieldTest, WordWrapBreaksBetweenWordsWithinTheBox) {
 TEST_F(TextFieldTest, AutoSizeFitsTheBoxAroundTheText) {
     struct Case {
         const char* autoSize;
-        double expectedX;  // With the box at x = 100, 300 wide before it fits.
+        double expectedX; // With the box at x = 100, 300 wide before it fits.
     };
     for (const Case& c : {Case{"left", 100}, Case{"center", -1}, Case{"right", -2}}) {
         auto text = field("Fit me", 20);
@@ -426,7 +428,8 @@ TEST_F(TextFieldTest, OverlayOfShapeAndTextDrawsOverAPicture) {
     EXPECT_EQ(picture.getPixel32(boxLeft - 2, boxTop + 1), 0xFF000033u);
     int white = 0;
     for (int y = boxTop; y < boxTop + 2 * message->height(); ++y)
-        for (int x = boxLeft; x < boxLeft + 150; ++x) white += picture.getPixel32(x, y) == 0xFFFFFFFFu;
+        for (int x = boxLeft; x < boxLeft + 150; ++x)
+            white += picture.getPixel32(x, y) == 0xFFFFFFFFu;
     EXPECT_GT(white, 50);
 }
 
@@ -437,12 +440,16 @@ TEST(TextLayout, DecodesUtf8AndReplacesWhatIsNot) {
     } cases[] = {
         {"abc", U"abc"},
         {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", U"\u00E9\u20AC\U0001F600"},
-        {"a\xFF" "b", U"a\uFFFD" "b"},
-        {"\xC0\xAF", U"\uFFFD\uFFFD"},          // Overlong.
-        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // A surrogate.
+        {"a\xFF"
+         "b",
+         U"a\uFFFD"
+         "b"},
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},           // Overlong.
+        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"}, // A surrogate.
         {"\xE2\x82", U"\uFFFD\uFFFD"},           // Cut short.
     };
-    for (const Case& c : cases) EXPECT_EQ(TextLayout::decode(c.bytes), c.expected) << c.bytes;
+    for (const Case& c : cases)
+        EXPECT_EQ(TextLayout::decode(c.bytes), c.expected) << c.bytes;
 }
 
 } // namespace

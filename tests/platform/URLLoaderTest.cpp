@@ -1,9 +1,9 @@
+#include "platform/URLLoader.h"
 #include "platform/Error.h"
 #include "platform/HTTPStatusEvent.h"
 #include "platform/IOErrorEvent.h"
 #include "platform/MainLoop.h"
 #include "platform/SecurityErrorEvent.h"
-#include "platform/URLLoader.h"
 #include "platform/URLRequestMethod.h"
 #include "tests/support/HttpTestServer.h"
 
@@ -44,9 +44,10 @@ struct Heard {
                                     events.push_back("httpStatus " + std::to_string(e.status()));
                                     dataAtStatus = source->data();
                                 }));
-        loader.addEventListener(Event::COMPLETE,
-                                platform::EventListener::keyed(this, [this] { events.push_back("complete"); }));
-        loader.addEventListener(IOErrorEvent::IO_ERROR, platform::EventListener::keyed(this, [this](IOErrorEvent& e) {
+        loader.addEventListener(
+            Event::COMPLETE, platform::EventListener::keyed(this, [this] { events.push_back("complete"); }));
+        loader.addEventListener(IOErrorEvent::IO_ERROR,
+                                platform::EventListener::keyed(this, [this](IOErrorEvent& e) {
                                     events.push_back("ioError");
                                     texts.push_back(e.text());
                                 }));
@@ -57,9 +58,7 @@ struct Heard {
                                 }));
     }
     // True once a final notification came.
-    bool ended() const {
-        return !events.empty() && events.back().rfind("httpStatus", 0) != 0;
-    }
+    bool ended() const { return !events.empty() && events.back().rfind("httpStatus", 0) != 0; }
 };
 
 class URLLoaderTest : public testing::Test {
@@ -80,9 +79,8 @@ protected:
         server.server().Get("/sized", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(std::string(std::stoul(req.get_param_value("n")), 'x'), "text/plain");
         });
-        server.server().Get("/to-hello", [](const httplib::Request&, httplib::Response& res) {
-            res.set_redirect("/hello");
-        });
+        server.server().Get(
+            "/to-hello", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
         server.server().Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("file:///etc/passwd");
         });
@@ -102,7 +100,8 @@ protected:
 
     // Loads the address, adding the listeners after the load as the runtime's callers do, and
     // waits for the last notification.
-    Heard loadAndWait(const std::string& url, double timeout = 5000, std::size_t cap = URLLoader::kDefaultMaxReplyBytes) {
+    Heard loadAndWait(const std::string& url, double timeout = 5000,
+                      std::size_t cap = URLLoader::kDefaultMaxReplyBytes) {
         Heard heard;
         auto loader = make<URLLoader>();
         loader->setTimeout(timeout);
@@ -121,7 +120,9 @@ TEST_F(URLLoaderTest, GetAndPostArriveAsSent) {
     server.server().Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
         res.set_content("got " + req.body, "text/plain");
     });
-    server.server().Get("/echo", [](const httplib::Request&, httplib::Response& res) { res.set_content("got", "text/plain"); });
+    server.server().Get("/echo", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("got", "text/plain");
+    });
     const struct {
         const char* method;
         std::string path;
@@ -139,7 +140,8 @@ TEST_F(URLLoaderTest, GetAndPostArriveAsSent) {
         URLRequest request(server.url(c.path));
         request.setMethod(c.method);
         request.setData(c.body);
-        request.requestHeaders().push_back(URLRequestHeader("Authorization", "0123456789abcdef0123456789abcdef"));
+        request.requestHeaders().push_back(
+            URLRequestHeader("Authorization", "0123456789abcdef0123456789abcdef"));
         auto loader = make<URLLoader>();
         // The caller's own text stays readable until the reply replaces it.
         loader->setData("design");
@@ -188,7 +190,9 @@ TEST_F(URLLoaderTest, AnnouncesTheStatusBeforeTheOutcome) {
         {refused, {"ioError"}, "Failed to connect"},
         {silent.url("/never"), {"ioError"}, "timed out"},
         {garbage.url("/"), {"ioError"}, "URL: "},
-        {"http://127.0.0.1:" + std::to_string(server.port()) + "/with space", {"ioError"}, "(malformed address)"},
+        {"http://127.0.0.1:" + std::to_string(server.port()) + "/with space",
+         {"ioError"},
+         "(malformed address)"},
         // Redirects are followed on http and https only.
         {server.url("/to-hello"), {"httpStatus 200", "complete"}, ""},
         {server.url("/to-file"), {"httpStatus 302", "ioError"}, "(Protocol \"file\" not supported"},
@@ -222,13 +226,16 @@ TEST_F(URLLoaderTest, GivesUpOnAConnectionThatIsNeverAccepted) {
 }
 
 TEST_F(URLLoaderTest, RefusesAddressesThatAreNotHttp) {
-    const char* urls[] = {"file:///etc/passwd", "ftp://127.0.0.1/", "javascript:alert(1)", "data:text/plain,hi",
-                          "127.0.0.1/no-scheme", "", "://127.0.0.1/", "httpx://127.0.0.1/"};
+    const char* urls[] = {"file:///etc/passwd", "ftp://127.0.0.1/",    "javascript:alert(1)",
+                          "data:text/plain,hi", "127.0.0.1/no-scheme", "",
+                          "://127.0.0.1/",      "httpx://127.0.0.1/"};
     for (const char* url : urls) {
         Heard heard = loadAndWait(url);
         EXPECT_THAT(heard.events, ElementsAre("securityError")) << url;
-        EXPECT_EQ(heard.texts.at(0), std::string("Error #2048: Security sandbox violation: only http and https "
-                                                 "addresses can be loaded: ") + url);
+        EXPECT_EQ(heard.texts.at(0),
+                  std::string("Error #2048: Security sandbox violation: only http and https "
+                              "addresses can be loaded: ") +
+                      url);
     }
     EXPECT_TRUE(server.requests().empty());
     // The scheme is matched in any case.
@@ -288,7 +295,8 @@ TEST_F(URLLoaderTest, DeliversNothingOfALoadClosedOrDroppedInFlight) {
     closer->load(URLRequest(server.url("/hello")));
     Heard closerHeard;
     closerHeard.listenTo(*closer);
-    closer->addEventListener(HTTPStatusEvent::HTTP_STATUS, platform::EventListener::keyed(&closer, [&] { closer->close(); }));
+    closer->addEventListener(HTTPStatusEvent::HTTP_STATUS,
+                             platform::EventListener::keyed(&closer, [&] { closer->close(); }));
     ASSERT_TRUE(waiter.waitUntil([&] { return !closerHeard.events.empty(); }));
     // A later load on the same server is answered after anything the closed ones could send.
     EXPECT_THAT(loadAndWait(server.url("/hello")).events, ElementsAre("httpStatus 200", "complete"));
@@ -311,9 +319,9 @@ TEST_F(URLLoaderTest, RefusesRequestsThatCannotBeSent) {
     auto loader = make<URLLoader>();
     Heard heard;
     heard.listenTo(*loader);
-    const URLRequestHeader headers[] = {{"Bad Name", "x"},         {"", "x"},
+    const URLRequestHeader headers[] = {{"Bad Name", "x"},           {"", "x"},
                                         {"X-Split", "a\r\nHost: b"}, {"X-Line", "a\nb"},
-                                        {"Content-Length", "5"},    {"transfer-encoding", "chunked"}};
+                                        {"Content-Length", "5"},     {"transfer-encoding", "chunked"}};
     for (const URLRequestHeader& header : headers) {
         URLRequest request(server.url("/hello"));
         request.requestHeaders().push_back(header);

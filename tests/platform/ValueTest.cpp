@@ -127,7 +127,7 @@ TEST(Callable, IdentitySurvivesCopiesAndBinding) {
     EXPECT_EQ(Callable::bind<&Owner::hit>(&owner), Callable::bind<&Owner::hit>(&owner));
     EXPECT_FALSE(Callable::bind<&Owner::hit>(&owner) == Callable::bind<&Owner::other>(&owner));
     EXPECT_FALSE(Callable::bind<&Owner::hit>(&owner) == Callable::bind<&Owner::hit>(&second));
-    Callable::bind<&Owner::hit>(&owner)();
+    Callable::bind<&Owner::hit> (&owner)();
     EXPECT_EQ(owner.calls, 1);
 }
 

@@ -130,8 +130,9 @@ TEST_F(WindowTest, KeypadSignsAndTheBackKeyHaveTheRuntimesCodes) {
     key(SDL_KEYUP, SDLK_ESCAPE, KMOD_NONE);
     loop.runPending();
     platform::Window::instance().setEscapeIsBack(false);
-    EXPECT_THAT(log, ElementsAre("keyUp 107 0 cancelable", "keyUp 109 0 cancelable", "keyUp 16777238 0 cancelable",
-                                 "keyUp 27 27 cancelable", "keyUp 16777238 27 cancelable"));
+    EXPECT_THAT(log,
+                ElementsAre("keyUp 107 0 cancelable", "keyUp 109 0 cancelable", "keyUp 16777238 0 cancelable",
+                            "keyUp 27 27 cancelable", "keyUp 16777238 27 cancelable"));
 }
 
 TEST_F(WindowTest, FingersArriveInTouchPointModeAndTheFirstDownStaysPrimary) {

@@ -71,13 +71,15 @@ TEST_F(AtlasGoldenTest, RegionsAtSeveralScalesTintedAndRepeatedSurviveDeviceLoss
     Ref<Image> tinted = add(atlas->getTexture("plain"), 0, 40, 1.5);
     tinted->setColor(0xFF8040);
     // A texture of its own repeats: texture coordinates up to 3 tile it three times.
-    Ref<Texture> tile = Texture::fromBitmapData(testing_support::TestAtlas::makeTile(), true, false, 1, "bgra", true);
+    Ref<Texture> tile =
+        Texture::fromBitmapData(testing_support::TestAtlas::makeTile(), true, false, 1, "bgra", true);
     Ref<Image> repeated = make<Image>(tile);
     repeated->setX(56);
     repeated->setY(40);
     repeated->setScaleX(4);
     repeated->setScaleY(3);
-    for (int v = 0; v < 4; ++v) repeated->setTexCoordsTo(v, (v & 1) ? 3.0 : 0.0, (v & 2) ? 2.0 : 0.0);
+    for (int v = 0; v < 4; ++v)
+        repeated->setTexCoordsTo(v, (v & 1) ? 3.0 : 0.0, (v & 2) ? 2.0 : 0.0);
     engineObject->stage()->addChild(repeated);
 
     Ref<BitmapData> before = renderFrame();

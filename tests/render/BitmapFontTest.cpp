@@ -341,7 +341,8 @@ struct Outcome {
 Outcome layOut(BitmapFont& font, double width, double height, const std::string& text, double fontSize,
                bool autoScale = true) {
     Outcome outcome;
-    for (const CharLocation* location : font.arrangeChars(width, height, text, fontSize, "left", "top", autoScale))
+    for (const CharLocation* location :
+         font.arrangeChars(width, height, text, fontSize, "left", "top", autoScale))
         outcome.placed.push_back({location->x, location->y, location->scale});
     if (!outcome.placed.empty()) outcome.scale = outcome.placed.front().scale;
     CharLocation::rechargePool();
@@ -365,9 +366,9 @@ TEST(BitmapFont, ShrinkingEndsForAnySizeWhereSteppingWouldHaveEnded) {
         EXPECT_GT(outcome.scale, 0) << size;
     }
     // A description whose own size is huge: the native size shrinks the same way.
-    auto huge = make<BitmapFont>(make<FakeTexture>(64, 64), std::string(kFontXml).replace(
-                                                                 std::string(kFontXml).find("size=\"10\""), 9,
-                                                                 "size=\"1e20\""));
+    auto huge = make<BitmapFont>(
+        make<FakeTexture>(64, 64),
+        std::string(kFontXml).replace(std::string(kFontXml).find("size=\"10\""), 9, "size=\"1e20\""));
     ASSERT_EQ(huge->size(), 1e20);
     const Outcome native = layOut(*huge, 20, 100, "aaaaa", -1);
     ASSERT_EQ(native.placed.size(), 5u);
@@ -380,7 +381,8 @@ TEST(BitmapFont, AFontWithoutAUsableLineHeightLaysNothingOut) {
     // The line height reads as NaN when the description lacks it, or is infinite.
     for (const char* common : {"<common base=\"8\"/>", "<common lineHeight=\"Infinity\" base=\"8\"/>"}) {
         std::string xml = kFontXml;
-        xml.replace(xml.find("<common"), xml.find("/>", xml.find("<common")) + 2 - xml.find("<common"), common);
+        xml.replace(xml.find("<common"), xml.find("/>", xml.find("<common")) + 2 - xml.find("<common"),
+                    common);
         auto font = make<BitmapFont>(make<FakeTexture>(64, 64), xml);
         for (bool autoScale : {true, false})
             EXPECT_TRUE(layOut(*font, 100, 100, "ab", 1e20, autoScale).placed.empty()) << common;

@@ -19,10 +19,14 @@ TEST(BlendMode, BuiltInTablesForBothColourStorages) {
         {"none", {"one", "zero"}, {"one", "zero"}},
         {"normal", {"sourceAlpha", "oneMinusSourceAlpha"}, {"one", "oneMinusSourceAlpha"}},
         {"add", {"sourceAlpha", "destinationAlpha"}, {"one", "one"}},
-        {"multiply", {"destinationColor", "oneMinusSourceAlpha"}, {"destinationColor", "oneMinusSourceAlpha"}},
+        {"multiply",
+         {"destinationColor", "oneMinusSourceAlpha"},
+         {"destinationColor", "oneMinusSourceAlpha"}},
         {"screen", {"sourceAlpha", "one"}, {"one", "oneMinusSourceColor"}},
         {"erase", {"zero", "oneMinusSourceAlpha"}, {"zero", "oneMinusSourceAlpha"}},
-        {"below", {"oneMinusDestinationAlpha", "destinationAlpha"}, {"oneMinusDestinationAlpha", "destinationAlpha"}},
+        {"below",
+         {"oneMinusDestinationAlpha", "destinationAlpha"},
+         {"oneMinusDestinationAlpha", "destinationAlpha"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.mode));

@@ -566,9 +566,11 @@ TEST_F(FragmentFilterTest, FlattenedSpritesCompileTheFilterOutputInItsPlace) {
         std::vector<Ref<QuadBatch>> batches;
         QuadBatch::compile(holder.get(), batches);
         std::vector<bool> textured;
-        for (const Ref<QuadBatch>& batch : batches) textured.push_back(batch->texture() != nullptr);
+        for (const Ref<QuadBatch>& batch : batches)
+            textured.push_back(batch->texture() != nullptr);
         EXPECT_EQ(textured, c.textured);
-        for (const Ref<QuadBatch>& batch : batches) batch->dispose();
+        for (const Ref<QuadBatch>& batch : batches)
+            batch->dispose();
 
         holder->flatten();
         frame();

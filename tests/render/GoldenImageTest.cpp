@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <numbers>
 
-#include "tests/support/GoldenImage.h"
 #include "render/RenderSupport.h"
 #include "scene/Quad.h"
 #include "scene/Stage.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/GoldenImage.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "render/MiniBitmapFont.h"
 
-#include <pugixml.hpp>
 #include <algorithm>
+#include <pugixml.hpp>
 #include <set>
 #include <vector>
 
@@ -27,7 +27,8 @@ struct Row {
 
 Row rowOf(const pugi::xml_node& c) {
     auto at = [&](const char* name) { return c.attribute(name).as_int(); };
-    return {at("id"), at("x"), at("y"), at("width"), at("height"), at("xoffset"), at("yoffset"), at("xadvance")};
+    return {at("id"),     at("x"),       at("y"),       at("width"),
+            at("height"), at("xoffset"), at("yoffset"), at("xadvance")};
 }
 
 std::vector<Row> rows() {
@@ -69,7 +70,8 @@ TEST(MiniBitmapFont, EveryRowFitsTheGlyphItDraws) {
         bool top = false, bottom = false, left = false, right = false;
         for (int y = r.y; y < r.y + r.height; ++y) {
             for (int x = r.x; x < r.x + r.width; ++x) {
-                EXPECT_EQ(owner[y * 128 + x], 0) << "shares (" << x << ", " << y << ") with " << owner[y * 128 + x];
+                EXPECT_EQ(owner[y * 128 + x], 0)
+                    << "shares (" << x << ", " << y << ") with " << owner[y * 128 + x];
                 owner[y * 128 + x] = r.id;
                 if (!ink(x, y)) continue;
                 EXPECT_EQ(bitmap->getPixel32(x, y), 0xFFFFFFFFu);

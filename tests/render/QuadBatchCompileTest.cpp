@@ -10,8 +10,8 @@
 #include "scene/Image.h"
 #include "scene/Internal.h"
 #include "scene/Quad.h"
-#include "scene/Sprite3D.h"
 #include "scene/Sprite.h"
+#include "scene/Sprite3D.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TestAtlas.h"
 

@@ -121,7 +121,8 @@ public:
 
     void render(RenderSupport& support, double) override {
         const platform::Matrix& m = support.modelViewMatrix();
-        seen.push_back(name() + " " + support.blendMode() + " " + std::to_string(m.a) + " " + std::to_string(m.tx));
+        seen.push_back(name() + " " + support.blendMode() + " " + std::to_string(m.a) + " " +
+                       std::to_string(m.tx));
     }
 };
 

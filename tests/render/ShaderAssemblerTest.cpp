@@ -16,11 +16,14 @@ using platform::ByteArray;
 using platform::ShaderBytecode;
 using Bytes = std::vector<uint8_t>;
 
-Bytes bytesOf(const ByteArray& bytes) { return {bytes.data(), bytes.data() + bytes.length()}; }
+Bytes bytesOf(const ByteArray& bytes) {
+    return {bytes.data(), bytes.data() + bytes.length()};
+}
 
 Bytes concat(std::initializer_list<Bytes> parts) {
     Bytes all;
-    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+    for (const Bytes& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
     return all;
 }
 
@@ -29,8 +32,8 @@ const Bytes kFragmentHeader{0xa0, 0x01, 0x00, 0x00, 0x00, 0xa1, 0x01};
 
 // Assembles with traces captured and kept off the test output.
 struct Assembly {
-    explicit Assembly(std::string_view mode, std::string_view source, uint32_t version = 1, bool ignorelimits = false,
-                      bool debugging = false, bool verbose = false) {
+    explicit Assembly(std::string_view mode, std::string_view source, uint32_t version = 1,
+                      bool ignorelimits = false, bool debugging = false, bool verbose = false) {
         platform::LogCapture capture;
         capture.setQuiet(true);
         ShaderAssembler assembler(debugging);
@@ -46,7 +49,9 @@ struct Assembly {
 };
 
 // Byte 3 (the swizzle) of the first source field of the first instruction.
-uint8_t firstSwizzle(const Bytes& bytes) { return bytes.at(7 + 4 + 4 + 3); }
+uint8_t firstSwizzle(const Bytes& bytes) {
+    return bytes.at(7 + 4 + 4 + 3);
+}
 
 TEST(ShaderAssemblerTables, HoldEveryOpcodeRegisterAndSamplerWord) {
     ShaderAssembler assembler;
@@ -63,14 +68,15 @@ TEST(ShaderAssemblerTables, HoldEveryOpcodeRegisterAndSamplerWord) {
     EXPECT_EQ(ShaderAssembler::OPMAP().at("kil").emitCode(), 0x27u);
     EXPECT_EQ(ShaderAssembler::REGMAP().at("vc")->toString(),
               "[Register name=\"vc\", longName=\"vertex constant\", emitCode=1, range=127, flags=66]");
-    EXPECT_EQ(ShaderAssembler::SAMPLEMAP().at("linear").toString(), "[Sampler name=\"linear\", flag=\"28\", mask=1]");
+    EXPECT_EQ(ShaderAssembler::SAMPLEMAP().at("linear").toString(),
+              "[Sampler name=\"linear\", flag=\"28\", mask=1]");
 }
 
 TEST(ShaderAssemblerTables, AliasesShareTheirRegisterRecord) {
     ShaderAssembler::initregmap(1, false);
     const ShaderAssembler::RegMap& regs = ShaderAssembler::REGMAP();
-    const std::pair<const char*, const char*> aliases[] = {
-        {"op", "vo"}, {"i", "vi"}, {"v", "vi"}, {"fi", "vi"}, {"oc", "fo"}, {"od", "fd"}};
+    const std::pair<const char*, const char*> aliases[] = {{"op", "vo"}, {"i", "vi"},  {"v", "vi"},
+                                                           {"fi", "vi"}, {"oc", "fo"}, {"od", "fd"}};
     for (const auto& [alias, name] : aliases) {
         SCOPED_TRACE(alias);
         EXPECT_EQ(regs.at(alias), regs.at(name));
@@ -83,8 +89,8 @@ TEST(ShaderAssemblerTables, RangesFollowVersionAndIgnorelimits) {
         const char* name;
         uint32_t v1, v2;
     };
-    const Case cases[] = {{"va", 7, 7}, {"vc", 127, 249}, {"vt", 7, 25}, {"vo", 0, 0}, {"vi", 7, 9},
-                          {"fc", 27, 63}, {"ft", 7, 25},  {"fs", 7, 7},  {"fo", 0, 3}, {"fd", 0, 0}};
+    const Case cases[] = {{"va", 7, 7},   {"vc", 127, 249}, {"vt", 7, 25}, {"vo", 0, 0}, {"vi", 7, 9},
+                          {"fc", 27, 63}, {"ft", 7, 25},    {"fs", 7, 7},  {"fo", 0, 3}, {"fd", 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ShaderAssembler::initregmap(1, false);
@@ -114,16 +120,16 @@ TEST(ShaderAssemblerTables, SynonymousSamplerWordsSetTheSameField) {
 TEST(ShaderAssembler, EncodesTheQuadVertexProgramByteForByte) {
     const Assembly a("vertex", "m44 op, va0, vc0\nmov v0, va1");
     EXPECT_EQ(a.error, "");
-    EXPECT_EQ(a.bytes, concat({kVertexHeader,
-                               {0x18, 0, 0, 0, 0, 0, 0x0f, 0x03, 0, 0, 0, 0xe4, 0, 0, 0, 0, 0, 0, 0, 0xe4, 1, 0, 0, 0},
-                               {0, 0, 0, 0, 0, 0, 0x0f, 0x04, 1, 0, 0, 0xe4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}));
+    EXPECT_EQ(a.bytes,
+              concat({kVertexHeader,
+                      {0x18, 0, 0, 0, 0, 0, 0x0f, 0x03, 0, 0, 0, 0xe4, 0, 0, 0, 0, 0, 0, 0, 0xe4, 1, 0, 0, 0},
+                      {0, 0, 0, 0, 0, 0, 0x0f, 0x04, 1, 0, 0, 0xe4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}));
 }
 
 TEST(ShaderAssembler, EncodesTextureSamplingWithItsOptions) {
     const Assembly clamp("fragment", "tex oc, v0, fs0 <2d, clamp, linear, mipnone>");
-    EXPECT_EQ(clamp.bytes,
-              concat({kFragmentHeader,
-                      {0x28, 0, 0, 0, 0, 0, 0x0f, 0x03, 0, 0, 0, 0xe4, 0x04, 0, 0, 0, 0, 0, 0, 0, 0x05, 0, 0, 0x10}}));
+    EXPECT_EQ(clamp.bytes, concat({kFragmentHeader, {0x28, 0, 0, 0, 0, 0, 0x0f, 0x03, 0,    0, 0, 0xe4,
+                                                     0x04, 0, 0, 0, 0, 0, 0,    0,    0x05, 0, 0, 0x10}}));
 
     const Assembly repeat("fragment", "tex oc, v0, fs3 <2d, repeat, miplinear, -0.5>");
     EXPECT_EQ(Bytes(repeat.bytes.begin() + 7 + 16, repeat.bytes.end()),
@@ -146,20 +152,24 @@ TEST(ShaderAssembler, EncodesSwizzlesAndWriteMasks) {
 
 TEST(ShaderAssembler, EncodesOperandsOfOpcodesWithoutDestination) {
     const Assembly kil("fragment", "kil ft1.x");
-    EXPECT_EQ(kil.bytes, concat({kFragmentHeader,
-                                 {0x27, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0x00, 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}));
+    EXPECT_EQ(kil.bytes, concat({kFragmentHeader, {0x27, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0x00,
+                                                   0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}));
 
     const Assembly conditional("vertex", "mov op, va0\nife vt0.x, vc3\nels\neif", 2);
     EXPECT_EQ(conditional.error, "");
     EXPECT_EQ(Bytes(conditional.bytes.begin() + 31, conditional.bytes.end()),
               concat({{0x1c, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x02, 0, 0, 0, 3, 0, 0, 0xe4, 0x01, 0, 0, 0},
-                      {0x20, 0, 0, 0}, Bytes(20, 0), {0x21, 0, 0, 0}, Bytes(20, 0)}));
+                      {0x20, 0, 0, 0},
+                      Bytes(20, 0),
+                      {0x21, 0, 0, 0},
+                      Bytes(20, 0)}));
 }
 
 TEST(ShaderAssembler, EncodesRelativeConstantsWithTheIndexRegisterNumber) {
     const Assembly a("vertex", "mov vt0, vc[vt3.y+12].zw");
     EXPECT_EQ(a.error, "");
-    EXPECT_EQ(Bytes(a.bytes.begin() + 7 + 8, a.bytes.begin() + 7 + 16), (Bytes{3, 0, 12, 0xfe, 1, 2, 0x01, 0x80}));
+    EXPECT_EQ(Bytes(a.bytes.begin() + 7 + 8, a.bytes.begin() + 7 + 16),
+              (Bytes{3, 0, 12, 0xfe, 1, 2, 0x01, 0x80}));
 
     // Without digits after its letters the index register is number 0, even when an offset follows.
     const Assembly noDigits("vertex", "mov vt0, vc[va.x+12]");
@@ -168,12 +178,12 @@ TEST(ShaderAssembler, EncodesRelativeConstantsWithTheIndexRegisterNumber) {
 }
 
 TEST(ShaderAssembler, ReadsSamplerOptionsFromTheMostRecentList) {
-    const Assembly a("fragment",
-                     "tex ft0, v0, fs0 <cube, linear, nearest, centroid, single, 2.5, junk>\n"
-                     "tex ft1, v0, fs1\n"
-                     "mov ft2, v0 <3d, mipnearest, anisotropic16x, repeat_u_clamp_v, dxt5, ignoresampler, 1>\n"
-                     "tex ft3, v0, fs2\n"
-                     "mov oc, ft0");
+    const Assembly a(
+        "fragment", "tex ft0, v0, fs0 <cube, linear, nearest, centroid, single, 2.5, junk>\n"
+                    "tex ft1, v0, fs1\n"
+                    "mov ft2, v0 <3d, mipnearest, anisotropic16x, repeat_u_clamp_v, dxt5, ignoresampler, 1>\n"
+                    "tex ft3, v0, fs2\n"
+                    "mov oc, ft0");
     ASSERT_EQ(a.error, "");
     auto samplerField = [&](int instruction) {
         const auto at = a.bytes.begin() + 7 + 24 * instruction + 16;
@@ -197,7 +207,8 @@ TEST(ShaderAssembler, ReadsOperandsWhereverThePatternFindsThem) {
     EXPECT_EQ(spaced.bytes, Assembly("vertex", "mov op, va0\nmov v0, va1").bytes);
 
     const Assembly extra("fragment", "mov oc, v0 foo");
-    EXPECT_EQ(extra.error, "error: wrong number of operands. found 4 but expected 2.\n  at line 0 mov oc, v0 foo");
+    EXPECT_EQ(extra.error,
+              "error: wrong number of operands. found 4 but expected 2.\n  at line 0 mov oc, v0 foo");
 }
 
 TEST(ShaderAssembler, SkipsUnknownOpcodesWithAWarning) {
@@ -222,11 +233,14 @@ TEST(ShaderAssembler, ReportsEveryErrorWithItsLine) {
         {"vertex", "mov op, va0\n\n  els  ", 1, "error: opcode requires version 2.\n  at line 1   els  "},
         {"vertex", "eif", 1, "error: opcode requires version 2.\n  at line 0 eif"},
         {"vertex", "ddx vt0, va0", 1, "error: opcode requires version 2.\n  at line 0 ddx vt0, va0"},
-        {"vertex", "ddx vt0, va0", 2, "error: opcode is only allowed in fragment programs.\n  at line 0 ddx vt0, va0"},
-        {"vertex", "kil va0.x", 1, "error: opcode is only allowed in fragment programs.\n  at line 0 kil va0.x"},
+        {"vertex", "ddx vt0, va0", 2,
+         "error: opcode is only allowed in fragment programs.\n  at line 0 ddx vt0, va0"},
+        {"vertex", "kil va0.x", 1,
+         "error: opcode is only allowed in fragment programs.\n  at line 0 kil va0.x"},
         {"vertex", "tex vt0, va0, fs0 <2d>", 1,
          "error: opcode is only allowed in fragment programs.\n  at line 0 tex vt0, va0, fs0 <2d>"},
-        {"vertex", "m44 op, va0", 1, "error: wrong number of operands. found 2 but expected 3.\n  at line 0 m44 op, va0"},
+        {"vertex", "m44 op, va0", 1,
+         "error: wrong number of operands. found 2 but expected 3.\n  at line 0 m44 op, va0"},
         {"fragment", "mov", 1, "error: wrong number of operands. found 0 but expected 2.\n  at line 0 mov"},
         {"vertex", "mov op, va0\neif vt0", 2,
          "error: wrong number of operands. found 1 but expected 0.\n  at line 1 eif vt0"},
@@ -247,11 +261,14 @@ TEST(ShaderAssembler, ReportsEveryErrorWithItsLine) {
         {"vertex", "mov vt0.xy, va99999999999999999999", 1,
          "error: register operand 1 (99999999999999999999) index exceeds limit of 8.\n"
          "  at line 0 mov vt0.xy, va99999999999999999999"},
-        {"fragment", "mov oc1, v0", 1, "error: register operand 0 (c1) index exceeds limit of 1.\n  at line 0 mov oc1, v0"},
-        {"vertex", "mov vc[va0.x], va0", 1, "error: relative can not be destination\n  at line 0 mov vc[va0.x], va0"},
+        {"fragment", "mov oc1, v0", 1,
+         "error: register operand 0 (c1) index exceeds limit of 1.\n  at line 0 mov oc1, v0"},
+        {"vertex", "mov vc[va0.x], va0", 1,
+         "error: relative can not be destination\n  at line 0 mov vc[va0.x], va0"},
         {"vertex", "mov vt0, vc[vs0.x]", 1, "error: bad index register\n  at line 0 mov vt0, vc[vs0.x]"},
         {"vertex", "mov vt0, vc[va0]", 1, "error: bad index register select\n  at line 0 mov vt0, vc[va0]"},
-        {"vertex", "mov vt0, vc[va0.X]", 1, "error: bad index register select\n  at line 0 mov vt0, vc[va0.X]"},
+        {"vertex", "mov vt0, vc[va0.X]", 1,
+         "error: bad index register select\n  at line 0 mov vt0, vc[va0.X]"},
         {"vertex", "mov vt0, vc[va0.x+256]", 1,
          "error: index offset 256 out of bounds. [0..255]\n  at line 0 mov vt0, vc[va0.x+256]"},
     };
@@ -266,7 +283,8 @@ TEST(ShaderAssembler, ReportsEveryErrorWithItsLine) {
 
 TEST(ShaderAssembler, StopsAtTheFirstError) {
     const Assembly a("vertex", "mov op, va0\nmov vt0, vc200\nMOV what");
-    EXPECT_EQ(a.error, "error: register operand 1 (200) index exceeds limit of 128.\n  at line 1 mov vt0, vc200");
+    EXPECT_EQ(a.error,
+              "error: register operand 1 (200) index exceeds limit of 128.\n  at line 1 mov vt0, vc200");
     EXPECT_EQ(a.traces.size(), 1u);
 }
 
@@ -278,10 +296,11 @@ TEST(ShaderAssembler, EnforcesRegisterLimitsPerVersionUnlessIgnored) {
         uint32_t v1, v2;
     };
     const Case cases[] = {
-        {"vertex", "va%u", false, 7, 7},    {"vertex", "vc%u", false, 127, 249}, {"vertex", "vt%u", false, 7, 25},
-        {"vertex", "vo%u", true, 0, 0},     {"vertex", "v%u", true, 7, 9},       {"fragment", "fc%u", false, 27, 63},
-        {"fragment", "ft%u", false, 7, 25}, {"fragment", "fo%u", true, 0, 3},    {"fragment", "fd%u", true, 0, 0},
-        {"fragment", "fs%u", false, 7, 7},
+        {"vertex", "va%u", false, 7, 7},    {"vertex", "vc%u", false, 127, 249},
+        {"vertex", "vt%u", false, 7, 25},   {"vertex", "vo%u", true, 0, 0},
+        {"vertex", "v%u", true, 7, 9},      {"fragment", "fc%u", false, 27, 63},
+        {"fragment", "ft%u", false, 7, 25}, {"fragment", "fo%u", true, 0, 3},
+        {"fragment", "fd%u", true, 0, 0},   {"fragment", "fs%u", false, 7, 7},
     };
     for (const Case& c : cases) {
         for (const uint32_t version : {1u, 2u}) {
@@ -294,7 +313,8 @@ TEST(ShaderAssembler, EnforcesRegisterLimitsPerVersionUnlessIgnored) {
                     const std::string source =
                         c.destination ? std::string("mov ") + operand + (vertex ? ", va0" : ", v0")
                                       : std::string("mov ") + (vertex ? "vt0, " : "ft0, ") + operand;
-                    SCOPED_TRACE(source + " version " + std::to_string(version) + (ignore ? " ignorelimits" : ""));
+                    SCOPED_TRACE(source + " version " + std::to_string(version) +
+                                 (ignore ? " ignorelimits" : ""));
                     const Assembly a(c.mode, source, version, ignore);
                     if (index == limit) {
                         EXPECT_EQ(a.error, "");
@@ -311,7 +331,8 @@ TEST(ShaderAssembler, EnforcesRegisterLimitsPerVersionUnlessIgnored) {
 
 TEST(ShaderAssembler, AcceptsExactly2048Instructions) {
     std::string source = "mov op, va0\n";
-    for (int i = 1; i < 2048; ++i) source += "add vt1, vt1, vc2\n";
+    for (int i = 1; i < 2048; ++i)
+        source += "add vt1, vt1, vc2\n";
     const Assembly full("vertex", source);
     EXPECT_EQ(full.error, "");
     EXPECT_EQ(full.bytes.size(), 7u + 24u * 2048u);
@@ -335,15 +356,17 @@ TEST(ShaderAssembler, ErrorsDoNotLeakIntoTheNextCall) {
 
 TEST(ShaderAssembler, DebugTracesLookupsAndAHexDump) {
     const Assembly a("fragment", "tex oc, v0, fs0 <2d, clamp, linear, mipnone>\nfoo", 1, false, true);
-    EXPECT_EQ(a.traces, (std::vector<std::string>{
-                            "[OpCode name=\"tex\", numRegister=3, emitCode=40, flags=40]",
-                            "[Register name=\"fo\", longName=\"fragment output\", emitCode=3, range=0, flags=33]",
-                            "[Register name=\"vi\", longName=\"varying\", emitCode=4, range=7, flags=99]",
-                            "[Register name=\"fs\", longName=\"texture sampler\", emitCode=5, range=7, flags=34]",
-                            "null",
-                            "warning: bad line 1: foo",
-                            "generated bytecode:\n a0010000 00a10128 00000000 000f0300\n 0000e404 00000000 00000005 000010",
-                        }));
+    EXPECT_EQ(
+        a.traces,
+        (std::vector<std::string>{
+            "[OpCode name=\"tex\", numRegister=3, emitCode=40, flags=40]",
+            "[Register name=\"fo\", longName=\"fragment output\", emitCode=3, range=0, flags=33]",
+            "[Register name=\"vi\", longName=\"varying\", emitCode=4, range=7, flags=99]",
+            "[Register name=\"fs\", longName=\"texture sampler\", emitCode=5, range=7, flags=34]",
+            "null",
+            "warning: bad line 1: foo",
+            "generated bytecode:\n a0010000 00a10128 00000000 000f0300\n 0000e404 00000000 00000005 000010",
+        }));
 
     const Assembly failed("vertex", "mov", 1, false, true);
     EXPECT_EQ(failed.traces.back(), "generated bytecode:");
@@ -353,23 +376,28 @@ TEST(ShaderAssembler, VerboseTracesEveryEncodingStep) {
     const Assembly a("vertex", "mov vt0, vc[va1.y+3].x\nmov op, va0", 1, false, false, true);
     const std::vector<std::string> expected{
         "emit opcode=[OpCode name=\"mov\", numRegister=2, emitCode=0, flags=0]",
-        "  emit argcode=[Register name=\"vt\", longName=\"vertex temporary\", emitCode=2, range=7, flags=67][0][15]",
+        "  emit argcode=[Register name=\"vt\", longName=\"vertex temporary\", emitCode=2, range=7, "
+        "flags=67][0][15]",
         "IS REL",
         "RELATIVE: type=0==va sel=1==.y idx=1 offset=3",
-        "  emit argcode=[Register name=\"vc\", longName=\"vertex constant\", emitCode=1, range=127, flags=66][1][0]",
+        "  emit argcode=[Register name=\"vc\", longName=\"vertex constant\", emitCode=1, range=127, "
+        "flags=66][1][0]",
         "emit opcode=[OpCode name=\"mov\", numRegister=2, emitCode=0, flags=0]",
-        "  emit argcode=[Register name=\"vo\", longName=\"vertex output\", emitCode=3, range=0, flags=65][0][15]",
-        "  emit argcode=[Register name=\"va\", longName=\"vertex attribute\", emitCode=0, range=7, flags=66][0][228]",
+        "  emit argcode=[Register name=\"vo\", longName=\"vertex output\", emitCode=3, range=0, "
+        "flags=65][0][15]",
+        "  emit argcode=[Register name=\"va\", longName=\"vertex attribute\", emitCode=0, range=7, "
+        "flags=66][0][228]",
     };
     ASSERT_EQ(a.traces.size(), expected.size() + 1);
     EXPECT_EQ(std::vector<std::string>(a.traces.begin(), a.traces.end() - 1), expected);
     EXPECT_EQ(a.traces.back().rfind("ShaderAssembler.assemble time: ", 0), 0u);
 
-    const Assembly sampler("fragment", "tex oc, v0, fs0 <linear, repeat, -0.25, centroid>", 1, false, false, true);
+    const Assembly sampler("fragment", "tex oc, v0, fs0 <linear, repeat, -0.25, centroid>", 1, false, false,
+                           true);
     const std::vector<std::string> samplerLines(sampler.traces.end() - 8, sampler.traces.end() - 1);
     EXPECT_EQ(samplerLines, (std::vector<std::string>{"  emit sampler", "    opt: linear", "    opt: repeat",
-                                                      "    opt: -0.25", "    bias: -0.25", "    opt: centroid",
-                                                      "    bits: 269549568"}));
+                                                      "    opt: -0.25", "    bias: -0.25",
+                                                      "    opt: centroid", "    bits: 269549568"}));
 }
 
 std::string replaceFirst(std::string text, const std::string& what, const std::string& with) {
@@ -400,8 +428,9 @@ TEST(ShaderAssemblerPrograms, QuadBatchProgramsAssembleAndDecode) {
         EXPECT_EQ(program.instructions.size(), vertex == tintedVertex ? 3u : 2u);
     }
     const Assembly plain("fragment", plainFragment);
-    EXPECT_EQ(plain.bytes, concat({kFragmentHeader, {0, 0, 0, 0, 0, 0, 0x0f, 0x03, 0, 0, 0, 0xe4, 0x04, 0, 0, 0},
-                                   Bytes(8, 0)}));
+    EXPECT_EQ(
+        plain.bytes,
+        concat({kFragmentHeader, {0, 0, 0, 0, 0, 0, 0x0f, 0x03, 0, 0, 0, 0xe4, 0x04, 0, 0, 0}, Bytes(8, 0)}));
 
     int variants = 0;
     for (const std::string format : {"bgra", "compressed", "compressedAlpha"}) {
@@ -415,8 +444,9 @@ TEST(ShaderAssemblerPrograms, QuadBatchProgramsAssembleAndDecode) {
                                       : format == "compressedAlpha" ? S::SamplerFormat::Dxt5
                                                                     : S::SamplerFormat::Rgba;
                     expected.wrap = repeat ? S::SamplerWrap::Repeat : S::SamplerWrap::Clamp;
-                    expected.filter = smoothing == "none" ? S::SamplerFilter::Nearest : S::SamplerFilter::Linear;
-                    expected.mipmap = !mipMapping ? S::SamplerMipmap::None
+                    expected.filter =
+                        smoothing == "none" ? S::SamplerFilter::Nearest : S::SamplerFilter::Linear;
+                    expected.mipmap = !mipMapping                ? S::SamplerMipmap::None
                                       : smoothing == "trilinear" ? S::SamplerMipmap::Linear
                                                                  : S::SamplerMipmap::Nearest;
                     for (const std::string& source : {tintedFragment, imageFragment}) {

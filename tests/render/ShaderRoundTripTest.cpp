@@ -23,14 +23,8 @@ struct Random {
     explicit Random(uint32_t seed) : engine(seed) {}
     uint32_t below(size_t n) { return static_cast<uint32_t>(engine() % n); }
     bool chance(uint32_t percent) { return below(100) < percent; }
-    template <class T>
-    const T& pick(const std::vector<T>& items) {
-        return items[below(items.size())];
-    }
-    template <class T>
-    T pick(std::initializer_list<T> items) {
-        return items.begin()[below(items.size())];
-    }
+    template <class T> const T& pick(const std::vector<T>& items) { return items[below(items.size())]; }
+    template <class T> T pick(std::initializer_list<T> items) { return items.begin()[below(items.size())]; }
     std::mt19937 engine;
 };
 
@@ -52,16 +46,18 @@ const std::vector<OpModel>& opModels() {
         auto add = [&](const char* name, uint32_t code, bool dest, int sources, int rows = 1) {
             m.push_back({name, S::Opcode(code), dest, sources, false, false, false, rows});
         };
-        const char* binary[] = {"add", "sub", "mul", "div", "min", "max", "pow", "crs", "dp3", "dp4",
-                                "sge", "slt", "seq", "sne"};
-        const uint32_t binaryCodes[] = {0x01, 0x02, 0x03, 0x04, 0x06, 0x07, 0x0b, 0x11, 0x12, 0x13,
-                                        0x29, 0x2a, 0x2c, 0x2d};
-        for (size_t i = 0; i < std::size(binary); ++i) add(binary[i], binaryCodes[i], true, 2);
-        const char* unary[] = {"mov", "rcp", "frc", "sqt", "rsq", "log", "exp", "nrm", "sin", "cos", "abs", "neg",
-                               "sat", "sgn"};
-        const uint32_t unaryCodes[] = {0x00, 0x05, 0x08, 0x09, 0x0a, 0x0c, 0x0d, 0x0e, 0x0f, 0x10, 0x14, 0x15,
-                                       0x16, 0x2b};
-        for (size_t i = 0; i < std::size(unary); ++i) add(unary[i], unaryCodes[i], true, 1);
+        const char* binary[] = {"add", "sub", "mul", "div", "min", "max", "pow",
+                                "crs", "dp3", "dp4", "sge", "slt", "seq", "sne"};
+        const uint32_t binaryCodes[] = {0x01, 0x02, 0x03, 0x04, 0x06, 0x07, 0x0b,
+                                        0x11, 0x12, 0x13, 0x29, 0x2a, 0x2c, 0x2d};
+        for (size_t i = 0; i < std::size(binary); ++i)
+            add(binary[i], binaryCodes[i], true, 2);
+        const char* unary[] = {"mov", "rcp", "frc", "sqt", "rsq", "log", "exp",
+                               "nrm", "sin", "cos", "abs", "neg", "sat", "sgn"};
+        const uint32_t unaryCodes[] = {0x00, 0x05, 0x08, 0x09, 0x0a, 0x0c, 0x0d,
+                                       0x0e, 0x0f, 0x10, 0x14, 0x15, 0x16, 0x2b};
+        for (size_t i = 0; i < std::size(unary); ++i)
+            add(unary[i], unaryCodes[i], true, 1);
         add("m33", 0x17, true, 2, 3);
         add("m44", 0x18, true, 2, 4);
         add("m34", 0x19, true, 2, 3);
@@ -85,19 +81,37 @@ struct SamplerWord {
 };
 
 const std::vector<SamplerWord> kSamplerWords = {
-    {"rgba", 0, 0},         {"dxt1", 0, 1},          {"dxt5", 0, 2},          {"video", 0, 3},
-    {"2d", 1, 0},           {"3d", 1, 2},            {"cube", 1, 1},          {"centroid", 2, 1},
-    {"single", 2, 2},       {"ignoresampler", 2, 4}, {"clamp", 3, 0},         {"repeat", 3, 1},
-    {"wrap", 3, 1},         {"clamp_u_repeat_v", 3, 2}, {"repeat_u_clamp_v", 3, 3}, {"mipnone", 4, 0},
-    {"nomip", 4, 0},        {"mipnearest", 4, 1},    {"miplinear", 4, 2},     {"nearest", 5, 0},
-    {"linear", 5, 1},       {"anisotropic2x", 5, 2}, {"anisotropic4x", 5, 3}, {"anisotropic8x", 5, 4},
+    {"rgba", 0, 0},
+    {"dxt1", 0, 1},
+    {"dxt5", 0, 2},
+    {"video", 0, 3},
+    {"2d", 1, 0},
+    {"3d", 1, 2},
+    {"cube", 1, 1},
+    {"centroid", 2, 1},
+    {"single", 2, 2},
+    {"ignoresampler", 2, 4},
+    {"clamp", 3, 0},
+    {"repeat", 3, 1},
+    {"wrap", 3, 1},
+    {"clamp_u_repeat_v", 3, 2},
+    {"repeat_u_clamp_v", 3, 3},
+    {"mipnone", 4, 0},
+    {"nomip", 4, 0},
+    {"mipnearest", 4, 1},
+    {"miplinear", 4, 2},
+    {"nearest", 5, 0},
+    {"linear", 5, 1},
+    {"anisotropic2x", 5, 2},
+    {"anisotropic4x", 5, 3},
+    {"anisotropic8x", 5, 4},
     {"anisotropic16x", 5, 5},
 };
 
 // Bias texts with the value the GPU reads back (a multiple of 1/8 in range, else NaN's 0).
 const std::vector<std::pair<std::string, double>> kBiases = {
-    {"-0.5", -0.5}, {"0.25", 0.25}, {"3", 3.0}, {"-16", -16.0}, {"15.875", 15.875}, {"+1.125", 1.125},
-    {"fuzzy", 0.0}, {"0x10", -16.0}, {"1e0", 1.0},
+    {"-0.5", -0.5},    {"0.25", 0.25}, {"3", 3.0},      {"-16", -16.0}, {"15.875", 15.875},
+    {"+1.125", 1.125}, {"fuzzy", 0.0}, {"0x10", -16.0}, {"1e0", 1.0},
 };
 
 S::Sampler samplerFor(const std::vector<std::string>& options, uint16_t index) {
@@ -107,16 +121,30 @@ S::Sampler samplerFor(const std::vector<std::string>& options, uint16_t index) {
         const auto word = std::find_if(kSamplerWords.begin(), kSamplerWords.end(),
                                        [&](const SamplerWord& w) { return w.word == option; });
         if (word == kSamplerWords.end()) {
-            sampler.bias = std::find_if(kBiases.begin(), kBiases.end(), [&](auto& b) { return b.first == option; })->second;
+            sampler.bias = std::find_if(kBiases.begin(), kBiases.end(), [&](auto& b) {
+                               return b.first == option;
+                           })->second;
             continue;
         }
         switch (word->field) {
-        case 0: sampler.format = S::SamplerFormat(word->value); break;
-        case 1: sampler.dimension = S::SamplerDimension(word->value); break;
-        case 2: sampler.flags |= word->value; break;
-        case 3: sampler.wrap = S::SamplerWrap(word->value); break;
-        case 4: sampler.mipmap = S::SamplerMipmap(word->value); break;
-        default: sampler.filter = S::SamplerFilter(word->value); break;
+        case 0:
+            sampler.format = S::SamplerFormat(word->value);
+            break;
+        case 1:
+            sampler.dimension = S::SamplerDimension(word->value);
+            break;
+        case 2:
+            sampler.flags |= word->value;
+            break;
+        case 3:
+            sampler.wrap = S::SamplerWrap(word->value);
+            break;
+        case 4:
+            sampler.mipmap = S::SamplerMipmap(word->value);
+            break;
+        default:
+            sampler.filter = S::SamplerFilter(word->value);
+            break;
         }
     }
     return sampler;
@@ -140,7 +168,8 @@ public:
             m44.sources[1] = S::Source{RegType::Constant, 0, {0, 1, 2, 3}, {}};
             mExpected.instructions.push_back(m44);
         }
-        for (int i = 0; i < count; ++i) writeInstruction();
+        for (int i = 0; i < count; ++i)
+            writeInstruction();
         // Conditionals pair up: whatever is still open is closed.
         while (!mOpenHasElse.empty()) {
             mSource += "eif\n";
@@ -160,7 +189,8 @@ private:
     std::string components(int most) {
         std::string letters;
         const int count = 1 + static_cast<int>(r.below(static_cast<size_t>(most)));
-        for (int i = 0; i < count; ++i) letters += "xyzw"[r.below(4)];
+        for (int i = 0; i < count; ++i)
+            letters += "xyzw"[r.below(4)];
         return letters;
     }
 
@@ -177,8 +207,10 @@ private:
         case 1:
             out.type = RegType::Output;
             out.index = static_cast<uint16_t>(r.below(limit(RegType::Output) + 1));
-            if (mVertex) text = r.pick({"op", "vo", "vo0"});
-            else text = (r.chance(50) ? "oc" : "fo") + number(out.index);
+            if (mVertex)
+                text = r.pick({"op", "vo", "vo0"});
+            else
+                text = (r.chance(50) ? "oc" : "fo") + number(out.index);
             break;
         default:
             if (mVertex) {
@@ -195,7 +227,8 @@ private:
         if (r.chance(60)) {
             const std::string letters = components(4);
             out.mask = 0;
-            for (const char c : letters) out.mask |= static_cast<uint8_t>(1 << value(c));
+            for (const char c : letters)
+                out.mask |= static_cast<uint8_t>(1 << value(c));
             text += "." + letters;
         }
         return text;
@@ -207,7 +240,9 @@ private:
         if (mVertex && rows == 1 && r.chance(15)) {
             S::Relative relative;
             const int kind = static_cast<int>(r.below(3));
-            relative.type = kind == 0 ? RegType::Attribute : kind == 1 ? RegType::Temporary : RegType::Constant;
+            relative.type = kind == 0   ? RegType::Attribute
+                            : kind == 1 ? RegType::Temporary
+                                        : RegType::Constant;
             relative.index = static_cast<uint16_t>(r.below(limit(relative.type) + 1));
             const char component = "xyzw"[r.below(4)];
             relative.component = value(component);
@@ -220,21 +255,32 @@ private:
             out.index = 0;
             out.relative = relative;
         } else {
-            out.type = mVertex ? r.pick({RegType::Attribute, RegType::Constant, RegType::Temporary, RegType::Varying})
-                               : r.pick({RegType::Constant, RegType::Temporary, RegType::Varying});
+            out.type =
+                mVertex
+                    ? r.pick({RegType::Attribute, RegType::Constant, RegType::Temporary, RegType::Varying})
+                    : r.pick({RegType::Constant, RegType::Temporary, RegType::Varying});
             out.index = static_cast<uint16_t>(r.below(limit(out.type) - rows + 2));
             switch (out.type) {
-            case RegType::Attribute: text = "va"; break;
-            case RegType::Constant: text = mVertex ? "vc" : "fc"; break;
-            case RegType::Temporary: text = mVertex ? "vt" : "ft"; break;
-            default: text = r.pick({"v", "vi", "fi"}); break;
+            case RegType::Attribute:
+                text = "va";
+                break;
+            case RegType::Constant:
+                text = mVertex ? "vc" : "fc";
+                break;
+            case RegType::Temporary:
+                text = mVertex ? "vt" : "ft";
+                break;
+            default:
+                text = r.pick({"v", "vi", "fi"});
+                break;
             }
             text += number(out.index);
         }
         out.swizzle = {0, 1, 2, 3};
         if (r.chance(60)) {
             const std::string letters = components(4);
-            for (size_t k = 0; k < 4; ++k) out.swizzle[k] = value(letters[std::min(k, letters.size() - 1)]);
+            for (size_t k = 0; k < 4; ++k)
+                out.swizzle[k] = value(letters[std::min(k, letters.size() - 1)]);
             text += "." + letters;
         }
         return text;
@@ -248,11 +294,12 @@ private:
             // An els continues an open conditional that has none yet; an eif closes one.
             if (model.opcode == S::Opcode::Els && (mOpenHasElse.empty() || mOpenHasElse.back())) continue;
             if (model.opcode == S::Opcode::Eif && mOpenHasElse.empty()) continue;
-            if ((!model.version2 || mVersion >= 2) && (!model.fragmentOnly || !mVertex)) allowed.push_back(&model);
+            if ((!model.version2 || mVersion >= 2) && (!model.fragmentOnly || !mVertex))
+                allowed.push_back(&model);
         }
         const OpModel& model = *r.pick(allowed);
-        if (model.opcode == S::Opcode::Ife || model.opcode == S::Opcode::Ine || model.opcode == S::Opcode::Ifg ||
-            model.opcode == S::Opcode::Ifl)
+        if (model.opcode == S::Opcode::Ife || model.opcode == S::Opcode::Ine ||
+            model.opcode == S::Opcode::Ifg || model.opcode == S::Opcode::Ifl)
             mOpenHasElse.push_back(false);
         else if (model.opcode == S::Opcode::Els)
             mOpenHasElse.back() = true;
@@ -275,7 +322,8 @@ private:
         }
 
         std::string line = r.pick({"", " ", "\t", "  "}) + model.name;
-        for (size_t i = 0; i < operands.size(); ++i) line += (i == 0 ? r.pick({" ", "\t", "   "}) : separator()) + operands[i];
+        for (size_t i = 0; i < operands.size(); ++i)
+            line += (i == 0 ? r.pick({" ", "\t", "   "}) : separator()) + operands[i];
         if (model.sampler) {
             const uint16_t index = static_cast<uint16_t>(r.below(8));
             line += separator() + "fs" + number(index);
@@ -295,7 +343,8 @@ private:
         for (int i = 0; i < count; ++i)
             mOptions.push_back(r.chance(80) ? r.pick(kSamplerWords).word : r.pick(kBiases).first);
         line += " <";
-        for (size_t i = 0; i < mOptions.size(); ++i) line += (i ? r.pick({",", ", ", " "}) : "") + mOptions[i];
+        for (size_t i = 0; i < mOptions.size(); ++i)
+            line += (i ? r.pick({",", ", ", " "}) : "") + mOptions[i];
         line += ">";
     }
 
@@ -328,7 +377,8 @@ TEST(ShaderRoundTrip, TheReaderDecodesWhatTheAssemblerWrites) {
             ASSERT_EQ(program.instructions.size(), writer.expected().instructions.size()) << writer.source();
             for (size_t i = 0; i < program.instructions.size(); ++i)
                 ASSERT_EQ(program.instructions[i], writer.expected().instructions[i])
-                    << "instruction " << i << " of\n" << writer.source();
+                    << "instruction " << i << " of\n"
+                    << writer.source();
             ASSERT_EQ(program, writer.expected());
         } catch (const platform::Error& e) {
             FAIL() << e.message() << "\n" << writer.source();
@@ -352,7 +402,8 @@ std::vector<std::string_view> splitLines(std::string_view source) {
 }
 
 bool isNumber(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // Whether `text` is `before`, a number and `after`.
@@ -386,38 +437,62 @@ bool aboutOperand(std::string_view text, std::string_view before, std::string_vi
     if (line >= lines.size() || suffix.substr(space + 1) != lines[line])
         return ::testing::AssertionFailure() << "line suffix does not name line " << line << ": " << error;
 
-    const bool fixed = message == "error: opcode requires version 2." ||
-                       message == "error: opcode is only allowed in vertex programs." ||
-                       message == "error: opcode is only allowed in fragment programs." ||
-                       message == "error: too many opcodes. maximum is 2048." ||
-                       message == "error: relative can not be destination" || message == "error: bad index register" ||
-                       message == "error: bad index register select" ||
-                       message == "ERROR: mode needs to be \"fragment\" or \"vertex\" but is \"" + std::string(mode) + "\".";
+    const bool fixed =
+        message == "error: opcode requires version 2." ||
+        message == "error: opcode is only allowed in vertex programs." ||
+        message == "error: opcode is only allowed in fragment programs." ||
+        message == "error: too many opcodes. maximum is 2048." ||
+        message == "error: relative can not be destination" || message == "error: bad index register" ||
+        message == "error: bad index register select" ||
+        message == "ERROR: mode needs to be \"fragment\" or \"vertex\" but is \"" + std::string(mode) + "\".";
     const bool counted = message.rfind("error: wrong number of operands. found ", 0) == 0 &&
                          message.find(" but expected ") != std::string_view::npos && message.back() == '.';
     const bool offset = numbered(message, "error: index offset ", " out of bounds. [0..255]");
-    const bool operand = aboutOperand(message, "error: could not parse operand ", ".") ||
-                         aboutOperand(message, "error: could not find register name for operand ", ".") ||
-                         aboutOperand(message, "error: register operand ", " only allowed in vertex programs.") ||
-                         aboutOperand(message, "error: register operand ", " only allowed in fragment programs.") ||
-                         aboutOperand(message, "error: register operand ",
-                                      " relative adressing not allowed in fragment programs.") ||
-                         (message.rfind("error: register operand ", 0) == 0 &&
-                          message.find(") index exceeds limit of ") != std::string_view::npos);
+    const bool operand =
+        aboutOperand(message, "error: could not parse operand ", ".") ||
+        aboutOperand(message, "error: could not find register name for operand ", ".") ||
+        aboutOperand(message, "error: register operand ", " only allowed in vertex programs.") ||
+        aboutOperand(message, "error: register operand ", " only allowed in fragment programs.") ||
+        aboutOperand(message, "error: register operand ",
+                     " relative adressing not allowed in fragment programs.") ||
+        (message.rfind("error: register operand ", 0) == 0 &&
+         message.find(") index exceeds limit of ") != std::string_view::npos);
     if (fixed || counted || offset || operand) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "undocumented error: " << error;
 }
 
 const std::vector<std::string> kOpcodes = {
-    "mov", "add", "sub", "mul", "div", "rcp", "min", "max", "frc", "sqt", "rsq", "pow", "log", "exp", "nrm",
-    "sin", "cos", "crs", "dp3", "dp4", "abs", "neg", "sat", "m33", "m44", "m34", "ddx", "ddy", "ife", "ine",
-    "ifg", "ifl", "els", "eif", "kil", "tex", "sge", "slt", "sgn", "seq", "sne", "ted", "MOV", "Tex", "xyz", "mo",
+    "mov", "add", "sub", "mul", "div", "rcp", "min", "max", "frc", "sqt", "rsq", "pow",
+    "log", "exp", "nrm", "sin", "cos", "crs", "dp3", "dp4", "abs", "neg", "sat", "m33",
+    "m44", "m34", "ddx", "ddy", "ife", "ine", "ifg", "ifl", "els", "eif", "kil", "tex",
+    "sge", "slt", "sgn", "seq", "sne", "ted", "MOV", "Tex", "xyz", "mo",
 };
-const std::vector<std::string> kRegisters = {"va", "vc", "vt", "vo", "vi", "fc", "ft", "fs", "fo", "fd", "op",
-                                             "oc", "od", "v", "i", "fi", "vs", "f", "o", "VA", "Vc", "oC"};
-const std::vector<std::string> kIndices = {"", "0", "1", "3", "7", "8", "9", "10", "25", "26", "27", "28",
-                                           "63", "64", "127", "128", "249", "250", "1024", "1025", "65536",
-                                           "4294967296", "99999999999999999999"};
+const std::vector<std::string> kRegisters = {"va", "vc", "vt", "vo", "vi", "fc", "ft", "fs",
+                                             "fo", "fd", "op", "oc", "od", "v",  "i",  "fi",
+                                             "vs", "f",  "o",  "VA", "Vc", "oC"};
+const std::vector<std::string> kIndices = {"",
+                                           "0",
+                                           "1",
+                                           "3",
+                                           "7",
+                                           "8",
+                                           "9",
+                                           "10",
+                                           "25",
+                                           "26",
+                                           "27",
+                                           "28",
+                                           "63",
+                                           "64",
+                                           "127",
+                                           "128",
+                                           "249",
+                                           "250",
+                                           "1024",
+                                           "1025",
+                                           "65536",
+                                           "4294967296",
+                                           "99999999999999999999"};
 const std::vector<std::string> kMasks = {"", "", ".x", ".xy", ".xyzw", ".wzyx", ".xyzwx", ".X", ".q", "."};
 
 // The parts of a text are drawn one statement at a time, last part first: compilers evaluate
@@ -458,15 +533,19 @@ std::string randomLine(Random& r) {
 
 std::string mutate(Random& r, std::string text) {
     static const std::string alphabet = "vofactdipsxyzwVOFXYZW0123456789 \t\n\r\f\v,.[]<>+-_/#?";
-    static const std::vector<std::string> wide = {std::string("\xc2\xa0"), std::string("\xe2\x80\xa8"),
+    static const std::vector<std::string> wide = {std::string("\xc2\xa0"),     std::string("\xe2\x80\xa8"),
                                                   std::string("\xef\xbb\xbf"), std::string("\xff"),
-                                                  std::string(1, '\0'), std::string("\xe2\x80")};
+                                                  std::string(1, '\0'),        std::string("\xe2\x80")};
     const int edits = 1 + static_cast<int>(r.below(4));
     for (int e = 0; e < edits; ++e) {
         const size_t at = text.empty() ? 0 : r.below(text.size() + 1);
         switch (r.below(5)) {
-        case 0: text.insert(at, 1, alphabet[r.below(alphabet.size())]); break;
-        case 1: text.insert(at, r.pick(wide)); break;
+        case 0:
+            text.insert(at, 1, alphabet[r.below(alphabet.size())]);
+            break;
+        case 1:
+            text.insert(at, r.pick(wide));
+            break;
         case 2:
             if (at < text.size()) text.erase(at, 1 + r.below(4));
             break;
@@ -511,8 +590,8 @@ TEST(ShaderRobustness, EveryInputAssemblesDecodesOrFailsCleanly) {
         }
         if (corpus.size() < 400 && r.chance(5)) corpus.push_back(source);
 
-        const std::string mode = r.chance(95) ? r.pick({"vertex", "fragment"})
-                                              : r.pick({"", "Vertex", "pixel"});
+        const std::string mode =
+            r.chance(95) ? r.pick({"vertex", "fragment"}) : r.pick({"", "Vertex", "pixel"});
         const uint32_t version = r.pick({1u, 1u, 1u, 2u, 2u, 0u, 3u, 0xffffffffu});
         const bool ignorelimits = r.chance(15);
         const ByteArray bytes = assembler.assemble(mode, source, version, ignorelimits);
@@ -532,14 +611,22 @@ TEST(ShaderRobustness, EveryInputAssemblesDecodesOrFailsCleanly) {
         const int edits = static_cast<int>(r.below(4));
         for (int e = 0; e < edits; ++e) {
             switch (r.below(4)) {
-            case 0: mutated[r.below(mutated.size())] ^= static_cast<uint8_t>(1 << r.below(8)); break;
-            case 1: mutated[r.below(mutated.size())] = static_cast<uint8_t>(r.below(256)); break;
-            case 2: mutated.resize(r.below(mutated.size() + 1)); break;
-            default: mutated.push_back(static_cast<uint8_t>(r.below(256)));
+            case 0:
+                mutated[r.below(mutated.size())] ^= static_cast<uint8_t>(1 << r.below(8));
+                break;
+            case 1:
+                mutated[r.below(mutated.size())] = static_cast<uint8_t>(r.below(256));
+                break;
+            case 2:
+                mutated.resize(r.below(mutated.size() + 1));
+                break;
+            default:
+                mutated.push_back(static_cast<uint8_t>(r.below(256)));
             }
             if (mutated.empty()) break;
         }
-        const auto expected = r.chance(90) == (mode == "fragment") ? S::ProgramType::Fragment : S::ProgramType::Vertex;
+        const auto expected =
+            r.chance(90) == (mode == "fragment") ? S::ProgramType::Fragment : S::ProgramType::Vertex;
         try {
             const S::Program program = S::decode(ByteArray(mutated), expected);
             ASSERT_LE(program.instructions.size(), 2048u);

@@ -46,7 +46,8 @@ TEST(SubTexture, MapsCornersOfPlainAndRotatedRegions) {
         EXPECT_EQ(sub->width(), c.width);
         EXPECT_EQ(sub->height(), c.height);
         const Point uv[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-        for (int i = 0; i < 4; ++i) expectNear(mapped(*sub, uv[i].x, uv[i].y), c.corners[i]);
+        for (int i = 0; i < 4; ++i)
+            expectNear(mapped(*sub, uv[i].x, uv[i].y), c.corners[i]);
         const Rectangle clip = sub->clipping();
         expectNear(clip.topLeft(), {0.5, 0});
         expectNear({clip.width, clip.height}, {0.5, 0.5});

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/BitmapData.h"
-#include "tests/support/GoldenImage.h"
 #include "render/TextField.h"
 #include "scene/Stage.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/GoldenImage.h"
 
 namespace {
 

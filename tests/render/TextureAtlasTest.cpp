@@ -49,7 +49,8 @@ TEST(TextureAtlas, ReadsRegionsFramesAndRotationInPoints) {
     EXPECT_EQ(broken.width, 3.5);
     EXPECT_TRUE(std::isnan(broken.height));
 
-    EXPECT_EQ(atlas->getNames(), (std::vector<std::string>{"broken", "plain", "trimmed", "turned", "yes", "zeroFrame"}));
+    EXPECT_EQ(atlas->getNames(),
+              (std::vector<std::string>{"broken", "plain", "trimmed", "turned", "yes", "zeroFrame"}));
 
     auto sub = engine::Ref<SubTexture>(dynamic_cast<SubTexture*>(atlas->getTexture("plain").get()));
     ASSERT_TRUE(sub);
@@ -60,7 +61,8 @@ TEST(TextureAtlas, ReadsRegionsFramesAndRotationInPoints) {
 
 TEST(TextureAtlas, NamesSortIgnoringCaseWhilePrefixesMatchExactly) {
     auto atlas = make<TextureAtlas>(make<FakeTexture>(16, 16));
-    for (const char* name : {"b_2", "B_1", "b_10", "a"}) atlas->addRegion(name, Rectangle(0, 0, 1, 1));
+    for (const char* name : {"b_2", "B_1", "b_10", "a"})
+        atlas->addRegion(name, Rectangle(0, 0, 1, 1));
     EXPECT_EQ(atlas->getNames("b"), (std::vector<std::string>{"b_10", "b_2"}));
     EXPECT_EQ(atlas->getNames(), (std::vector<std::string>{"a", "B_1", "b_10", "b_2"}));
 
@@ -91,7 +93,8 @@ TEST(TextureAtlas, LaterRegionOfTheSameNameReplacesTheEarlier) {
 
 TEST(TextureAtlas, ParsesDocumentsOrElementsAndRefusesMalformedText) {
     pugi::xml_document document;
-    ASSERT_TRUE(document.load_string(R"(<atlas><SubTexture name="x" x="0" y="0" width="2" height="2"/></atlas>)"));
+    ASSERT_TRUE(
+        document.load_string(R"(<atlas><SubTexture name="x" x="0" y="0" width="2" height="2"/></atlas>)"));
     auto fromDocument = make<TextureAtlas>(make<FakeTexture>(4, 4));
     fromDocument->parseAtlasXml(document);
     auto fromElement = make<TextureAtlas>(make<FakeTexture>(4, 4));

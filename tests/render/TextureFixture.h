@@ -16,14 +16,15 @@ class TextureFixture : public ::testing::Test {
 protected:
     explicit TextureFixture(std::string profile = "baseline", int width = 64, int height = 64,
                             bool handleLostContext = true)
-        : mProfile(std::move(profile)), mWidth(width), mHeight(height), mHandleLostContext(handleLostContext) {}
+        : mProfile(std::move(profile)), mWidth(width), mHeight(height),
+          mHandleLostContext(handleLostContext) {}
 
     void SetUp() override {
         platform::MainLoop::instance().useVirtualClock();
         engine::Engine::setHandleLostContext(mHandleLostContext);
         nativeStage = platform::make<platform::Stage>(mWidth, mHeight);
-        engineObject = platform::make<engine::Engine>(engine::Engine::rootClass<engine::Sprite>(), nativeStage,
-                                                      std::nullopt, nullptr, "auto", mProfile);
+        engineObject = platform::make<engine::Engine>(engine::Engine::rootClass<engine::Sprite>(),
+                                                      nativeStage, std::nullopt, nullptr, "auto", mProfile);
         engineObject->start();
         platform::MainLoop::instance().runPending();
         ASSERT_NE(engine::Engine::currentContext(), nullptr);

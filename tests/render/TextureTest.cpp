@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Bitmap.h"
 #include "platform/BitmapData.h"
 #include "platform/CompressedTextureData.h"
 #include "platform/Error.h"
@@ -14,11 +15,10 @@
 #include "platform/Texture.h"
 #include "render/ConcreteTexture.h"
 #include "render/SubTexture.h"
-#include "scene/Image.h"
-#include "scene/Stage.h"
 #include "render/TextureOptions.h"
-#include "platform/Bitmap.h"
+#include "scene/Image.h"
 #include "scene/MissingContextError.h"
+#include "scene/Stage.h"
 #include "tests/render/TextureFixture.h"
 
 namespace {
@@ -39,8 +39,10 @@ bool isPowerOfTwoTexture(const Texture& texture) {
 std::shared_ptr<ByteArray> compressed(int width, int height, int levels) {
     std::vector<Ref<BitmapData>> bitmaps;
     for (int i = 0; i < levels; ++i)
-        bitmaps.push_back(make<BitmapData>(std::max(1, width >> i), std::max(1, height >> i), true, 0xFF336699u));
-    return std::make_shared<ByteArray>(CompressedTextureData::encode(bitmaps, CompressedTextureData::Format::Bgra));
+        bitmaps.push_back(
+            make<BitmapData>(std::max(1, width >> i), std::max(1, height >> i), true, 0xFF336699u));
+    return std::make_shared<ByteArray>(
+        CompressedTextureData::encode(bitmaps, CompressedTextureData::Format::Bgra));
 }
 
 class TextureTest : public TextureFixture {};
@@ -66,7 +68,8 @@ TEST_F(TextureTest, EmptyPicksTheNativeKindAndSize) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Ref<Texture> texture = Texture::empty(c.width, c.height, true, c.mipMapping, false, c.scale, c.format, c.repeat);
+        Ref<Texture> texture =
+            Texture::empty(c.width, c.height, true, c.mipMapping, false, c.scale, c.format, c.repeat);
         ConcreteTexture* root = texture->root();
         ASSERT_NE(root, nullptr);
         EXPECT_EQ(isPowerOfTwoTexture(*texture), c.powerOfTwo);
@@ -74,7 +77,8 @@ TEST_F(TextureTest, EmptyPicksTheNativeKindAndSize) {
         EXPECT_EQ(root->nativeHeight(), c.nativeHeight);
         EXPECT_EQ(root->base()->width(), c.nativeWidth);
         EXPECT_EQ(texture->scale(), c.scale);
-        const bool padded = c.nativeWidth - c.width * c.scale >= 0.001 || c.nativeHeight - c.height * c.scale >= 0.001;
+        const bool padded =
+            c.nativeWidth - c.width * c.scale >= 0.001 || c.nativeHeight - c.height * c.scale >= 0.001;
         if (padded) {
             auto* sub = dynamic_cast<SubTexture*>(texture.get());
             ASSERT_NE(sub, nullptr);
@@ -111,7 +115,8 @@ TEST_F(TextureTest, MipLevelsHalveUntilBothSidesAreGone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
         context().clearRecordedCalls();
-        Ref<Texture> texture = Texture::fromBitmapData(make<BitmapData>(c.width, c.height, true, 0xFFFF0000u));
+        Ref<Texture> texture =
+            Texture::fromBitmapData(make<BitmapData>(c.width, c.height, true, 0xFFFF0000u));
         std::vector<std::string> levels;
         for (const std::string& line : context().recordedCalls("Texture.uploadFromBitmapData")) {
             // The level is the last argument.
@@ -159,7 +164,8 @@ TEST_F(TextureTest, RestoredAfterDeviceLossInTheOrderRestoreFunctionsWereSet) {
     // Assigning again moves a texture to the end.
     a->root()->setOnRestore(trace("a", a->root()));
     platform::TextureBase* oldBase = a->base();
-    engineObject->addEventListener("texturesRestored", engine::Listener(&order, [&order] { order.push_back("done"); }));
+    engineObject->addEventListener("texturesRestored",
+                                   engine::Listener(&order, [&order] { order.push_back("done"); }));
 
     loseDevice();
     EXPECT_EQ(order, (std::vector<std::string>{"b", "c", "a", "done"}));
@@ -174,7 +180,8 @@ TEST_F(TextureTest, RestoredAfterDeviceLossInTheOrderRestoreFunctionsWereSet) {
     order.clear();
     loseDevice();
     EXPECT_EQ(order, (std::vector<std::string>{"b", "a", "done"}));
-    for (auto& t : {a, b, c}) t->dispose();
+    for (auto& t : {a, b, c})
+        t->dispose();
 }
 
 TEST_F(TextureTest, BitmapTexturesUploadTheirBitmapAgainAfterDeviceLoss) {
@@ -199,7 +206,8 @@ TEST_F(TextureTest, CompressedDataUploadsAndFailuresAreReported) {
     cut->setLength(cut->length() - 3);
     EXPECT_THROW(Texture::fromAtfData(cut), platform::ArgumentError);
     ConcreteTexture* root = texture->root();
-    auto fresh = make<ConcreteTexture>(context().createTexture(8, 4, "bgra", false, 0), "bgra", 8, 4, false, false);
+    auto fresh =
+        make<ConcreteTexture>(context().createTexture(8, 4, "bgra", false, 0), "bgra", 8, 4, false, false);
     EXPECT_THROW(fresh->uploadAtfData(*cut), platform::ArgumentError);
     EXPECT_FALSE(fresh->dataUploaded());
     fresh->dispose();
@@ -210,13 +218,14 @@ TEST_F(TextureTest, CompressedDataUploadsAndFailuresAreReported) {
     log.setQuiet(true);
     loseDevice();
     const auto failures = std::count_if(log.lines().begin(), log.lines().end(), [](const std::string& line) {
-        return line.starts_with("[Engine] Texture restoration failed: Texture.uploadCompressedTextureFromByteArray");
+        return line.starts_with(
+            "[Engine] Texture restoration failed: Texture.uploadCompressedTextureFromByteArray");
     });
     EXPECT_EQ(failures, 1);
     EXPECT_TRUE(root->dataUploaded());
 
-    auto rectangle = make<ConcreteTexture>(context().createRectangleTexture(8, 4, "bgra", false), "bgra", 8, 4,
-                                           false, false);
+    auto rectangle = make<ConcreteTexture>(context().createRectangleTexture(8, 4, "bgra", false), "bgra", 8,
+                                           4, false, false);
     try {
         rectangle->uploadAtfData(*data);
         FAIL() << "a rectangle texture took compressed data";

@@ -28,10 +28,12 @@ std::vector<double> vertex(const VertexData& data, int id) {
 TEST(VertexData, NewListsAndResizingGiveOpaqueBlackVertices) {
     VertexData data(4);
     ASSERT_EQ(data.rawData().size(), 32u);
-    for (int v = 0; v < 4; ++v) EXPECT_EQ(vertex(data, v), (std::vector<double>{0, 0, 0, 0, 0, 1, 0, 0}));
+    for (int v = 0; v < 4; ++v)
+        EXPECT_EQ(vertex(data, v), (std::vector<double>{0, 0, 0, 0, 0, 1, 0, 0}));
     EXPECT_TRUE(data.tinted());
 
-    for (int v = 0; v < 4; ++v) data.setPosition(v, v + 1, v + 2);
+    for (int v = 0; v < 4; ++v)
+        data.setPosition(v, v + 1, v + 2);
     data.setNumVertices(8);
     ASSERT_EQ(data.numVertices(), 8);
     EXPECT_EQ(vertex(data, 3), (std::vector<double>{4, 5, 0, 0, 0, 1, 0, 0}));
@@ -105,7 +107,8 @@ TEST(VertexData, ScaleAlpha) {
     VertexData straight(3);
     straight.scaleAlpha(0, 1.0, -1);
     straight.scaleAlpha(0, 0.5, -1);
-    for (int v = 0; v < 3; ++v) EXPECT_EQ(straight.getAlpha(v), 0.5);
+    for (int v = 0; v < 3; ++v)
+        EXPECT_EQ(straight.getAlpha(v), 0.5);
     straight.scaleAlpha(1, 0.5);
     EXPECT_EQ(straight.getAlpha(0), 0.5);
     EXPECT_EQ(straight.getAlpha(1), 0.25);
@@ -211,11 +214,10 @@ TEST(VertexData, TextForm) {
     data.setPosition(0, 1.25, -2);
     data.setColorAndAlpha(0, 0x0a0b0c, 0.5);
     data.setTexCoords(1, 0.5, 1);
-    EXPECT_EQ(data.toString(),
-              "[VertexData \n"
-              "  [Vertex 0: x=1.3, y=-2.0, rgb=a0b0c, a=0.50, u=0.0000, v=0.0000],\n"
-              "  [Vertex 1: x=0.0, y=0.0, rgb=0, a=1.00, u=0.5000, v=1.0000]\n"
-              "]");
+    EXPECT_EQ(data.toString(), "[VertexData \n"
+                               "  [Vertex 0: x=1.3, y=-2.0, rgb=a0b0c, a=0.50, u=0.0000, v=0.0000],\n"
+                               "  [Vertex 1: x=0.0, y=0.0, rgb=0, a=1.00, u=0.5000, v=1.0000]\n"
+                               "]");
 }
 
 } // namespace

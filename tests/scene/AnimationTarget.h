@@ -53,8 +53,8 @@ public:
     void setSpokes(int value) { mSpokes = value; }
 
     static const platform::PropertyTable& classProperties() {
-        static const platform::PropertyTable table =
-            platform::PropertyTable(&Puppet::classProperties()).add<&Wheel::spokes, &Wheel::setSpokes>("spokes");
+        static const platform::PropertyTable table = platform::PropertyTable(&Puppet::classProperties())
+                                                         .add<&Wheel::spokes, &Wheel::setSpokes>("spokes");
         return table;
     }
     const platform::PropertyTable& properties() const override { return classProperties(); }

@@ -75,7 +75,8 @@ testing::AssertionResult hasBox(TextField* field, const Rectangle& box) {
     bool taller = field->hitTest(platform::Point(box.width - e, box.height + e)) != nullptr;
     if (field->x() == box.x && field->y() == box.y && inside && !wider && !taller)
         return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "the box is not (" << box.x << ", " << box.y << ", " << box.width << ", " << box.height << ")";
+    return testing::AssertionFailure()
+           << "the box is not (" << box.x << ", " << box.y << ", " << box.width << ", " << box.height << ")";
 }
 
 TEST_F(ButtonTest, PressingShrinksAroundTheCentreOnlyWithoutADownTexture) {

@@ -39,10 +39,10 @@ TEST(CallbackLifetime, AListenerRemovedAndDroppedDuringADispatchIsCalledOnALiveO
     const Listener hudListener = Listener::bind<&Part::hear>(hud.get());
     // The screen tears its HUD down on "gameOver" while the HUD listens for the same event.
     game->addEventListener("gameOver", Listener::bind(screen.get(), [&] {
-        log.push_back("screen tears down");
-        game->removeEventListener("gameOver", hudListener);
-        hud = nullptr;
-    }));
+                               log.push_back("screen tears down");
+                               game->removeEventListener("gameOver", hudListener);
+                               hud = nullptr;
+                           }));
     game->addEventListener("gameOver", hudListener);
 
     game->dispatchEventWith("gameOver");
@@ -103,10 +103,11 @@ TEST(CallbackLifetime, ACallbackThatDropsItsOwnerFinishesOnALiveOwner) {
     auto juggler = make<Juggler>();
     Ref<Part> popup = make<Part>("popup", log);
     Part* raw = popup.get();
-    juggler->delayCall(Callable::bind(raw, [&, raw] {
-                           popup = nullptr;
-                           raw->hear();
-                       }),
+    juggler->delayCall(Callable::bind(raw,
+                                      [&, raw] {
+                                          popup = nullptr;
+                                          raw->hear();
+                                      }),
                        1.0);
     juggler->advanceTime(1.0);
     EXPECT_EQ(log, (std::vector<std::string>{"popup heard", "popup gone"}));
@@ -127,7 +128,8 @@ TEST(CallbackLifetime, OneLambdaUnderOneKeyIsOneListenerEachKeyItsOwn) {
     // the same way.
     auto keyed = [&](int& tile) { return Listener(&tile, [&heard, &tile] { ++heard, ++tile; }); };
     stage->removeEventListeners();
-    for (int& tile : tiles) stage->addEventListener("tick", keyed(tile));
+    for (int& tile : tiles)
+        stage->addEventListener("tick", keyed(tile));
     heard = 0;
     stage->dispatchEventWith("tick");
     EXPECT_EQ(heard, 3);

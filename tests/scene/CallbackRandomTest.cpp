@@ -80,17 +80,24 @@ protected:
         switch (pick(0, 13)) {
         case 0:
         case 1:
-        case 2: anyNode()->addEventListener(anyType(), listenerOf(anyOwner(), pick(0, 1) == 0)); break;
+        case 2:
+            anyNode()->addEventListener(anyType(), listenerOf(anyOwner(), pick(0, 1) == 0));
+            break;
         case 3:
-        case 4: anyNode()->removeEventListener(anyType(), listenerOf(anyOwner(), pick(0, 1) == 0)); break;
+        case 4:
+            anyNode()->removeEventListener(anyType(), listenerOf(anyOwner(), pick(0, 1) == 0));
+            break;
         case 5:
-        case 6: owners[static_cast<std::size_t>(pick(0, kOwners - 1))] = nullptr; break;
+        case 6:
+            owners[static_cast<std::size_t>(pick(0, kOwners - 1))] = nullptr;
+            break;
         case 7: {
             Owner* owner = anyOwner();
             if (pick(0, 1) == 0)
                 juggler->delayCall(Callable::bind<&Owner::hear>(owner), 0.01 * pick(1, 50));
             else
-                juggler->repeatCall(Callable::bind(owner, [owner] { owner->hear(); }), 0.01 * pick(1, 30), pick(0, 3));
+                juggler->repeatCall(Callable::bind(owner, [owner] { owner->hear(); }), 0.01 * pick(1, 30),
+                                    pick(0, 3));
             break;
         }
         case 8: {
@@ -100,17 +107,24 @@ protected:
             break;
         }
         case 9:
-        case 10: anyNode()->dispatchEventWith(anyType(), pick(0, 1) == 0); break;
-        case 11: frame(); break;
+        case 10:
+            anyNode()->dispatchEventWith(anyType(), pick(0, 1) == 0);
+            break;
+        case 11:
+            frame();
+            break;
         case 12: {
             DisplayObject* node = nodes[static_cast<std::size_t>(pick(1, kNodes - 1))].get();
             if (pick(0, 1) == 0)
                 node->removeFromParent();
-            else if (auto* parent = dynamic_cast<DisplayObjectContainer*>(anyNode()); parent && parent != node)
+            else if (auto* parent = dynamic_cast<DisplayObjectContainer*>(anyNode());
+                     parent && parent != node)
                 parent->addChild(node);
             break;
         }
-        case 13: anyNode()->removeEventListeners(pick(0, 1) ? std::string_view(anyType()) : std::string_view()); break;
+        case 13:
+            anyNode()->removeEventListeners(pick(0, 1) ? std::string_view(anyType()) : std::string_view());
+            break;
         }
     }
 
@@ -128,7 +142,8 @@ TEST_F(CallbackRandom, CallbacksNeverOutliveTheirOwners) {
             step();
         } catch (const platform::ArgumentError& error) {
             // A node added into its own subtree is refused.
-            EXPECT_TRUE(error.message().starts_with("An object cannot be added as a child")) << error.message();
+            EXPECT_TRUE(error.message().starts_with("An object cannot be added as a child"))
+                << error.message();
         }
         ASSERT_FALSE(HasFailure()) << "after step " << i;
     }
@@ -136,13 +151,15 @@ TEST_F(CallbackRandom, CallbacksNeverOutliveTheirOwners) {
 
     // With every owner gone (tweens still running hold their targets until they end), nothing
     // registered calls back any more, though nothing was unregistered.
-    for (Ref<Owner>& owner : owners) owner = nullptr;
+    for (Ref<Owner>& owner : owners)
+        owner = nullptr;
     juggler->advanceTime(100);
     const int calls = mCalls;
     for (int i = 0; i < 60; ++i) {
         frame();
         for (const Ref<DisplayObject>& node : nodes)
-            for (const std::string& type : kTypes) node->dispatchEventWith(type, true);
+            for (const std::string& type : kTypes)
+                node->dispatchEventWith(type, true);
     }
     EXPECT_EQ(mCalls, calls);
 }

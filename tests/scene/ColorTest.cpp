@@ -13,14 +13,12 @@ TEST(Color, PackingNeitherClampsNorMasks) {
         std::uint32_t packed, expected;
     };
     const Case cases[] = {
-        {Color::rgb(255, 128, 0), 0xFF8000},
-        {Color::argb(0x80, 0xFF, 0, 0), 0x80FF0000},
-        {Color::rgb(256, 0, 0), 0x1000000},
-        {Color::argb(0xFF, 0xFF, 0xFF, 0xFF), 0xFFFFFFFF},
-        {Color::rgb(0, 0, -1), 0xFFFFFFFF},
-        {Color::argb(0x1FF, 0, 0, 0), 0xFF000000},
+        {Color::rgb(255, 128, 0), 0xFF8000}, {Color::argb(0x80, 0xFF, 0, 0), 0x80FF0000},
+        {Color::rgb(256, 0, 0), 0x1000000},  {Color::argb(0xFF, 0xFF, 0xFF, 0xFF), 0xFFFFFFFF},
+        {Color::rgb(0, 0, -1), 0xFFFFFFFF},  {Color::argb(0x1FF, 0, 0, 0), 0xFF000000},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.packed, c.expected) << std::hex << c.expected;
+    for (const Case& c : cases)
+        EXPECT_EQ(c.packed, c.expected) << std::hex << c.expected;
 }
 
 TEST(Color, Components) {

@@ -54,7 +54,8 @@ TEST(DelayedCall, TheLastCallMayStartAnotherFromThePool) {
     DelayedCall* second = nullptr;
     DelayedCall* first = juggler->delayCall(Callable([&](int n) {
                                                 calls.push_back(n);
-                                                second = juggler->delayCall(Callable([&](int m) { calls.push_back(m); }), 0.5, 2);
+                                                second = juggler->delayCall(
+                                                    Callable([&](int m) { calls.push_back(m); }), 0.5, 2);
                                             }),
                                             1.0, 1);
     juggler->advanceTime(1.25);

@@ -33,7 +33,8 @@ Ref<Sprite> spriteWith(int count) {
 
 std::string names(const DisplayObjectContainer& container) {
     std::string result;
-    for (int i = 0; i < container.numChildren(); ++i) result += container.getChildAt(i)->name();
+    for (int i = 0; i < container.numChildren(); ++i)
+        result += container.getChildAt(i)->name();
     return result;
 }
 
@@ -41,12 +42,12 @@ std::string names(const DisplayObjectContainer& container) {
 void record(DisplayObject* object, Log& log, std::initializer_list<const char*> types) {
     for (const char* type : types)
         object->addEventListener(type, Listener(&log, [&log, object](Event* event) {
-            if (event->currentTarget() == object) log.push_back(object->name() + " " + event->type());
-        }));
+                                     if (event->currentTarget() == object)
+                                         log.push_back(object->name() + " " + event->type());
+                                 }));
 }
 
-template <class Body>
-void expectError(Body body, const std::string& message) {
+template <class Body> void expectError(Body body, const std::string& message) {
     try {
         body();
         ADD_FAILURE() << "no error, expected: " << message;
@@ -59,12 +60,14 @@ TEST(DisplayObjectContainer, IndexEdgeCases) {
     struct Case {
         const char* name;
         void (*operation)(Sprite&);
-        const char* error;  // none: the operation succeeds
-        const char* order;  // the children afterwards
+        const char* error; // none: the operation succeeds
+        const char* order; // the children afterwards
     };
     const Case cases[] = {
-        {"addChildAt past the end", [](Sprite& s) { s.addChildAt(make<TestBox>(), 6); }, "Invalid child index", "01234"},
-        {"addChildAt below 0", [](Sprite& s) { s.addChildAt(make<TestBox>(), -1); }, "Invalid child index", "01234"},
+        {"addChildAt past the end", [](Sprite& s) { s.addChildAt(make<TestBox>(), 6); },
+         "Invalid child index", "01234"},
+        {"addChildAt below 0", [](Sprite& s) { s.addChildAt(make<TestBox>(), -1); }, "Invalid child index",
+         "01234"},
         {"addChildAt the end",
          [](Sprite& s) {
              Ref<TestBox> box = make<TestBox>();
@@ -74,17 +77,20 @@ TEST(DisplayObjectContainer, IndexEdgeCases) {
          nullptr, "01234x"},
         {"removeChildAt the end", [](Sprite& s) { s.removeChildAt(5); }, "Invalid child index", "01234"},
         {"getChildAt -1", [](Sprite& s) { s.getChildAt(-1); }, "Invalid child index", "01234"},
-        {"swapChildrenAt with one bad index", [](Sprite& s) { s.swapChildrenAt(0, 5); }, "Invalid child index", "01234"},
+        {"swapChildrenAt with one bad index", [](Sprite& s) { s.swapChildrenAt(0, 5); },
+         "Invalid child index", "01234"},
         {"swapChildrenAt", [](Sprite& s) { s.swapChildrenAt(0, 4); }, nullptr, "41230"},
         {"swapChildren with a stranger", [](Sprite& s) { s.swapChildren(s.getChildAt(0), make<TestBox>()); },
          "Not a child of this container", "01234"},
-        {"setChildIndex to numChildren", [](Sprite& s) { s.setChildIndex(s.getChildAt(1), 5); }, nullptr, "02341"},
+        {"setChildIndex to numChildren", [](Sprite& s) { s.setChildIndex(s.getChildAt(1), 5); }, nullptr,
+         "02341"},
         {"setChildIndex -1", [](Sprite& s) { s.setChildIndex(s.getChildAt(4), -1); }, nullptr, "01243"},
-        {"setChildIndex far below", [](Sprite& s) { s.setChildIndex(s.getChildAt(3), -40); }, nullptr, "30124"},
+        {"setChildIndex far below", [](Sprite& s) { s.setChildIndex(s.getChildAt(3), -40); }, nullptr,
+         "30124"},
         {"setChildIndex of a stranger", [](Sprite& s) { s.setChildIndex(make<TestBox>(), 0); },
          "Not a child of this container", "01234"},
-        {"setChildIndex of a stranger to -1", [](Sprite& s) { s.setChildIndex(make<TestBox>(), -1); }, nullptr,
-         "01234"},
+        {"setChildIndex of a stranger to -1", [](Sprite& s) { s.setChildIndex(make<TestBox>(), -1); },
+         nullptr, "01234"},
         {"removeChildren(1, 2)", [](Sprite& s) { s.removeChildren(1, 2); }, nullptr, "034"},
         {"removeChildren(3)", [](Sprite& s) { s.removeChildren(3); }, nullptr, "012"},
         {"removeChildren()", [](Sprite& s) { s.removeChildren(); }, nullptr, ""},
@@ -101,7 +107,8 @@ TEST(DisplayObjectContainer, IndexEdgeCases) {
         else
             c.operation(*sprite);
         EXPECT_EQ(names(*sprite), c.order);
-        for (int i = 0; i < sprite->numChildren(); ++i) EXPECT_EQ(sprite->getChildAt(i)->parent(), sprite.get());
+        for (int i = 0; i < sprite->numChildren(); ++i)
+            EXPECT_EQ(sprite->getChildAt(i)->parent(), sprite.get());
     }
 
     Ref<Sprite> empty = make<Sprite>();
@@ -123,7 +130,8 @@ TEST(DisplayObjectContainer, JoinAndLeaveEventsInOrder) {
     leaf->setName("leaf");
     Log log;
     const auto all = {"added", "addedToStage", "removed", "removedFromStage"};
-    for (DisplayObject* object : std::initializer_list<DisplayObject*>{a.get(), b.get(), inner.get(), leaf.get()})
+    for (DisplayObject* object :
+         std::initializer_list<DisplayObject*>{a.get(), b.get(), inner.get(), leaf.get()})
         record(object, log, all);
 
     // Off the stage: "added" only.
@@ -174,8 +182,8 @@ TEST(DisplayObjectContainer, ListenersThatChangeTheTreeDuringRemoval) {
     Ref<DisplayObject> third = sprite->getChildAt(0);
     bool moved = false;
     third->addEventListener("removed", Listener(&other, [&] {
-        if (!std::exchange(moved, true)) other->addChild(third);
-    }));
+                                if (!std::exchange(moved, true)) other->addChild(third);
+                            }));
     sprite->removeChildAt(0);
     EXPECT_EQ(sprite->numChildren(), 0);
     EXPECT_EQ(other->numChildren(), 1);
@@ -194,8 +202,8 @@ TEST(DisplayObjectContainer, ACycleIsRefusedBeforeAnythingChanges) {
     top->setName("top");
     record(top.get(), log, {"added", "addedToStage", "removed", "removedFromStage"});
 
-    const std::string message =
-        "An object cannot be added as a child to itself or one of its children (or children's children, etc.)";
+    const std::string message = "An object cannot be added as a child to itself or one of its children (or "
+                                "children's children, etc.)";
     expectError([&] { bottom->addChild(top); }, message);
     expectError([&] { middle->addChildAt(middle, 0); }, message);
     expectError([&] { middle->addChild(top); }, message);
@@ -229,7 +237,8 @@ TEST(DisplayObjectContainer, ComparisonsThatChangeTheListLoseNothing) {
     int calls = 0;
     sprite->sortChildren([&](DisplayObject* a, DisplayObject* b) {
         // A nested sort shares the buffer, and a removal changes the list being sorted.
-        other->sortChildren([](DisplayObject* x, DisplayObject* y) { return y->name() < x->name() ? -1.0 : 1.0; });
+        other->sortChildren(
+            [](DisplayObject* x, DisplayObject* y) { return y->name() < x->name() ? -1.0 : 1.0; });
         if (++calls == 3) sprite->removeChildAt(0);
         return b->name() < a->name() ? -1.0 : 1.0;
     });
@@ -237,10 +246,12 @@ TEST(DisplayObjectContainer, ComparisonsThatChangeTheListLoseNothing) {
     EXPECT_EQ(names(*other), "3210");
 
     // A comparison that throws leaves the list as it was.
-    EXPECT_THROW(sprite->sortChildren([](DisplayObject*, DisplayObject*) -> double { throw platform::Error("x"); }),
-                 platform::Error);
+    EXPECT_THROW(
+        sprite->sortChildren([](DisplayObject*, DisplayObject*) -> double { throw platform::Error("x"); }),
+        platform::Error);
     EXPECT_EQ(names(*sprite), "12345");
-    sprite->sortChildren([](DisplayObject* a, DisplayObject* b) { return b->name() < a->name() ? -1.0 : 1.0; });
+    sprite->sortChildren(
+        [](DisplayObject* a, DisplayObject* b) { return b->name() < a->name() ? -1.0 : 1.0; });
     EXPECT_EQ(names(*sprite), "54321");
 }
 
@@ -251,19 +262,21 @@ TEST(DisplayObjectContainer, Broadcasts) {
     nested->setName("n");
     top->addChildAt(nested, 1);
     Log log;
-    for (DisplayObject* object : std::initializer_list<DisplayObject*>{top.get(), nested.get(), nested->getChildAt(0), nested->getChildAt(1),
-                                  top->getChildAt(0), top->getChildAt(2)})
+    for (DisplayObject* object :
+         std::initializer_list<DisplayObject*>{top.get(), nested.get(), nested->getChildAt(0),
+                                               nested->getChildAt(1), top->getChildAt(0), top->getChildAt(2)})
         record(object, log, {"x", "y"});
 
     Ref<TestBox> late = make<TestBox>();
     late->setName("late");
     record(late.get(), log, {"x"});
     top->getChildAt(0)->addEventListener("x", Listener(&late, [&] {
-        // Joins during the broadcast: not a receiver of this one. The nested broadcast runs whole.
-        if (!late->parent()) top->addChild(late);
-        if (log.size() < 4) nested->broadcastEventWith("y");
-        top->removeChild(top->getChildAt(2));
-    }));
+                                             // Joins during the broadcast: not a receiver of this one. The
+                                             // nested broadcast runs whole.
+                                             if (!late->parent()) top->addChild(late);
+                                             if (log.size() < 4) nested->broadcastEventWith("y");
+                                             top->removeChild(top->getChildAt(2));
+                                         }));
 
     top->broadcastEventWith("x");
     EXPECT_EQ(log, (Log{"top x", "0 x", "n y", "0 y", "1 y", "n x", "0 x", "1 x", "1 x"}));
@@ -348,10 +361,10 @@ TEST(DisplayObjectContainer, RenderDrawsChildrenWithVisibleAreaInTheirOwnSpaceAn
 
     RecordingSupport support;
     sprite->render(support, 0.5);
-    EXPECT_EQ(support.log, (Log{"push", "transform plain", "blend normal", "draw plain 0.25", "blend normal", "pop",
-                                "push", "transform added", "blend add", "draw added 0.25", "blend normal", "pop",
-                                "push", "transform filtered", "blend normal", "filter filtered 0.250000",
-                                "blend normal", "pop"}));
+    EXPECT_EQ(support.log,
+              (Log{"push", "transform plain", "blend normal", "draw plain 0.25", "blend normal", "pop",
+                   "push", "transform added", "blend add", "draw added 0.25", "blend normal", "pop", "push",
+                   "transform filtered", "blend normal", "filter filtered 0.250000", "blend normal", "pop"}));
 }
 
 TEST(DisplayObjectContainer, DisposalAndDestruction) {

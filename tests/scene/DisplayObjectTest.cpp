@@ -186,7 +186,8 @@ TEST(DisplayObject, TransformationMatrixAcrossTheTree) {
     inverse.invert();
     EXPECT_EQ(b->getTransformationMatrix(c.get()), inverse);
 
-    Matrix cToStage = product(product(c->transformationMatrix(), b->transformationMatrix()), a->transformationMatrix());
+    Matrix cToStage =
+        product(product(c->transformationMatrix(), b->transformationMatrix()), a->transformationMatrix());
     expectNear(c->getTransformationMatrix(stage.get()), cToStage);
     // None: the space the base is placed in, the base's own matrix included.
     stage->setPivotX(5);
@@ -197,7 +198,8 @@ TEST(DisplayObject, TransformationMatrixAcrossTheTree) {
     stageToE.invert();
     expectNear(c->getTransformationMatrix(e.get()), product(cToStage, stageToE));
     expectNear(product(c->getTransformationMatrix(e.get()), e->getTransformationMatrix(c.get())), Matrix());
-    expectNear(c->getTransformationMatrix(a.get()), product(c->transformationMatrix(), b->transformationMatrix()));
+    expectNear(c->getTransformationMatrix(a.get()),
+               product(c->transformationMatrix(), b->transformationMatrix()));
 
     // A result object is reset before it is filled, and is what comes back.
     Matrix result(9, 9, 9, 9, 9, 9);
@@ -209,7 +211,8 @@ TEST(DisplayObject, TransformationMatrixAcrossTheTree) {
     expectNear(c->globalToLocal(global), Point(3, 4));
 
     Ref<Sprite> stranger = make<Sprite>();
-    for (auto [from, to] : {std::pair<DisplayObject*, DisplayObject*>(stranger.get(), c.get()), {c.get(), stranger.get()}}) {
+    for (auto [from, to] :
+         {std::pair<DisplayObject*, DisplayObject*>(stranger.get(), c.get()), {c.get(), stranger.get()}}) {
         try {
             from->getTransformationMatrix(to);
             ADD_FAILURE();
@@ -303,8 +306,8 @@ TEST(DisplayObject, AlignPivot) {
 TEST(DisplayObject, NumericPropertiesByName) {
     Ref<TestBox> box = make<TestBox>(10, 10);
     const platform::PropertyTable& table = box->properties();
-    for (const char* name : {"x", "y", "pivotX", "pivotY", "scaleX", "scaleY", "skewX", "skewY", "rotation", "alpha",
-                             "width", "height"})
+    for (const char* name : {"x", "y", "pivotX", "pivotY", "scaleX", "scaleY", "skewX", "skewY", "rotation",
+                             "alpha", "width", "height"})
         EXPECT_NE(table.find(name), nullptr) << name;
     EXPECT_EQ(table.find("visible"), nullptr);
 

@@ -59,23 +59,39 @@ protected:
         case 0:
         case 1:
         case 2:
-        case 3: container->addChild(anyChild()); break;
+        case 3:
+            container->addChild(anyChild());
+            break;
         case 4:
-        case 5: container->addChildAt(anyChild(), pick(-1, n + 1)); break;
-        case 6: container->removeChild(anyChild()); break;
-        case 7: container->removeChildAt(pick(-1, n)); break;
-        case 8: anyChild()->removeFromParent(); break;
+        case 5:
+            container->addChildAt(anyChild(), pick(-1, n + 1));
+            break;
+        case 6:
+            container->removeChild(anyChild());
+            break;
+        case 7:
+            container->removeChildAt(pick(-1, n));
+            break;
+        case 8:
+            anyChild()->removeFromParent();
+            break;
         case 9:
             if (pick(0, 4) == 0) container->removeChildren(pick(0, n), pick(-1, n));
             break;
-        case 10: container->setChildIndex(anyChild(), pick(-n - 1, n + 1)); break;
-        case 11: container->swapChildrenAt(pick(0, n), pick(0, n)); break;
+        case 10:
+            container->setChildIndex(anyChild(), pick(-n - 1, n + 1));
+            break;
+        case 11:
+            container->swapChildrenAt(pick(0, n), pick(0, n));
+            break;
         case 12:
         case 13: {
             std::vector<int> keys(kNodes);
-            for (int& key : keys) key = pick(0, 3);
+            for (int& key : keys)
+                key = pick(0, 3);
             container->sortChildren([&](DisplayObject* a, DisplayObject* b) {
-                return double(keys[static_cast<std::size_t>(indexOf(a))] - keys[static_cast<std::size_t>(indexOf(b))]);
+                return double(keys[static_cast<std::size_t>(indexOf(a))] -
+                              keys[static_cast<std::size_t>(indexOf(b))]);
             });
             break;
         }
@@ -86,13 +102,21 @@ protected:
         case 16: {
             DisplayObject* node = anyNode();
             int i = indexOf(node);
-            node->addEventListener(Event::ENTER_FRAME, Listener(&frames[static_cast<std::size_t>(i)],
-                                                                [this, i] { ++frames[static_cast<std::size_t>(i)]; }));
+            node->addEventListener(Event::ENTER_FRAME,
+                                   Listener(&frames[static_cast<std::size_t>(i)],
+                                            [this, i] { ++frames[static_cast<std::size_t>(i)]; }));
             break;
         }
-        case 17: anyNode()->removeEventListeners(pick(0, 1) ? std::string_view(Event::ENTER_FRAME) : std::string_view()); break;
-        case 18: anyChild()->getTransformationMatrix(anyNode()); break;
-        case 19: stage->hitTest(platform::Point(pick(-1, 12), pick(-1, 12)), pick(0, 1) == 0); break;
+        case 17:
+            anyNode()->removeEventListeners(pick(0, 1) ? std::string_view(Event::ENTER_FRAME)
+                                                       : std::string_view());
+            break;
+        case 18:
+            anyChild()->getTransformationMatrix(anyNode());
+            break;
+        case 19:
+            stage->hitTest(platform::Point(pick(-1, 12), pick(-1, 12)), pick(0, 1) == 0);
+            break;
         }
     }
 
@@ -103,7 +127,8 @@ protected:
             EXPECT_EQ(error.message(), "Invalid child index");
         } catch (const platform::ArgumentError& error) {
             const std::string& message = error.message();
-            EXPECT_TRUE(message == "Not a child of this container" || message == "Object not connected to target" ||
+            EXPECT_TRUE(message == "Not a child of this container" ||
+                        message == "Object not connected to target" ||
                         message.starts_with("An object cannot be added as a child to itself"))
                 << message;
         }
@@ -114,11 +139,13 @@ protected:
         int children = 0;
         for (const Ref<DisplayObject>& node : nodes) {
             int depth = 0;
-            for (DisplayObject* up = node.get(); up; up = up->parent()) ASSERT_LT(++depth, kNodes + 1) << "a cycle";
+            for (DisplayObject* up = node.get(); up; up = up->parent())
+                ASSERT_LT(++depth, kNodes + 1) << "a cycle";
             if (DisplayObjectContainer* parent = node->parent()) {
                 ++withParent;
                 int found = 0;
-                for (int i = 0; i < parent->numChildren(); ++i) found += parent->getChildAt(i) == node.get();
+                for (int i = 0; i < parent->numChildren(); ++i)
+                    found += parent->getChildAt(i) == node.get();
                 ASSERT_EQ(found, 1) << "node " << node->name() << " in its parent's list";
             }
             if (auto* container = dynamic_cast<DisplayObjectContainer*>(node.get())) {
@@ -159,7 +186,8 @@ TEST_F(DisplayTreeRandom, ListenersThatChangeTheTreeCannotBreakIt) {
     // Every join and leave may set off further random operations, a few levels deep.
     int depth = 0;
     for (const Ref<DisplayObject>& node : nodes) {
-        for (const std::string* type : {&Event::ADDED, &Event::REMOVED, &Event::ADDED_TO_STAGE, &Event::REMOVED_FROM_STAGE})
+        for (const std::string* type :
+             {&Event::ADDED, &Event::REMOVED, &Event::ADDED_TO_STAGE, &Event::REMOVED_FROM_STAGE})
             node->addEventListener(*type, Listener(node.get(), [this, &depth] {
                 if (depth >= 3 || pick(0, 2) != 0) return;
                 ++depth;

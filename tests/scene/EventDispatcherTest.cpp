@@ -23,7 +23,6 @@ protected:
     EventDispatcher* eventParent() const noexcept override { return parent; }
 };
 
-
 TEST(EventDispatcher, SameListenerIsStoredOnce) {
     Ref<Node> node = make<Node>();
     int calls = 0;
@@ -66,7 +65,8 @@ TEST(EventDispatcher, AppendedDuringDispatchWaitsEvenWhenTheListGrowsInPlace) {
     Listener grow(&keys[0], [&] {
         ++calls;
         // Enough appends to move the list's storage while it is walked.
-        for (int i = 1; i < 64; ++i) node->addEventListener("x", Listener(&keys[i], [&] { calls += 100; }));
+        for (int i = 1; i < 64; ++i)
+            node->addEventListener("x", Listener(&keys[i], [&] { calls += 100; }));
     });
     node->addEventListener("x", grow);
     node->dispatchEventWith("x");
@@ -81,15 +81,17 @@ TEST(EventDispatcher, StopFlagsEndTheWalkWhereTheySay) {
         std::vector<std::string> calls;
         int k1, k2, k3;
         child->addEventListener("x", Listener(&k1, [&](Event* e) {
-            calls.push_back("child1");
-            if (immediate) e->stopImmediatePropagation();
-            else e->stopPropagation();
-        }));
+                                    calls.push_back("child1");
+                                    if (immediate)
+                                        e->stopImmediatePropagation();
+                                    else
+                                        e->stopPropagation();
+                                }));
         child->addEventListener("x", Listener(&k2, [&] { calls.push_back("child2"); }));
         parent->addEventListener("x", Listener(&k3, [&] { calls.push_back("parent"); }));
         child->dispatchEventWith("x", true);
-        std::vector<std::string> expected = immediate ? std::vector<std::string>{"child1"}
-                                                      : std::vector<std::string>{"child1", "child2"};
+        std::vector<std::string> expected =
+            immediate ? std::vector<std::string>{"child1"} : std::vector<std::string>{"child1", "child2"};
         EXPECT_EQ(calls, expected);
     }
 }
@@ -103,14 +105,14 @@ TEST(EventDispatcher, BubblesThroughAChainBuiltBeforeAnyListenerRuns) {
     std::vector<std::string> calls;
     int k1, k2, k3;
     leaf->addEventListener("x", Listener(&k1, [&](Event* e) {
-        calls.push_back("leaf");
-        EXPECT_EQ(e->target(), leaf.get());
-        middle->parent = nullptr; // cut the tree: the walk goes on regardless
-    }));
+                               calls.push_back("leaf");
+                               EXPECT_EQ(e->target(), leaf.get());
+                               middle->parent = nullptr; // cut the tree: the walk goes on regardless
+                           }));
     middle->addEventListener("x", Listener(&k2, [&](Event* e) {
-        calls.push_back("middle");
-        EXPECT_EQ(e->currentTarget(), middle.get());
-    }));
+                                 calls.push_back("middle");
+                                 EXPECT_EQ(e->currentTarget(), middle.get());
+                             }));
     top->addEventListener("x", Listener(&k3, [&] { calls.push_back("top"); }));
     leaf->dispatchEventWith("x", true);
     EXPECT_EQ(calls, (std::vector<std::string>{"leaf", "middle", "top"}));
@@ -165,9 +167,9 @@ TEST(EventDispatcher, ReDispatchFromAListenerRestoresTheTarget) {
     int k1, k2;
     b->addEventListener("x", Listener(&k2, [&](Event* e) { seenByB = e->target(); }));
     a->addEventListener("x", Listener(&k1, [&](Event* e) {
-        b->dispatchEvent(e);
-        EXPECT_EQ(e->target(), a.get());
-    }));
+                            b->dispatchEvent(e);
+                            EXPECT_EQ(e->target(), a.get());
+                        }));
     Ref<Event> event = make<Event>("x");
     a->dispatchEvent(event.get());
     EXPECT_EQ(seenByB, b.get());
@@ -187,10 +189,10 @@ TEST(EventDispatcher, DispatchEventWithUsesThePoolOnlyWhenNeeded) {
     Value seen;
     int k;
     node->addEventListener("x", Listener(&k, [&](Event* e, const Value& data) {
-        seen = data;
-        EXPECT_EQ(Event::poolSize(key), pooled - 1);
-        e->stopImmediatePropagation();
-    }));
+                               seen = data;
+                               EXPECT_EQ(Event::poolSize(key), pooled - 1);
+                               e->stopImmediatePropagation();
+                           }));
     node->dispatchEventWith("x", false, 42);
     EXPECT_EQ(seen, Value(42));
     EXPECT_EQ(Event::poolSize(key), pooled);
@@ -215,7 +217,8 @@ TEST(EventDispatcher, ListenersReceiveTheirDeclaredEventClass) {
     Ref<Node> node = make<Node>();
     double passed = -1;
     int k1, k2;
-    node->addEventListener("enterFrame", Listener(&k1, [&](EnterFrameEvent* e) { passed = e->passedTime(); }));
+    node->addEventListener("enterFrame",
+                           Listener(&k1, [&](EnterFrameEvent* e) { passed = e->passedTime(); }));
     Ref<EnterFrameEvent> frame = make<EnterFrameEvent>("enterFrame", 0.25);
     node->dispatchEvent(frame.get());
     EXPECT_EQ(passed, 0.25);
@@ -242,7 +245,8 @@ TEST(Event, SubclassesAndTextForm) {
     EXPECT_EQ(resize.height(), 480);
 
     EXPECT_EQ(Event("added", true).toString(), "[Event type=\"added\" bubbles=true]");
-    EXPECT_EQ(EnterFrameEvent("enterFrame", 1).toString(), "[EnterFrameEvent type=\"enterFrame\" bubbles=false]");
+    EXPECT_EQ(EnterFrameEvent("enterFrame", 1).toString(),
+              "[EnterFrameEvent type=\"enterFrame\" bubbles=false]");
     EXPECT_EQ(EnterFrameEvent("enterFrame", 0).passedTime(), 0);
 }
 

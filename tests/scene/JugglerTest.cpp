@@ -23,7 +23,8 @@ using testing_anim::Puppet;
 // Shows the juggler's list, empty slots included, by the names of what it holds.
 class OpenJuggler : public Juggler {
 public:
-    std::vector<std::string> slots(const std::vector<IAnimatable*>& known, const std::vector<std::string>& names) {
+    std::vector<std::string> slots(const std::vector<IAnimatable*>& known,
+                                   const std::vector<std::string>& names) {
         std::vector<std::string> result;
         for (const Slot& slot : objects()) {
             std::string name = "none";
@@ -191,7 +192,7 @@ TEST(Juggler, DelayedAndRepeatedCallTiming) {
     struct Case {
         const char* name;
         double interval;
-        int repeatCount;  // -1: a single delayed call
+        int repeatCount; // -1: a single delayed call
         std::vector<double> steps;
         int calls;
         bool finished;
@@ -212,7 +213,8 @@ TEST(Juggler, DelayedAndRepeatedCallTiming) {
                                               : juggler->repeatCall(count, c.interval, c.repeatCount);
         // Held here so that the values can be read after it went back to the pool.
         Ref<DelayedCall> held(call);
-        for (double step : c.steps) juggler->advanceTime(step);
+        for (double step : c.steps)
+            juggler->advanceTime(step);
         EXPECT_EQ(calls, c.calls);
         EXPECT_EQ(juggler->contains(call), !c.finished);
         EXPECT_NEAR(held->currentTime(), c.currentTime, 1e-9);
@@ -222,8 +224,9 @@ TEST(Juggler, DelayedAndRepeatedCallTiming) {
 TEST(Juggler, RepeatCallPassesItsArgumentsEveryTime) {
     Ref<Juggler> juggler = make<Juggler>();
     std::vector<std::string> calls;
-    juggler->repeatCall(Callable([&](const std::string& a, double b) { calls.push_back(a + std::to_string(int(b))); }), 0.5, 2,
-                        "x", 3);
+    juggler->repeatCall(
+        Callable([&](const std::string& a, double b) { calls.push_back(a + std::to_string(int(b))); }), 0.5,
+        2, "x", 3);
     juggler->advanceTime(2);
     EXPECT_EQ(calls, (Names{"x3", "x3"}));
 }
@@ -243,15 +246,16 @@ TEST(Juggler, TweenFromADescription) {
     bool ranAfterRelease = false;
     std::size_t spare = 0;
     Tween* tween = nullptr;
-    tween = juggler->tween(puppet, 1.0,
-                           {{"x", 100},
-                            {"transition", "easeIn"},
-                            {"repeatCount", 1},
-                            {"onCompleteArgs", std::make_shared<platform::ValueList>(platform::ValueList{"bye"})},
-                            {"onComplete", Callable([&](const std::string& word) {
-                                 ranAfterRelease = word == "bye" && !juggler->contains(tween) &&
-                                                   Tween::poolSize(key) == spare + 1 && !tween->target();
-                             })}});
+    tween =
+        juggler->tween(puppet, 1.0,
+                       {{"x", 100},
+                        {"transition", "easeIn"},
+                        {"repeatCount", 1},
+                        {"onCompleteArgs", std::make_shared<platform::ValueList>(platform::ValueList{"bye"})},
+                        {"onComplete", Callable([&](const std::string& word) {
+                             ranAfterRelease = word == "bye" && !juggler->contains(tween) &&
+                                               Tween::poolSize(key) == spare + 1 && !tween->target();
+                         })}});
     ASSERT_NE(tween, nullptr);
     // Counted once the tween was taken, whether or not the pool held one before.
     spare = Tween::poolSize(key);
@@ -309,16 +313,26 @@ TEST(Juggler, TweenDescriptionErrorsAddNothing) {
         {"unknown key", true, {"colour", 0xFF0000}, "Invalid property: colour"},
         {"no target to animate", false, {"x", 100}, "Invalid property: x"},
         {"unknown transition", true, {"transition", "bounce"}, "Invalid transiton: bounce"},
-        {"transition function that is no function", true, {"transitionFunc", 3}, "Transition must be either a string or a function"},
-        {"callback that is no function", true, {"onComplete", "soon"}, "Type Coercion failed: cannot convert soon to Function"},
-        {"arguments that are no list", true, {"onStartArgs", 1}, "Type Coercion failed: cannot convert 1 to Array"},
+        {"transition function that is no function",
+         true,
+         {"transitionFunc", 3},
+         "Transition must be either a string or a function"},
+        {"callback that is no function",
+         true,
+         {"onComplete", "soon"},
+         "Type Coercion failed: cannot convert soon to Function"},
+        {"arguments that are no list",
+         true,
+         {"onStartArgs", 1},
+         "Type Coercion failed: cannot convert 1 to Array"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::size_t spare = Tween::poolSize(key);
         std::string message = "no error";
         try {
-            juggler->tween(c.withTarget ? Ref<platform::Object>(puppet) : nullptr, 1.0, {c.property, {"y", 5}});
+            juggler->tween(c.withTarget ? Ref<platform::Object>(puppet) : nullptr, 1.0,
+                           {c.property, {"y", 5}});
         } catch (const platform::Error& error) {
             message = error.message();
         }

@@ -20,10 +20,17 @@ TEST(MathUtil, NormalizeAngle) {
         double angle, expected;
     };
     const Case cases[] = {
-        {3 * kPi / 2, -kPi / 2}, {-3 * kPi / 2, kPi / 2}, {kPi, kPi},   {-kPi, -kPi},
-        {5 * kPi, kPi},          {2 * kPi, 0},            {0.5, 0.5},   {-7 * kPi / 2, kPi / 2},
+        {3 * kPi / 2, -kPi / 2},
+        {-3 * kPi / 2, kPi / 2},
+        {kPi, kPi},
+        {-kPi, -kPi},
+        {5 * kPi, kPi},
+        {2 * kPi, 0},
+        {0.5, 0.5},
+        {-7 * kPi / 2, kPi / 2},
     };
-    for (const Case& c : cases) EXPECT_EQ(MathUtil::normalizeAngle(c.angle), c.expected) << c.angle;
+    for (const Case& c : cases)
+        EXPECT_EQ(MathUtil::normalizeAngle(c.angle), c.expected) << c.angle;
     EXPECT_TRUE(std::isnan(MathUtil::normalizeAngle(std::numeric_limits<double>::quiet_NaN())));
     EXPECT_EQ(MathUtil::TWO_PI, 2 * kPi);
 }

@@ -103,8 +103,10 @@ TEST(MatrixUtil, ConversionTo3DAndBackIsExact) {
     Matrix m(1.1, -0.3, 0.7, 2.9, 123.456, -7.5);
     Matrix3D m3 = MatrixUtil::convertTo3D(m);
     EXPECT_EQ(MatrixUtil::convertTo2D(m3), m);
-    for (std::size_t i : {10, 15}) EXPECT_EQ(m3[i], 1) << i;
-    for (std::size_t i : {2, 3, 6, 7, 8, 9, 11, 14}) EXPECT_EQ(m3[i], 0) << i;
+    for (std::size_t i : {10, 15})
+        EXPECT_EQ(m3[i], 1) << i;
+    for (std::size_t i : {2, 3, 6, 7, 8, 9, 11, 14})
+        EXPECT_EQ(m3[i], 0) << i;
 
     // A filled result keeps nothing of its previous contents.
     Matrix3D result;

@@ -56,7 +56,8 @@ TEST(RectangleUtil, FitScalesByTheModeAndCentres) {
     EXPECT_EQ(RectangleUtil::fit({7, 7, 100, 50}, {10, 20, 300, 300}), Rectangle(10, 95, 300, 150));
 
     Rectangle result;
-    EXPECT_EQ(&RectangleUtil::fit({0, 0, 100, 100}, {0, 0, 250, 250}, ScaleMode::SHOW_ALL, true, result), &result);
+    EXPECT_EQ(&RectangleUtil::fit({0, 0, 100, 100}, {0, 0, 250, 250}, ScaleMode::SHOW_ALL, true, result),
+              &result);
     EXPECT_EQ(result, Rectangle(25, 25, 200, 200));
 }
 
@@ -74,8 +75,8 @@ TEST(RectangleUtil, FitRejectsAnUnknownModeFirst) {
 
 // A unit rectangle fitted into a square of side f has exactly the snapped factor as its width.
 double snapped(double factor, bool up) {
-    return RectangleUtil::fit({0, 0, 1, 1}, {0, 0, factor, factor}, up ? ScaleMode::NO_BORDER : ScaleMode::SHOW_ALL,
-                              true)
+    return RectangleUtil::fit({0, 0, 1, 1}, {0, 0, factor, factor},
+                              up ? ScaleMode::NO_BORDER : ScaleMode::SHOW_ALL, true)
         .width;
 }
 
@@ -86,13 +87,27 @@ TEST(RectangleUtil, PixelPerfectSnapsToWholeNumbersOrOneOverN) {
         double expected;
     };
     const Case cases[] = {
-        {2.5, false, 2},     {2.5, true, 3},         {0.7, false, 0.5},      {0.7, true, 1},
-        {0.3, false, 0.25},  {0.3, true, 1.0 / 3},   {1.0 / 3, false, 1.0 / 3}, {1.0 / 3, true, 0.5},
-        {0.5, true, 1},      {0.5, false, 0.5},      {1, false, 1},          {1, true, 1},
-        {0.01, false, 0.01}, {0.0099, false, 1.0 / 102}, {0.0099, true, 1.0 / 101}, {kNaN, false, 1},
-        {kNaN, true, 1},     {kInfinity, true, kInfinity},
+        {2.5, false, 2},
+        {2.5, true, 3},
+        {0.7, false, 0.5},
+        {0.7, true, 1},
+        {0.3, false, 0.25},
+        {0.3, true, 1.0 / 3},
+        {1.0 / 3, false, 1.0 / 3},
+        {1.0 / 3, true, 0.5},
+        {0.5, true, 1},
+        {0.5, false, 0.5},
+        {1, false, 1},
+        {1, true, 1},
+        {0.01, false, 0.01},
+        {0.0099, false, 1.0 / 102},
+        {0.0099, true, 1.0 / 101},
+        {kNaN, false, 1},
+        {kNaN, true, 1},
+        {kInfinity, true, kInfinity},
     };
-    for (const Case& c : cases) EXPECT_EQ(snapped(c.factor, c.up), c.expected) << c.factor << (c.up ? " up" : " down");
+    for (const Case& c : cases)
+        EXPECT_EQ(snapped(c.factor, c.up), c.expected) << c.factor << (c.up ? " up" : " down");
 }
 
 TEST(RectangleUtil, PixelPerfectLeavesFactorsWithoutAFractionAlone) {
@@ -102,9 +117,11 @@ TEST(RectangleUtil, PixelPerfectLeavesFactorsWithoutAFractionAlone) {
         bool up;
     };
     const Case cases[] = {{0, false}, {0, true}, {-2, false}, {-0.25, true}};
-    for (const Case& c : cases) EXPECT_EQ(snapped(c.factor, c.up), c.factor) << c.factor << (c.up ? " up" : " down");
+    for (const Case& c : cases)
+        EXPECT_EQ(snapped(c.factor, c.up), c.factor) << c.factor << (c.up ? " up" : " down");
 
-    EXPECT_EQ(RectangleUtil::fit({0, 0, 100, 50}, {0, 0, 0, 0}, ScaleMode::SHOW_ALL, true), Rectangle(0, 0, 0, 0));
+    EXPECT_EQ(RectangleUtil::fit({0, 0, 100, 50}, {0, 0, 0, 0}, ScaleMode::SHOW_ALL, true),
+              Rectangle(0, 0, 0, 0));
 }
 
 // The plain search, counting the divisor up from 1.
@@ -112,10 +129,12 @@ double countedSnap(double factor, bool up) {
     double divisor = 1;
     if (up) {
         if (factor >= 0.5) return std::ceil(factor);
-        while (1 / (divisor + 1) > factor) divisor += 1;
+        while (1 / (divisor + 1) > factor)
+            divisor += 1;
     } else {
         if (factor >= 1) return std::floor(factor);
-        while (1 / divisor > factor) divisor += 1;
+        while (1 / divisor > factor)
+            divisor += 1;
     }
     return 1 / divisor;
 }
@@ -126,9 +145,11 @@ TEST(RectangleUtil, PixelPerfectAgreesWithCountingOnFractionBoundaries) {
     std::vector<double> factors;
     for (int n = 1; n <= 2000; ++n) {
         double fraction = 1.0 / n;
-        factors.insert(factors.end(), {fraction, std::nextafter(fraction, 0.0), std::nextafter(fraction, 1.0)});
+        factors.insert(factors.end(),
+                       {fraction, std::nextafter(fraction, 0.0), std::nextafter(fraction, 1.0)});
     }
-    for (int i = 0; i < 2000; ++i) factors.push_back(anywhere(random));
+    for (int i = 0; i < 2000; ++i)
+        factors.push_back(anywhere(random));
     for (double factor : factors) {
         for (bool up : {false, true})
             ASSERT_EQ(snapped(factor, up), countedSnap(factor, up)) << factor << (up ? " up" : " down");

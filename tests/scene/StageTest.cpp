@@ -125,9 +125,10 @@ TEST_F(StageFrames, EnterFrameDelivery) {
     std::vector<std::string> log;
     auto recordFrames = [&](DisplayObject* object) {
         object->addEventListener(Event::ENTER_FRAME, Listener(&log, [&log, object](EnterFrameEvent* event) {
-            log.push_back(object->name() + " " + std::to_string(event->passedTime()) +
-                          (event->target() == object ? "" : " wrong target"));
-        }));
+                                     log.push_back(object->name() + " " +
+                                                   std::to_string(event->passedTime()) +
+                                                   (event->target() == object ? "" : " wrong target"));
+                                 }));
     };
     recordFrames(a.get());
     recordFrames(b.get());
@@ -137,12 +138,12 @@ TEST_F(StageFrames, EnterFrameDelivery) {
     // Joins during a delivery: first heard of in the next frame. Leaves during one: still sent
     // this frame, with no listener left to hear it.
     a->addEventListener(Event::ENTER_FRAME, Listener(a.get(), [&] {
-        if (!late->parent()) {
-            stage->addChild(late);
-            recordFrames(late.get());
-        }
-        b->removeEventListeners();
-    }));
+                            if (!late->parent()) {
+                                stage->addChild(late);
+                                recordFrames(late.get());
+                            }
+                            b->removeEventListeners();
+                        }));
 
     stage->advanceTime(0.25);
     EXPECT_EQ(log, (std::vector<std::string>{"a 0.250000"}));
@@ -164,7 +165,8 @@ TEST_F(StageFrames, EnterFrameDelivery) {
 
 TEST_F(StageFrames, TheFrameEventKeepsTheFirstTargetThatListened) {
     Ref<TestBox> quiet = make<TestBox>(), first = make<TestBox>(), second = make<TestBox>();
-    for (auto& box : {quiet, first, second}) stage->addChild(box);
+    for (auto& box : {quiet, first, second})
+        stage->addChild(box);
     Event* seen = nullptr;
     Listener keep(&seen, [&](Event* event) { seen = event; });
     first->addEventListener(Event::ENTER_FRAME, keep);

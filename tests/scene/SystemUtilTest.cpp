@@ -64,7 +64,8 @@ TEST_F(SystemUtilTest, AFailingCallRunsOnceAndLetsTheOthersRun) {
     SystemUtil::initialize();
     application().deactivate();
     SystemUtil::executeWhenApplicationIsActive(record("a"));
-    SystemUtil::executeWhenApplicationIsActive(Callable([] { throw platform::Error("deferred call failed"); }));
+    SystemUtil::executeWhenApplicationIsActive(
+        Callable([] { throw platform::Error("deferred call failed"); }));
     SystemUtil::executeWhenApplicationIsActive(record("c"));
 
     platform::LogCapture log;

@@ -11,9 +11,9 @@ using engine::Transition;
 using engine::Transitions;
 
 constexpr std::string_view kBuiltIns[] = {
-    "linear",        "easeIn",           "easeOut",          "easeInOut",      "easeOutIn",
-    "easeInBack",    "easeOutBack",      "easeInOutBack",    "easeOutInBack",  "easeInElastic",
-    "easeOutElastic", "easeInOutElastic", "easeOutInElastic", "easeInBounce",  "easeOutBounce",
+    "linear",          "easeIn",           "easeOut",          "easeInOut",     "easeOutIn",
+    "easeInBack",      "easeOutBack",      "easeInOutBack",    "easeOutInBack", "easeInElastic",
+    "easeOutElastic",  "easeInOutElastic", "easeOutInElastic", "easeInBounce",  "easeOutBounce",
     "easeInOutBounce", "easeOutInBounce",
 };
 
@@ -53,7 +53,8 @@ TEST(Transitions, ExactValues) {
         {"easeOutElastic", 0.5, 1.015625},
         {"easeInOutBack", 0.5, 0.5},
     };
-    for (const Case& c : cases) EXPECT_DOUBLE_EQ(ease(c.name, c.ratio), c.expected) << c.name << " " << c.ratio;
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(ease(c.name, c.ratio), c.expected) << c.name << " " << c.ratio;
 }
 
 TEST(Transitions, BackFunctionsOvershoot) {
@@ -88,7 +89,8 @@ TEST(Transitions, UnknownNameGivesNone) {
 TEST(Transitions, RegisterAddsAndReplaces) {
     Transitions::registerTransition("half", [](double r) { return r / 2; });
     EXPECT_EQ(ease("half", 0.5), 0.25);
-    for (std::string_view name : kBuiltIns) EXPECT_TRUE(Transitions::getTransition(name)) << name;
+    for (std::string_view name : kBuiltIns)
+        EXPECT_TRUE(Transitions::getTransition(name)) << name;
 
     Transition original = Transitions::getTransition(Transitions::LINEAR);
     // A closure with state, as applications register them.

@@ -26,7 +26,8 @@ struct Journal {
         tween.setOnStart(Callable([this] { entries.push_back("start"); }));
         tween.setOnRepeat(Callable([this] { entries.push_back("repeat"); }));
         tween.setOnComplete(Callable([this] { entries.push_back("complete"); }));
-        tween.addEventListener(Event::REMOVE_FROM_JUGGLER, Listener(this, [this] { entries.push_back("remove"); }));
+        tween.addEventListener(Event::REMOVE_FROM_JUGGLER,
+                               Listener(this, [this] { entries.push_back("remove"); }));
     }
     long count(const std::string& entry) const { return std::count(entries.begin(), entries.end(), entry); }
 };
@@ -38,7 +39,8 @@ TEST(Tween, LinearRunWritesEveryStepAndAnnouncesItsEndBeforeOnComplete) {
     Journal journal;
     journal.watch(*tween);
 
-    for (int i = 0; i < 4; ++i) tween->advanceTime(0.25);
+    for (int i = 0; i < 4; ++i)
+        tween->advanceTime(0.25);
     EXPECT_EQ(puppet->xWrites, (std::vector<double>{25, 50, 75, 100}));
     EXPECT_EQ(journal.entries, (std::vector<std::string>{"start", "remove", "complete"}));
     EXPECT_TRUE(tween->isComplete());
@@ -115,7 +117,8 @@ TEST(Tween, RepetitionsWithReverseAndPauses) {
         tween->setRepeatDelay(c.repeatDelay);
         Journal journal;
         journal.watch(*tween);
-        for (int i = 0; i < 40 && !tween->isComplete(); ++i) tween->advanceTime(c.step);
+        for (int i = 0; i < 40 && !tween->isComplete(); ++i)
+            tween->advanceTime(c.step);
         EXPECT_EQ(puppet->xWrites, c.xWrites);
         EXPECT_EQ(journal.count("start"), 1);
         EXPECT_EQ(journal.count("repeat"), c.repeats);
@@ -130,7 +133,8 @@ TEST(Tween, RepeatDelayStepsWriteNothing) {
     tween->animate("x", 100);
     tween->setRepeatCount(2);
     tween->setRepeatDelay(0.5);
-    for (int i = 0; i < 4; ++i) tween->advanceTime(0.25);
+    for (int i = 0; i < 4; ++i)
+        tween->advanceTime(0.25);
     EXPECT_DOUBLE_EQ(tween->currentTime(), -0.5);
     tween->advanceTime(0.25);
     tween->advanceTime(0.25);
@@ -206,8 +210,10 @@ TEST(Tween, MisuseRaisesItsErrors) {
     EXPECT_EQ(messageOf([&] { tween->getEndValue("x"); }), "The property 'x' is not animated");
     EXPECT_EQ(messageOf([&] { tween->animate("colour", 1); }), "Invalid property: colour");
     EXPECT_EQ(messageOf([&] { make<Tween>(puppet, 1.0, "bounce"); }), "Invalid transiton: bounce");
-    EXPECT_EQ(messageOf([&] { tween->setTransitionFunc(Transition()); }), "Transition must be either a string or a function");
-    EXPECT_EQ(messageOf([&] { make<Tween>(puppet, 1.0, Transition()); }), "Transition must be either a string or a function");
+    EXPECT_EQ(messageOf([&] { tween->setTransitionFunc(Transition()); }),
+              "Transition must be either a string or a function");
+    EXPECT_EQ(messageOf([&] { make<Tween>(puppet, 1.0, Transition()); }),
+              "Transition must be either a string or a function");
 }
 
 TEST(Tween, AnUnknownTransitionKeepsTheOneThereWas) {
@@ -246,7 +252,9 @@ TEST(Tween, CallbacksGetTheirOwnArguments) {
     Ref<Tween> tween = make<Tween>(puppet, 1.0);
     tween->animate("x", 100);
     std::vector<std::string> calls;
-    tween->setOnUpdate(Callable([&](double a, const Value& b) { calls.push_back("update " + std::to_string(int(a)) + " " + b.toString()); }));
+    tween->setOnUpdate(Callable([&](double a, const Value& b) {
+        calls.push_back("update " + std::to_string(int(a)) + " " + b.toString());
+    }));
     tween->setOnUpdateArgs(std::make_shared<platform::ValueList>(platform::ValueList{7}));
     tween->setOnComplete(Callable([&](const std::string& a) { calls.push_back("complete " + a); }));
     tween->setOnCompleteArgs(std::make_shared<platform::ValueList>(platform::ValueList{"done", 1, 2}));

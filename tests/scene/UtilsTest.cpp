@@ -16,10 +16,20 @@ TEST(Utils, NextPowerOfTwo) {
     struct Case {
         double number;
         int expected;
-    } cases[] = {{1, 1}, {2, 2},   {3, 4},   {1024, 1024}, {1025, 2048},     {0.5, 1},
-                 {0, 1}, {-8, 1},  {4.0000000005, 4}, {4.000001, 8}, {1073741824, 1073741824},
+    } cases[] = {{1, 1},
+                 {2, 2},
+                 {3, 4},
+                 {1024, 1024},
+                 {1025, 2048},
+                 {0.5, 1},
+                 {0, 1},
+                 {-8, 1},
+                 {4.0000000005, 4},
+                 {4.000001, 8},
+                 {1073741824, 1073741824},
                  {std::numeric_limits<double>::quiet_NaN(), 1}};
-    for (const Case& c : cases) EXPECT_EQ(getNextPowerOfTwo(c.number), c.expected) << c.number;
+    for (const Case& c : cases)
+        EXPECT_EQ(getNextPowerOfTwo(c.number), c.expected) << c.number;
     // Beyond 2^30 the next power would leave the 32-bit range: refused instead of looping.
     EXPECT_THROW(getNextPowerOfTwo(1073741825), platform::RangeError);
     EXPECT_THROW(getNextPowerOfTwo(std::numeric_limits<double>::infinity()), platform::RangeError);

@@ -23,7 +23,8 @@ protected:
 
 TEST_F(AuthorsTest, ATouchClosesItAsItEndsNotAsItBegins) {
     zolvane::AuthorsLayer& layer = credits();
-    for (const platform::Point at : {centreOf(*layer.logo), centreOf(*layer.names), platform::Point(10, 470)}) {
+    for (const platform::Point at :
+         {centreOf(*layer.logo), centreOf(*layer.names), platform::Point(10, 470)}) {
         layer.show();
         press(at.x, at.y);
         EXPECT_TRUE(layer.visible());

@@ -36,7 +36,8 @@ protected:
             return;
         }
         if (auto* container = dynamic_cast<engine::DisplayObjectContainer*>(&object))
-            for (int i = 0; i < container->numChildren(); ++i) visibleTexts(*container->getChildAt(i), result);
+            for (int i = 0; i < container->numChildren(); ++i)
+                visibleTexts(*container->getChildAt(i), result);
     }
 
     void expectFits(engine::TextField& field, const std::string& where) {
@@ -48,8 +49,8 @@ protected:
         EXPECT_GE(text.y, box.y - slack);
         EXPECT_LE(text.x + text.width, box.x + box.width + slack);
         EXPECT_LE(text.y + text.height, box.y + box.height + slack);
-        for (const platform::Point corner : {platform::Point(text.x, text.y),
-                                             platform::Point(text.x + text.width, text.y + text.height)}) {
+        for (const platform::Point corner :
+             {platform::Point(text.x, text.y), platform::Point(text.x + text.width, text.y + text.height)}) {
             const platform::Point onScreen = field.localToGlobal(corner);
             EXPECT_GE(onScreen.x, -slack);
             EXPECT_GE(onScreen.y, -slack);
@@ -62,7 +63,8 @@ protected:
         std::vector<engine::TextField*> texts;
         visibleTexts(*engineObject->stage(), texts);
         EXPECT_FALSE(texts.empty()) << name;
-        for (engine::TextField* text : texts) expectFits(*text, name);
+        for (engine::TextField* text : texts)
+            expectFits(*text, name);
         if (const char* folder = std::getenv("ZOLVANE_SCREENSHOTS")) {
             const auto shot = engineObject->stage()->drawToBitmapData(nullptr, false);
             platform::PngCodec::encodeFile(*shot, std::string(folder) + "/" + name + ".png");
@@ -71,7 +73,8 @@ protected:
 
     // The texts the game root and the path builder write into the toolbar's labels, at their
     // longest: each in turn in `field`.
-    void expectEachFits(engine::TextField& field, const std::vector<std::string>& texts, const std::string& where) {
+    void expectEachFits(engine::TextField& field, const std::vector<std::string>& texts,
+                        const std::string& where) {
         for (const std::string& text : texts) {
             field.setText(text);
             expectFits(field, where);
@@ -87,8 +90,8 @@ TEST_F(LabelsFitTest, EveryLabelFitsInEveryLanguage) {
     } screens[] = {{320, 480}, {384, 512}};
     for (const char* language : {"en", "ru", "fr"}) {
         for (const auto& screen : screens) {
-            const std::string prefix =
-                std::string(language) + "-" + std::to_string(screen.width) + "x" + std::to_string(screen.height) + "-";
+            const std::string prefix = std::string(language) + "-" + std::to_string(screen.width) + "x" +
+                                       std::to_string(screen.height) + "-";
             SCOPED_TRACE(prefix);
             Strings::setLanguage(language);
             shell.width = screen.width;
@@ -135,7 +138,8 @@ TEST_F(LabelsFitTest, EveryLabelFitsInEveryLanguage) {
 
             zolvane::Toolbar& toolbar = *g.toolbar;
             expectEachFits(*toolbar.newBest,
-                           {Strings::str("new best"), Strings::str("stray") + "\n" + Strings::str("taptorestart"),
+                           {Strings::str("new best"),
+                            Strings::str("stray") + "\n" + Strings::str("taptorestart"),
                             Strings::str("hesitate") + "\n" + Strings::str("taptorestart"),
                             substitute(Strings::str("next unlock"), 1000), Strings::str("nomore unlock")},
                            "label above the best line");

@@ -31,10 +31,13 @@ TEST_F(MenuTest, AModeLabelStartsARunAndShowsTheTutorialBelowABestOfTen) {
         bool tutorial;
     };
     const Case cases[] = {
-        {"classic", "best", 9, 0, true},      {"classic", "best", 10, 0, false},
-        {"dark", "best_dark", 9, 1, true},    {"dark", "best_dark", 10, 1, false},
+        {"classic", "best", 9, 0, true},
+        {"classic", "best", 10, 0, false},
+        {"dark", "best_dark", 9, 1, true},
+        {"dark", "best_dark", 10, 1, false},
         // The other mode's best does not count.
-        {"classic", "best_dark", 0, 0, false}, {"dark", "best", 0, 1, false},
+        {"classic", "best_dark", 0, 0, false},
+        {"dark", "best", 0, 1, false},
     };
     zolvane::Game& g = startAtMenu();
     for (const Case& c : cases) {
@@ -59,7 +62,8 @@ TEST_F(MenuTest, AModeLabelStartsARunAndShowsTheTutorialBelowABestOfTen) {
         EXPECT_EQ(sounds.plays().back().sound, zolvane::R::clickSound);
         release(centreOf(label).x, centreOf(label).y);
         int clicks = 0;
-        for (const auto& play : sounds.plays()) clicks += play.sound == zolvane::R::clickSound;
+        for (const auto& play : sounds.plays())
+            clicks += play.sound == zolvane::R::clickSound;
         EXPECT_EQ(clicks, 1);
         EXPECT_EQ(g.mode, 1u);
     }
@@ -69,7 +73,8 @@ TEST_F(MenuTest, ATouchOnTheBackgroundDoesNothing) {
     zolvane::Game& g = startAtMenu();
     platform::SoundPlayCapture sounds;
     const int hintBefore = g.toolbar->tapAnywhere->visible();
-    for (const platform::Point at : {platform::Point(20, 300), platform::Point(160, 20), platform::Point(300, 470)})
+    for (const platform::Point at :
+         {platform::Point(20, 300), platform::Point(160, 20), platform::Point(300, 470)})
         tapAt(at);
     EXPECT_TRUE(g.mainmenu->visible());
     EXPECT_EQ(g.mode, 0u);

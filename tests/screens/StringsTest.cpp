@@ -71,7 +71,8 @@ TEST_F(StringsTest, LooksUpPerKeyWithEnglishThenTheKeyAsFallback) {
         {"ru", "stack", "колода"},
         {"fr", "guilotines", "guillotines"},
     };
-    for (const Case& c : cases) EXPECT_EQ(on(c.device, c.key), c.text) << c.device << " " << c.key;
+    for (const Case& c : cases)
+        EXPECT_EQ(on(c.device, c.key), c.text) << c.device << " " << c.key;
 }
 
 TEST_F(StringsTest, DeploymentValuesAreReadAtEveryLookup) {
@@ -105,9 +106,10 @@ TEST_F(StringsTest, TablesHoldTheirKeysOnceWithTextsAndPlaceholders) {
 
     const std::set<std::string> englishSet(english.begin(), english.end());
     std::set<std::string> russianMissing = englishSet;
-    for (const std::string& key : Strings::keys("ru")) russianMissing.erase(key);
-    EXPECT_EQ(russianMissing, (std::set<std::string>{"zolvane_link_ios", "zolvane_link_android", "quelm_link_ios",
-                                                     "quelm_link_android", "mailto"}));
+    for (const std::string& key : Strings::keys("ru"))
+        russianMissing.erase(key);
+    EXPECT_EQ(russianMissing, (std::set<std::string>{"zolvane_link_ios", "zolvane_link_android",
+                                                     "quelm_link_ios", "quelm_link_android", "mailto"}));
     const std::vector<std::string> french = Strings::keys("fr");
     EXPECT_EQ(std::set<std::string>(french.begin(), french.end()), englishSet);
 
@@ -122,7 +124,8 @@ TEST_F(StringsTest, TablesHoldTheirKeysOnceWithTextsAndPlaceholders) {
             // Exactly the templates hold a placeholder, and it is always "{0}".
             const bool holdsPlaceholder = text.find("{0}") != std::string::npos;
             EXPECT_EQ(holdsPlaceholder, templates.count(key) == 1) << code << " " << key;
-            EXPECT_EQ(std::count(text.begin(), text.end(), '{'), holdsPlaceholder ? 1 : 0) << code << " " << key;
+            EXPECT_EQ(std::count(text.begin(), text.end(), '{'), holdsPlaceholder ? 1 : 0)
+                << code << " " << key;
         }
     }
 }
@@ -168,12 +171,14 @@ TEST_F(StringsTest, SubstituteFillsPlaceholders) {
         {"", 5, ""},
         {"no placeholder", 5, "no placeholder"},
     };
-    for (const Case& c : cases) EXPECT_EQ(substitute(c.text, c.value), c.result) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(substitute(c.text, c.value), c.result) << c.text;
 }
 
 TEST_F(StringsTest, UnlockMessageEndsWithThePatternName) {
     const std::string english = on("en", "unlock");
-    EXPECT_EQ(substitute(english, Strings::str("stack")), "Congratulations!\nYou have unlocked a new pattern:\ndeck!\n");
+    EXPECT_EQ(substitute(english, Strings::str("stack")),
+              "Congratulations!\nYou have unlocked a new pattern:\ndeck!\n");
     const std::string russian = on("ru", "unlock");
     EXPECT_EQ(substitute(russian, Strings::str("stack")),
               "Поздравляем!\nВы разблокировали новый участок пути:\nколода!\n");

@@ -43,7 +43,8 @@ protected:
     // Every place of the row at rest.
     std::vector<Point> rowCentres(zolvane::Toolbar& toolbar) {
         std::vector<Point> centres;
-        for (const auto& b : toolbar.buttons) centres.push_back(centreIn(*b, toolbar));
+        for (const auto& b : toolbar.buttons)
+            centres.push_back(centreIn(*b, toolbar));
         return centres;
     }
 };
@@ -51,7 +52,8 @@ protected:
 TEST_F(ToolbarTest, LayoutAt320x480) {
     zolvane::Game& g = startAtMenu();
     // Buttons of 48 × 48 points, as well as the game's own art of 55 × 64.
-    auto square = platform::make<engine::TextureAtlas>(platform::make<testing_support::FakeTexture>(512, 512));
+    auto square =
+        platform::make<engine::TextureAtlas>(platform::make<testing_support::FakeTexture>(512, 512));
     for (const char* name : {"btn_back", "btn_quelm", "btn_sound_on", "btn_sound_off", "btn_authors",
                              "btn_leaderboards", "btn_fb", "btn_twitter"})
         square->addRegion(name, platform::Rectangle(0, 0, 48, 48));
@@ -68,10 +70,16 @@ TEST_F(ToolbarTest, LayoutAt320x480) {
         double bestWidth;
         double hintWidth;
     } cases[] = {
-        {"48 x 48", squareToolbar.get(),
-         {{53.75, 340}, {77.75, 388}, {266.25, 340}, {242.25, 388}, {29.75, 276}, {290.25, 276}}, 159, 200},
-        {"55 x 64", g.toolbar.get(),
-         {{57.25, 340}, {84.75, 388}, {262.75, 340}, {235.25, 388}, {29.75, 276}, {290.25, 276}}, 145, 191},
+        {"48 x 48",
+         squareToolbar.get(),
+         {{53.75, 340}, {77.75, 388}, {266.25, 340}, {242.25, 388}, {29.75, 276}, {290.25, 276}},
+         159,
+         200},
+        {"55 x 64",
+         g.toolbar.get(),
+         {{57.25, 340}, {84.75, 388}, {262.75, 340}, {235.25, 388}, {29.75, 276}, {290.25, 276}},
+         145,
+         191},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -64,8 +64,8 @@ TEST_F(Advertising, TheFirstBannerFindsNoAdMobBannerToHideAndTheAudienceNetworks
     // 480 points high, the banner 50: its bottom edge on the screen's.
     EXPECT_DOUBLE_EQ(fbView().y(), 430);
     EXPECT_TRUE(fbView().isOnScreen());
-    EXPECT_EQ(bannerCalls(), (Lines{"FPBannerAd.loadAd", "AdMob.setVisibility false", "FPBannerAd.show bottom",
-                                    "AdMob.setVisibility false"}));
+    EXPECT_EQ(bannerCalls(), (Lines{"FPBannerAd.loadAd", "AdMob.setVisibility false",
+                                    "FPBannerAd.show bottom", "AdMob.setVisibility false"}));
 }
 
 TEST_F(Advertising, WhenTheAudienceNetworkFailsAdMobFillsThePlaceUntilTheAudienceNetworkLoads) {
@@ -73,12 +73,12 @@ TEST_F(Advertising, WhenTheAudienceNetworkFailsAdMobFillsThePlaceUntilTheAudienc
     started();
     shell->showBanner();
     runPending();
-    EXPECT_EQ(log.lines(), (Lines{" no admob present to change visibility of", "fb banner not loaded...",
-                                  "...try admob", "admob banner receive",
-                                  "admob banner loaded, and place is empty, so show it"}));
+    EXPECT_EQ(log.lines(),
+              (Lines{" no admob present to change visibility of", "fb banner not loaded...", "...try admob",
+                     "admob banner receive", "admob banner loaded, and place is empty, so show it"}));
     EXPECT_EQ(bannerCalls(), (Lines{"FPBannerAd.loadAd", "AdMob.setVisibility false",
-                                    "AdMob.showAd SMART_BANNER CENTER BOTTOM 0 0", "AdMob.setVisibility false",
-                                    "AdMob.setVisibility true"}));
+                                    "AdMob.showAd SMART_BANNER CENTER BOTTOM 0 0",
+                                    "AdMob.setVisibility false", "AdMob.setVisibility true"}));
     EXPECT_TRUE(shell->adShown);
     EXPECT_FALSE(shell->fbShown);
     EXPECT_TRUE(AdMob::admob()->isBannerOnScreen());
@@ -149,15 +149,20 @@ TEST_F(Advertising, TheBigAdvertisementIsTheFirstReadyInTheNetworksOrder) {
         const char* shown;
     };
     const Case cases[] = {
-        {true, true, true, "Audience Network"}, {true, false, false, "Audience Network"},
-        {false, true, true, "iAd"},             {false, true, false, "iAd"},
-        {false, false, true, "AdMob"},          {false, false, false, "none"},
+        {true, true, true, "Audience Network"},
+        {true, false, false, "Audience Network"},
+        {false, true, true, "iAd"},
+        {false, true, false, "iAd"},
+        {false, false, true, "AdMob"},
+        {false, false, false, "none"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.fb ? "fb " : "") + (c.iad ? "iad " : "") + (c.admob ? "admob" : ""));
         if (shell) shell->dispose();
         resetServices();
-        auto answer = [](bool ready) { return ready ? ServiceAnswer::succeed() : ServiceAnswer::fail("No fill"); };
+        auto answer = [](bool ready) {
+            return ready ? ServiceAnswer::succeed() : ServiceAnswer::fail("No fill");
+        };
         AdNetworks::script(Network::AudienceNetwork, Format::Interstitial, answer(c.fb));
         AdNetworks::script(Network::IAd, Format::Interstitial, answer(c.iad));
         AdNetworks::script(Network::AdMob, Format::Interstitial, answer(c.admob));
@@ -168,8 +173,8 @@ TEST_F(Advertising, TheBigAdvertisementIsTheFirstReadyInTheNetworksOrder) {
         runPending();
 
         shell->showAdmobBig();
-        const std::string shown = shell->fbInterstitial()->isShowing() ? "Audience Network"
-                                  : shell->iad()->isInterstitialShowing()  ? "iAd"
+        const std::string shown = shell->fbInterstitial()->isShowing()      ? "Audience Network"
+                                  : shell->iad()->isInterstitialShowing()   ? "iAd"
                                   : AdMob::admob()->isInterstitialShowing() ? "AdMob"
                                                                             : "none";
         EXPECT_EQ(shown, c.shown);
@@ -185,16 +190,28 @@ TEST_F(Advertising, AFailedInterstitialLoadsTheNextNetworksInTurn) {
         Lines loads;
         const char* lastLine;
     };
-    const std::string admob =
-        "AdMob.loadInterstitial ca-app-pub-0000000000000000/0000000002 false ca-app-pub-0000000000000000/0000000004";
+    const std::string admob = "AdMob.loadInterstitial ca-app-pub-0000000000000000/0000000002 false "
+                              "ca-app-pub-0000000000000000/0000000004";
     const Case cases[] = {
         {"the first loads", true, true, true, {"FPInterstitialAd.loadAd"}, "fb interstitial loaded"},
-        {"the first fails", false, true, true, {"FPInterstitialAd.loadAd", "IAd.loadInterstitial false"},
+        {"the first fails",
+         false,
+         true,
+         true,
+         {"FPInterstitialAd.loadAd", "IAd.loadInterstitial false"},
          "loaded iad interstitial"},
-        {"the first two fail", false, true, false,
-         {"FPInterstitialAd.loadAd", "IAd.loadInterstitial false", admob}, "failed to receive admob interstitial"},
+        {"the first two fail",
+         false,
+         true,
+         false,
+         {"FPInterstitialAd.loadAd", "IAd.loadInterstitial false", admob},
+         "failed to receive admob interstitial"},
         // Without iAd the chain goes on to AdMob all the same.
-        {"the first fails, no iAd", false, false, true, {"FPInterstitialAd.loadAd", admob},
+        {"the first fails, no iAd",
+         false,
+         false,
+         true,
+         {"FPInterstitialAd.loadAd", admob},
          "failed to receive admob interstitial"},
     };
     for (const Case& c : cases) {
@@ -224,8 +241,8 @@ TEST_F(Advertising, ClosingAnyInterstitialLoadsTheAudienceNetworksAgain) {
         const char* line;
     };
     const Case cases[] = {
-        {"Audience Network", Network::AudienceNetwork, [](zolvane::MainIOS& m) { m.fbInterstitial()->dismiss(); },
-         "fb interstitial closed"},
+        {"Audience Network", Network::AudienceNetwork,
+         [](zolvane::MainIOS& m) { m.fbInterstitial()->dismiss(); }, "fb interstitial closed"},
         {"iAd", Network::IAd, [](zolvane::MainIOS& m) { m.iad()->dismissInterstitial(); }, "reload iad"},
         {"AdMob", Network::AdMob, [](zolvane::MainIOS&) { AdMob::admob()->dismissInterstitial(); }, nullptr},
     };
@@ -234,7 +251,8 @@ TEST_F(Advertising, ClosingAnyInterstitialLoadsTheAudienceNetworksAgain) {
         if (shell) shell->dispose();
         resetServices();
         for (Network n : {Network::AudienceNetwork, Network::IAd, Network::AdMob})
-            AdNetworks::script(n, Format::Interstitial, n == c.shows ? ServiceAnswer::succeed() : ServiceAnswer::fail("No fill"));
+            AdNetworks::script(n, Format::Interstitial,
+                               n == c.shows ? ServiceAnswer::succeed() : ServiceAnswer::fail("No fill"));
         started();
         shell->iad()->loadInterstitial(false);
         AdMob::loadInterstitial("a", false, "b");

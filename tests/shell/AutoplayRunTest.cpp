@@ -61,8 +61,10 @@ protected:
 // least 20 tiles beyond the stand and sounds the first flag of its tile; every pattern drawn
 // fits its header for a best of 0.
 void checkLandings(const json& s) {
-    const std::map<std::string, std::string> soundOf = {{"solid", "drop_solid_mp3"}, {"reverse", "drop_reverse_mp3"},
-                                                        {"fast", "drop_fast_mp3"},   {"expander", "woosh_mp3"},
+    const std::map<std::string, std::string> soundOf = {{"solid", "drop_solid_mp3"},
+                                                        {"reverse", "drop_reverse_mp3"},
+                                                        {"fast", "drop_fast_mp3"},
+                                                        {"expander", "woosh_mp3"},
                                                         {"slow", "drop_slow_mp3"}};
     ASSERT_FALSE(s["landings"].empty());
     for (const json& landing : s["landings"]) {
@@ -86,8 +88,9 @@ void checkLandings(const json& s) {
 }
 
 TEST_F(AutoplayRun, APerfectClassicRunTo100ThenAMissEndsInGameOverTheSameWayTwice) {
-    const std::vector<std::string> args = {"--seed", "42", "--screen", "640x960", "--autoplay", "perfect",
-                                           "--until-score", "100", "--then", "miss"};
+    const std::vector<std::string> args = {"--seed",     "42",      "--screen",      "640x960",
+                                           "--autoplay", "perfect", "--until-score", "100",
+                                           "--then",     "miss"};
     for (const char* name : {"a", "b"}) {
         std::vector<std::string> named = args;
         named.insert(named.end(), {"--summary", path(std::string(name) + ".json"), "--screenshot-at",
@@ -137,8 +140,9 @@ TEST_F(AutoplayRun, ADarkRunSpeedsUpByATenthOverTheScoreOfEveryTap) {
 TEST_F(AutoplayRun, ThePlayerReadsItsFlags) {
     using Mode = zolvane::Autoplay::Mode;
     const zolvane::HarnessOptions o = zolvane::HarnessOptions::parse(
-        {"--headless", "--autoplay", "perfect", "--until-score", "100", "--then", "miss", "--playmode", "dark",
-         "--screenshot-at", "end:" + path("end.png"), "--screenshot-at", "99999:" + path("late.png")});
+        {"--headless", "--autoplay", "perfect", "--until-score", "100", "--then", "miss", "--playmode",
+         "dark", "--screenshot-at", "end:" + path("end.png"), "--screenshot-at",
+         "99999:" + path("late.png")});
     EXPECT_EQ(o.autoplay, Mode::Perfect);
     EXPECT_EQ(o.untilScore, 100);
     EXPECT_EQ(o.then, Mode::Miss);
@@ -159,7 +163,8 @@ TEST_F(AutoplayRun, ThePlayerNeedsItsOwnFlagsInOrder) {
         {{"--until-score", "5"}, "zolvane: --until-score needs --autoplay"},
         {{"--playmode", "dark"}, "zolvane: --playmode needs --autoplay"},
         {{"--autoplay", "perfect", "--then", "miss"}, "zolvane: --then needs --until-score"},
-        {{"--autoplay", "best"}, "zolvane: bad value \"best\" for --autoplay: expected perfect, miss or idle"},
+        {{"--autoplay", "best"},
+         "zolvane: bad value \"best\" for --autoplay: expected perfect, miss or idle"},
         {{"--autoplay", "idle", "--playmode", "night"},
          "zolvane: bad value \"night\" for --playmode: expected classic or dark"},
     };

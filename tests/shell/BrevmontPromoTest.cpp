@@ -37,8 +37,9 @@ std::string png(int width, int height) {
 
 // The start of a PNG whose header claims 5000 × 5000 pixels.
 std::string hugePngHeader() {
-    const unsigned char bytes[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                   0, 0, 0x13, 0x88, 0, 0, 0x13, 0x88, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+    const unsigned char bytes[] = {0x89, 'P',  'N', 'G', '\r', '\n', 0x1A, '\n', 0,    0, 0,
+                                   13,   'I',  'H', 'D', 'R',  0,    0,    0x13, 0x88, 0, 0,
+                                   0x13, 0x88, 8,   6,   0,    0,    0,    0,    0,    0, 0};
     return {reinterpret_cast<const char*>(bytes), sizeof bytes};
 }
 
@@ -55,14 +56,15 @@ public:
             std::lock_guard lock(mMutex);
             response.set_content(mFeed, "application/json");
         });
-        mServer.server().Get(R"(/pic/.*)", [this](const httplib::Request& request, httplib::Response& response) {
-            const auto found = mPictures.find(request.path);
-            if (found == mPictures.end()) {
-                response.status = 404;
-                return;
-            }
-            response.set_content(found->second, "image/png");
-        });
+        mServer.server().Get(R"(/pic/.*)",
+                             [this](const httplib::Request& request, httplib::Response& response) {
+                                 const auto found = mPictures.find(request.path);
+                                 if (found == mPictures.end()) {
+                                     response.status = 404;
+                                     return;
+                                 }
+                                 response.set_content(found->second, "image/png");
+                             });
     }
 
     void setReply(std::string reply) {
@@ -192,8 +194,8 @@ protected:
         const double scale = engineObject->contentScaleFactor();
         for (bool down : {true, false}) {
             nativeStage->deliverEvent(platform::make<platform::MouseEvent>(
-                down ? platform::MouseEvent::MOUSE_DOWN : platform::MouseEvent::MOUSE_UP, at.x * scale, at.y * scale,
-                down));
+                down ? platform::MouseEvent::MOUSE_DOWN : platform::MouseEvent::MOUSE_UP, at.x * scale,
+                at.y * scale, down));
             platform::MainLoop::instance().advanceFrame();
         }
     }
@@ -222,7 +224,8 @@ TEST_F(Promo, TheFeedIsAskedForByPlatform) {
         EXPECT_EQ(requests.back().method, "GET");
         EXPECT_EQ(requests.back().target, target);
         // A reply without campaigns says nothing more.
-        EXPECT_EQ(log.lines(), (Lines{"loading crosspromo from:  " + server.url(target), "answer received: {}"}));
+        EXPECT_EQ(log.lines(),
+                  (Lines{"loading crosspromo from:  " + server.url(target), "answer received: {}"}));
     }
 }
 
@@ -371,7 +374,10 @@ TEST_F(Promo, ABrokenReplyShowsNothingAndKeepsTheCounts) {
         {"apps an object", R"({"apps": {"Id": 1}})", true, {{"9", 4}}},
         // The counts added before the bad entry stay.
         {"an entry a number", R"({"apps": [)" + good + ", 5]}", true, {{"1", 0}, {"9", 4}}},
-        {"nested too deep", R"({"apps": )" + std::string(40, '[') + std::string(40, ']') + "}", true, {{"9", 4}}},
+        {"nested too deep",
+         R"({"apps": )" + std::string(40, '[') + std::string(40, ']') + "}",
+         true,
+         {{"9", 4}}},
         {"no apps", R"({"banner_freq": 3})", false, {{"9", 4}}},
         {"apps null", R"({"apps": null})", false, {{"9", 4}}},
         {"a list", "[1, 2]", false, {{"9", 4}}},
@@ -479,7 +485,14 @@ TEST_F(Promo, ThePictureAfterASecondAndValidateOpenTheLinkCloseOnlyCloses) {
     const Case cases[] = {
         {"the picture in its first second", "picture", 0.9, 0, 5, false, 5, {}},
         {"the picture after a second", "picture", 1.05, 0, 5, true, 0, {"design crosspromo click 0 ''"}},
-        {"validate at once, over a game over", "validate", 0, 3, 5, true, 3, {"design crosspromo click 1 ''"}},
+        {"validate at once, over a game over",
+         "validate",
+         0,
+         3,
+         5,
+         true,
+         3,
+         {"design crosspromo click 1 ''"}},
         {"close at once, over a run", "close", 0, 1, 5, true, 1, {}},
         {"close after the game left the panel's mode", "close", 0, 0, 1, true, 1, {}},
     };

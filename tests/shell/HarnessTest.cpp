@@ -35,11 +35,32 @@ TEST(HarnessOptions, ReadsEveryFlag) {
     fs::create_directories(folder);
     std::ofstream(script) << "frame 2 tap 1 2\n";
 
-    const HarnessOptions o = HarnessOptions::parse(
-        {"--screen", "768x1024", "--headless", "--frames", "120", "--seed", "18446744073709551615", "--dt", "0.02",
-         "--data-dir", (folder / "data").string(), "--script", script, "--screenshot-at",
-         "120:" + (folder / "a.png").string(), "--screenshot-at", "3:" + (folder / "b.png").string(), "--summary",
-         (folder / "s.json").string(), "--os", "iPhone OS 9", "--lang", "ru", "--debug", "--ads", "none"});
+    const HarnessOptions o = HarnessOptions::parse({"--screen",
+                                                    "768x1024",
+                                                    "--headless",
+                                                    "--frames",
+                                                    "120",
+                                                    "--seed",
+                                                    "18446744073709551615",
+                                                    "--dt",
+                                                    "0.02",
+                                                    "--data-dir",
+                                                    (folder / "data").string(),
+                                                    "--script",
+                                                    script,
+                                                    "--screenshot-at",
+                                                    "120:" + (folder / "a.png").string(),
+                                                    "--screenshot-at",
+                                                    "3:" + (folder / "b.png").string(),
+                                                    "--summary",
+                                                    (folder / "s.json").string(),
+                                                    "--os",
+                                                    "iPhone OS 9",
+                                                    "--lang",
+                                                    "ru",
+                                                    "--debug",
+                                                    "--ads",
+                                                    "none"});
     EXPECT_EQ(o.screenWidth, 768);
     EXPECT_EQ(o.screenHeight, 1024);
     EXPECT_TRUE(o.headless);
@@ -70,18 +91,27 @@ TEST(HarnessOptions, ABadArgumentIsNamed) {
     const Case cases[] = {
         {{"--fullscreen"}, "zolvane: unknown argument \"--fullscreen\" (see --help)"},
         {{"--frames"}, "zolvane: --frames needs N"},
-        {{"--screen", "640"}, "zolvane: bad value \"640\" for --screen: expected WIDTHxHEIGHT, such as 768x1024"},
-        {{"--screen", "640x"}, "zolvane: bad value \"\" for --screen: expected a whole number from 1 to 16384"},
-        {{"--screen", "0x960"}, "zolvane: bad value \"0\" for --screen: expected a whole number from 1 to 16384"},
-        {{"--screen", "-640x960"}, "zolvane: bad value \"-640\" for --screen: expected a whole number from 1 to 16384"},
-        {{"--frames", "12a"}, "zolvane: bad value \"12a\" for --frames: expected a whole number from 1 to 10000000"},
+        {{"--screen", "640"},
+         "zolvane: bad value \"640\" for --screen: expected WIDTHxHEIGHT, such as 768x1024"},
+        {{"--screen", "640x"},
+         "zolvane: bad value \"\" for --screen: expected a whole number from 1 to 16384"},
+        {{"--screen", "0x960"},
+         "zolvane: bad value \"0\" for --screen: expected a whole number from 1 to 16384"},
+        {{"--screen", "-640x960"},
+         "zolvane: bad value \"-640\" for --screen: expected a whole number from 1 to 16384"},
+        {{"--frames", "12a"},
+         "zolvane: bad value \"12a\" for --frames: expected a whole number from 1 to 10000000"},
         {{"--frames", "99999999999999999999"},
-         "zolvane: bad value \"99999999999999999999\" for --frames: expected a whole number from 1 to 10000000"},
-        {{"--seed", "-1"}, "zolvane: bad value \"-1\" for --seed: expected a whole number from 0 to 18446744073709551615"},
+         "zolvane: bad value \"99999999999999999999\" for --frames: expected a whole number from 1 to "
+         "10000000"},
+        {{"--seed", "-1"},
+         "zolvane: bad value \"-1\" for --seed: expected a whole number from 0 to 18446744073709551615"},
         {{"--seed", "18446744073709551616"},
-         "zolvane: bad value \"18446744073709551616\" for --seed: expected a whole number from 0 to 18446744073709551615"},
+         "zolvane: bad value \"18446744073709551616\" for --seed: expected a whole number from 0 to "
+         "18446744073709551615"},
         {{"--headless", "--dt", "0"}, "zolvane: bad value \"0\" for --dt: expected seconds from 0.001 to 1"},
-        {{"--headless", "--dt", "nan"}, "zolvane: bad value \"nan\" for --dt: expected seconds from 0.001 to 1"},
+        {{"--headless", "--dt", "nan"},
+         "zolvane: bad value \"nan\" for --dt: expected seconds from 0.001 to 1"},
         {{"--dt", "0.02"}, "zolvane: --dt needs --headless (a window runs in real time)"},
         {{"--screenshot-at", "out.png"},
          "zolvane: bad value \"out.png\" for --screenshot-at: expected FRAME:PATH, such as 120:out.png"},
@@ -96,7 +126,8 @@ TEST(HarnessOptions, ABadArgumentIsNamed) {
         {{"--summary", "/"}, "zolvane: bad value \"/\" for --summary: expected a file to write"},
         {{"--script", "/no/such/script"}, "zolvane: cannot read the script /no/such/script (--script)"},
         {{"--ads", "some"}, "zolvane: bad value \"some\" for --ads: expected placeholder or none"},
-        {{"--config", "/no/such/config.json"}, "zolvane: cannot read the configuration /no/such/config.json (--config)"},
+        {{"--config", "/no/such/config.json"},
+         "zolvane: cannot read the configuration /no/such/config.json (--config)"},
         {{"--data-dir", "/proc/zolvane"}, "zolvane: cannot use the data folder /proc/zolvane (--data-dir)"},
     };
     for (const Case& c : cases) {
@@ -106,7 +137,8 @@ TEST(HarnessOptions, ABadArgumentIsNamed) {
 }
 
 TEST(Harness, ABadConfigurationFileStopsTheRunBeforeItStarts) {
-    const fs::path file = fs::temp_directory_path() / ("zolvane-config-" + std::to_string(getpid()) + ".json");
+    const fs::path file =
+        fs::temp_directory_path() / ("zolvane-config-" + std::to_string(getpid()) + ".json");
     std::ofstream(file) << R"({"no_such_key": "x"})";
     std::string argv0 = "zolvane", headless = "--headless", flag = "--config", path = file.string();
     char* argv[] = {argv0.data(), headless.data(), flag.data(), path.data()};
@@ -159,8 +191,9 @@ TEST(InputScript, ALineItCannotReadIsNamedWithItsNumber) {
             InputScript::parse(std::string("frame 1 key 32\n") + c.line + "\n", "run.txt");
             ADD_FAILURE() << "no error";
         } catch (const UsageError& error) {
-            EXPECT_EQ(std::string(error.what()), std::string("zolvane: run.txt:2: ") + c.why + " in \"" + c.line +
-                                                     "\"; expected \"frame N tap X Y\" or \"frame N key CODE\"");
+            EXPECT_EQ(std::string(error.what()),
+                      std::string("zolvane: run.txt:2: ") + c.why + " in \"" + c.line +
+                          "\"; expected \"frame N tap X Y\" or \"frame N key CODE\"");
         }
     }
 }

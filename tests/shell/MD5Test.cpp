@@ -1,5 +1,5 @@
-#include "shell/IntUtil.h"
 #include "shell/MD5.h"
+#include "shell/IntUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +21,13 @@ TEST(MD5Test, DigestsTheReferenceSuite) {
         {"abc", "900150983cd24fb0d6963f7d28e17f72"},
         {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
         {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+         "d174ab98d277d9f5a5611c2c9f419d9f"},
         {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
          "57edf4a22be3c955ac49da2e2107b67a"},
     };
-    for (const DigestCase& c : cases) EXPECT_EQ(MD5::hash(c.text), c.digest) << '"' << c.text << '"';
+    for (const DigestCase& c : cases)
+        EXPECT_EQ(MD5::hash(c.text), c.digest) << '"' << c.text << '"';
 }
 
 // Around the padding limits: 55 bytes still fit the count into the block, 56 need a second
@@ -38,7 +40,8 @@ TEST(MD5Test, DigestsLengthsAroundTheBlockBoundary) {
     };
     for (auto [length, digest] : cases) {
         std::string text;
-        for (int k = 0; k < length; ++k) text += static_cast<char>('a' + k % 26);
+        for (int k = 0; k < length; ++k)
+            text += static_cast<char>('a' + k % 26);
         EXPECT_EQ(MD5::hash(text), digest) << length << " bytes";
     }
 }
@@ -50,7 +53,8 @@ TEST(MD5Test, DigestsTextOutsideAsciiAsItsUtf8Bytes) {
 
 TEST(MD5Test, DigestsAByteArrayFromItsFirstByteWhateverItsPosition) {
     platform::ByteArray bytes;
-    for (char c : std::string("message digest")) bytes.writeByte(c);
+    for (char c : std::string("message digest"))
+        bytes.writeByte(c);
     bytes.setPosition(8);
     EXPECT_EQ(MD5::hashBinary(bytes), "f96b697d7cb7938d525a2f31aaf161d0");
     EXPECT_EQ(bytes.position(), 8u);
@@ -65,7 +69,8 @@ TEST(IntUtilTest, RotatesLeftWithTheCountTakenModulo32) {
         {0x80000001u, 0, 0x80000001u}, {0x80000001u, 32, 0x80000001u}, {0x80000001u, 1, 0x00000003u},
         {0x12345678u, 8, 0x34567812u}, {0x12345678u, 40, 0x34567812u}, {0x12345678u, -8, 0x78123456u},
     };
-    for (const auto& c : cases) EXPECT_EQ(IntUtil::rol(c.x, c.n), c.expected) << std::hex << c.x << " by " << std::dec << c.n;
+    for (const auto& c : cases)
+        EXPECT_EQ(IntUtil::rol(c.x, c.n), c.expected) << std::hex << c.x << " by " << std::dec << c.n;
 }
 
 TEST(IntUtilTest, WritesTheBytesLeastSignificantFirst) {

@@ -91,7 +91,8 @@ TEST_F(StartUp, TheRootAndItsRecordComeFirstThenTheRootHandlerThenTheEngineStart
     EXPECT_EQ(zolvane::R::main, &main);
     EXPECT_FALSE(e->isStarted());
     EXPECT_EQ(zolvane::R::game, nullptr);
-    EXPECT_TRUE(logged("screenWidth:  320 screenHeight:  480 640 960 scaleFactor: 2 device: 2 lang: en aspect 2/3"));
+    EXPECT_TRUE(
+        logged("screenWidth:  320 screenHeight:  480 640 960 scaleFactor: 2 device: 2 lang: en aspect 2/3"));
 
     // Listeners that run after the shell's own: on "rootCreated" after its root handler, on the
     // layer's "context3DCreate" (priority -1) after its context handler.
@@ -101,10 +102,11 @@ TEST_F(StartUp, TheRootAndItsRecordComeFirstThenTheRootHandlerThenTheEngineStart
                                              zolvane::R::game->stats()["launches"].dump() +
                                              (e->isStarted() ? ", started" : ", not started"));
                         }));
-    e->stage3D()->addEventListener(platform::Event::CONTEXT3D_CREATE, platform::EventListener::keyed(this, [&] {
-                                       events.push_back(e->isStarted() ? "context, started" : "context, not started");
-                                   }),
-                                   -1);
+    e->stage3D()->addEventListener(
+        platform::Event::CONTEXT3D_CREATE,
+        platform::EventListener::keyed(
+            this, [&] { events.push_back(e->isStarted() ? "context, started" : "context, not started"); }),
+        -1);
     platform::MainLoop::instance().runPending();
     EXPECT_EQ(events, (Strings{"root handler ran, launches 1, not started", "context, started"}));
     EXPECT_TRUE(logged("time to show interstitials 1"));
@@ -238,9 +240,9 @@ TEST_F(StartUp, TheAnalyticsClientStartsWithTheShellAndHearsTheGame) {
     auto sent = [&] {
         const nlohmann::json queue = client.eventQueue();
         const nlohmann::json& design = queue["design"];
-        return queue["user"].empty() && std::none_of(design.begin(), design.end(), [](const nlohmann::json& e) {
-                   return e.value("event_id", "") == "start game";
-               });
+        return queue["user"].empty() &&
+               std::none_of(design.begin(), design.end(),
+                            [](const nlohmann::json& e) { return e.value("event_id", "") == "start game"; });
     };
     ASSERT_TRUE(waiter.waitUntil(sent));
 
@@ -248,7 +250,8 @@ TEST_F(StartUp, TheAnalyticsClientStartsWithTheShellAndHearsTheGame) {
     const std::string path = "/1/0a9b8c7d6e5f40312a2b3c4d5e6f7a8b/";
     auto requests = server.requests();
     ASSERT_EQ(requests.size(), 2u);
-    std::sort(requests.begin(), requests.end(), [](const auto& a, const auto& b) { return a.target < b.target; });
+    std::sort(requests.begin(), requests.end(),
+              [](const auto& a, const auto& b) { return a.target < b.target; });
     EXPECT_EQ(requests[0].target, path + "design");
     EXPECT_EQ(requests[1].target, path + "user");
     const nlohmann::json start = nlohmann::json::parse(requests[0].body);

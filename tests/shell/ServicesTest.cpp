@@ -32,7 +32,8 @@ protected:
         Lines result;
         for (const std::string& call : ServiceCalls::startingWith("GameCenter."))
             if (call.rfind("GameCenter.report", 0) == 0 ||
-                (call.rfind("GameCenter.show", 0) == 0 && call.rfind("GameCenter.showAchievementBanners", 0) != 0))
+                (call.rfind("GameCenter.show", 0) == 0 &&
+                 call.rfind("GameCenter.showAchievementBanners", 0) != 0))
                 result.push_back(call);
         return result;
     }
@@ -114,16 +115,36 @@ TEST_F(Services, TheViewsOpenForASignedInPlayerAndOtherwiseTheSignInIsAskedFor) 
         const char* line;
     };
     const Case cases[] = {
-        {"leaderboard, classic", ServiceAnswer::succeed(), 0, &zolvane::MainIOS::showLeaderboard,
-         {"GameCenter.showLeaderboardForCategory leaderboard_zolvane TODAY"}, "Show leaderboard"},
-        {"leaderboard, dark", ServiceAnswer::succeed(), 1, &zolvane::MainIOS::showLeaderboard,
-         {"GameCenter.showLeaderboardForCategory leaderboard_zolvane_dark TODAY"}, "Show leaderboard"},
-        {"achievements", ServiceAnswer::succeed(), 0, &zolvane::MainIOS::showAchievements,
-         {"GameCenter.showAchievements"}, "Show achievements"},
-        {"leaderboard before the sign-in", ServiceAnswer::later(), 0, &zolvane::MainIOS::showLeaderboard,
-         {"GameCenter.showDeferredAuthUI"}, "tryin to login to gamecenter"},
-        {"achievements after a failed sign-in", ServiceAnswer::fail("No network"), 0,
-         &zolvane::MainIOS::showAchievements, {"GameCenter.showDeferredAuthUI"}, "tryin to login to gamecenter"},
+        {"leaderboard, classic",
+         ServiceAnswer::succeed(),
+         0,
+         &zolvane::MainIOS::showLeaderboard,
+         {"GameCenter.showLeaderboardForCategory leaderboard_zolvane TODAY"},
+         "Show leaderboard"},
+        {"leaderboard, dark",
+         ServiceAnswer::succeed(),
+         1,
+         &zolvane::MainIOS::showLeaderboard,
+         {"GameCenter.showLeaderboardForCategory leaderboard_zolvane_dark TODAY"},
+         "Show leaderboard"},
+        {"achievements",
+         ServiceAnswer::succeed(),
+         0,
+         &zolvane::MainIOS::showAchievements,
+         {"GameCenter.showAchievements"},
+         "Show achievements"},
+        {"leaderboard before the sign-in",
+         ServiceAnswer::later(),
+         0,
+         &zolvane::MainIOS::showLeaderboard,
+         {"GameCenter.showDeferredAuthUI"},
+         "tryin to login to gamecenter"},
+        {"achievements after a failed sign-in",
+         ServiceAnswer::fail("No network"),
+         0,
+         &zolvane::MainIOS::showAchievements,
+         {"GameCenter.showDeferredAuthUI"},
+         "tryin to login to gamecenter"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -199,8 +220,9 @@ TEST_F(Services, TheInstalledAppCheckIsAskedAboutTheSchemeAndNothingElse) {
 TEST_F(Services, TheRatingPromptIsSetUpWithItsThresholdsAndAsksOnTheSecondLaunchAfterSixRuns) {
     platform::RateBox::setSupported(true);
     zolvane::Game& game = started();
-    EXPECT_EQ(ServiceCalls::startingWith("RateBox."),
-              (Lines{"RateBox.create 000000000      2 6 0 1", "RateBox.setAutoPrompt false", "RateBox.onLaunch"}));
+    EXPECT_EQ(
+        ServiceCalls::startingWith("RateBox."),
+        (Lines{"RateBox.create 000000000      2 6 0 1", "RateBox.setAutoPrompt false", "RateBox.onLaunch"}));
     platform::RateBox& prompt = *shell->ratebox();
     for (int run = 0; run < 6; ++run) {
         game.mainmenu->startClassic();

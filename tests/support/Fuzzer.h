@@ -17,8 +17,8 @@ namespace testing_support {
 // committed corpus) run first, then a fixed number of inputs mutated from them, the same ones
 // on every run. An input fails the test when it raises an exception the parser does not
 // document or takes more than a second of processor time; a crash, a sanitizer report or an
-// input still running after ten seconds ends the binary. Set ZOLVANE_FUZZ_RUNS to try more (or fewer) mutations, and
-// ZOLVANE_FUZZ_TRACE to print each input's number before it runs, to find one that crashes.
+// input still running after ten seconds ends the binary. Set ZOLVANE_FUZZ_RUNS to try more (or fewer)
+// mutations, and ZOLVANE_FUZZ_TRACE to print each input's number before it runs, to find one that crashes.
 class Fuzzer {
 public:
     using Input = std::vector<std::uint8_t>;
@@ -49,8 +49,8 @@ private:
     int pick(int from, int to);
     Input mutate();
     void mutateOnce(Input& input);
-    bool runOne(const Input& input, const std::string& label, const Target& target, const Documented& documented,
-                StuckWatch& watch);
+    bool runOne(const Input& input, const std::string& label, const Target& target,
+                const Documented& documented, StuckWatch& watch);
 
     std::string mName;
     std::mt19937 mRandom;

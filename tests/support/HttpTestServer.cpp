@@ -45,7 +45,9 @@ int connectTo(int port) {
     return fd;
 }
 
-std::string loopbackUrl(int port, const std::string& path) { return "http://127.0.0.1:" + std::to_string(port) + path; }
+std::string loopbackUrl(int port, const std::string& path) {
+    return "http://127.0.0.1:" + std::to_string(port) + path;
+}
 
 } // namespace
 
@@ -61,7 +63,8 @@ HttpTestServer::HttpTestServer() : mServer(std::make_unique<httplib::Server>()) 
         Request seen;
         seen.method = request.method;
         seen.target = request.target;
-        for (const auto& [name, value] : request.headers) seen.headers.emplace(name, value);
+        for (const auto& [name, value] : request.headers)
+            seen.headers.emplace(name, value);
         seen.body = request.body;
         {
             std::lock_guard lock(mMutex);
@@ -75,7 +78,8 @@ HttpTestServer::HttpTestServer() : mServer(std::make_unique<httplib::Server>()) 
     if (mPort <= 0) throw std::runtime_error("cannot bind the test server");
     mThread = std::thread([this] { mServer->listen_after_bind(); });
     // A stop before the server runs would be lost, and the destructor would wait for ever.
-    while (!mServer->is_running()) std::this_thread::yield();
+    while (!mServer->is_running())
+        std::this_thread::yield();
 }
 
 HttpTestServer::~HttpTestServer() {
@@ -83,7 +87,9 @@ HttpTestServer::~HttpTestServer() {
     mThread.join();
 }
 
-std::string HttpTestServer::url(const std::string& path) const { return loopbackUrl(mPort, path); }
+std::string HttpTestServer::url(const std::string& path) const {
+    return loopbackUrl(mPort, path);
+}
 
 std::vector<HttpTestServer::Request> HttpTestServer::requests() const {
     std::unique_lock lock(mMutex);
@@ -101,7 +107,9 @@ SilentPort::~SilentPort() {
     ::close(mListener);
 }
 
-std::string SilentPort::url(const std::string& path) const { return loopbackUrl(mPort, path); }
+std::string SilentPort::url(const std::string& path) const {
+    return loopbackUrl(mPort, path);
+}
 
 CannedReplyPort::CannedReplyPort(std::string reply) {
     mListener = listenOnLoopback(4, mPort);
@@ -132,7 +140,9 @@ CannedReplyPort::~CannedReplyPort() {
     ::close(mListener);
 }
 
-std::string CannedReplyPort::url(const std::string& path) const { return loopbackUrl(mPort, path); }
+std::string CannedReplyPort::url(const std::string& path) const {
+    return loopbackUrl(mPort, path);
+}
 
 std::string CannedReplyPort::received() const {
     std::lock_guard lock(mMutex);
@@ -167,7 +177,9 @@ MainLoopWaiter::MainLoopWaiter() {
     });
 }
 
-MainLoopWaiter::~MainLoopWaiter() { platform::MainLoop::instance().setInputHooks(nullptr, nullptr, nullptr); }
+MainLoopWaiter::~MainLoopWaiter() {
+    platform::MainLoop::instance().setInputHooks(nullptr, nullptr, nullptr);
+}
 
 bool MainLoopWaiter::posted() {
     std::lock_guard lock(mMutex);

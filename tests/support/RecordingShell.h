@@ -54,7 +54,9 @@ public:
     void sendAchievement(const std::string& id) override { calls.push_back("sendAchievement " + id); }
     void showLeaderboard() override { calls.push_back("showLeaderboard"); }
     void showAchievements() override { calls.push_back("showAchievements"); }
-    void saveScreenshot(const std::string& platform) override { calls.push_back("saveScreenshot " + platform); }
+    void saveScreenshot(const std::string& platform) override {
+        calls.push_back("saveScreenshot " + platform);
+    }
     bool hasApp(const std::string& name) override {
         calls.push_back("hasApp " + name);
         return installedApps.count(name) != 0;
@@ -77,8 +79,7 @@ public:
     }
 
 private:
-    template <class T>
-    static T* presence() {
+    template <class T> static T* presence() {
         static char token;
         return reinterpret_cast<T*>(&token);
     }

@@ -4,7 +4,9 @@
 
 namespace testing_support {
 
-void RecordingSupport::transformMatrix(engine::DisplayObject* object) { log.push_back("transform " + object->name()); }
+void RecordingSupport::transformMatrix(engine::DisplayObject* object) {
+    log.push_back("transform " + object->name());
+}
 
 void RecordingSupport::setBlendMode(const std::string& value) {
     if (value != "auto") mBlendMode = value;

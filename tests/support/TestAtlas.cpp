@@ -29,7 +29,9 @@ std::uint32_t trimmedPixel(int x, int y) {
     return (x == 0 || y == 0 || x == 15 || y == 15) ? 0xFF301030 : 0xFFD030D0;
 }
 
-std::uint32_t tilePixel(int x, int y) { return ((x / 4 + y / 4) % 2 == 0) ? 0xFF305030 : 0xFFA0D060; }
+std::uint32_t tilePixel(int x, int y) {
+    return ((x / 4 + y / 4) % 2 == 0) ? 0xFF305030 : 0xFFA0D060;
+}
 
 } // namespace
 
@@ -38,14 +40,18 @@ TestAtlas TestAtlas::make() {
     atlas.bitmap = platform::make<BitmapData>(128, 64, true, 0u);
     BitmapData& b = *atlas.bitmap;
     for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) b.setPixel32(x, y, plainPixel(x, y));
+        for (int x = 0; x < 32; ++x)
+            b.setPixel32(x, y, plainPixel(x, y));
     // Stored turned: region pixel (rx, ry) holds image pixel (ry, 31 − rx).
     for (int ry = 0; ry < 16; ++ry)
-        for (int rx = 0; rx < 32; ++rx) b.setPixel32(40 + rx, ry, rotatedPixel(ry, 31 - rx));
+        for (int rx = 0; rx < 32; ++rx)
+            b.setPixel32(40 + rx, ry, rotatedPixel(ry, 31 - rx));
     for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) b.setPixel32(40 + x, 24 + y, trimmedPixel(x, y));
+        for (int x = 0; x < 16; ++x)
+            b.setPixel32(40 + x, 24 + y, trimmedPixel(x, y));
     for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) b.setPixel32(80 + x, y, tilePixel(x, y));
+        for (int x = 0; x < 16; ++x)
+            b.setPixel32(80 + x, y, tilePixel(x, y));
 
     atlas.xml = R"(<?xml version="1.0" encoding="UTF-8"?>
 <TextureAtlas imagePath="test-atlas.png">
@@ -61,7 +67,8 @@ TestAtlas TestAtlas::make() {
 Ref<BitmapData> TestAtlas::makeTile() {
     auto tile = platform::make<BitmapData>(16, 16, true, 0u);
     for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) tile->setPixel32(x, y, tilePixel(x, y));
+        for (int x = 0; x < 16; ++x)
+            tile->setPixel32(x, y, tilePixel(x, y));
     return tile;
 }
 

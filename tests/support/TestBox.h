@@ -11,7 +11,8 @@ public:
     explicit TestBox(double width = 10, double height = 10) : mBoxWidth(width), mBoxHeight(height) {}
 
     using engine::DisplayObject::getBounds;
-    platform::Rectangle& getBounds(engine::DisplayObject* targetSpace, platform::Rectangle& resultRect) override;
+    platform::Rectangle& getBounds(engine::DisplayObject* targetSpace,
+                                   platform::Rectangle& resultRect) override;
     void render(engine::RenderSupport& support, double parentAlpha) override;
 
 private:

@@ -21,8 +21,10 @@ TEST(AssetsFailure, AnUnreadableFontIsAClearError) {
     std::string good = assetgen::Lettering::fontFile();
     assetgen::Lettering::setFontFile("/nonexistent/font.otf");
     const std::pair<std::function<void()>, std::string> cases[] = {
-        {[&] { assetgen::Assets::writeAtlases(directory.string()); }, "cannot read the font file /nonexistent/font.otf"},
-        {[&] { assetgen::Assets::copyFont(directory.string()); }, "cannot copy the font /nonexistent/font.otf"},
+        {[&] { assetgen::Assets::writeAtlases(directory.string()); },
+         "cannot read the font file /nonexistent/font.otf"},
+        {[&] { assetgen::Assets::copyFont(directory.string()); },
+         "cannot copy the font /nonexistent/font.otf"},
     };
     for (const auto& [run, message] : cases) {
         try {

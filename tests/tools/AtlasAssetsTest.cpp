@@ -25,10 +25,11 @@ using platform::PngCodec;
 // Every name the game asks of its atlases, written out here rather than taken from the
 // generator, so that a picture dropped from the generator is caught.
 std::set<std::string> gameNames() {
-    std::set<std::string> names{"btn_back", "btn_quelm", "btn_sound_on", "btn_sound_off", "btn_authors",
-                                "btn_leaderboards", "btn_fb", "btn_twitter", "btn_authors_small", "btn_achievements",
-                                "btn_rate", "bird_red_idle_0"};
-    for (int i = 1; i <= 20; ++i) names.insert("bg_" + std::to_string(i));
+    std::set<std::string> names{"btn_back",          "btn_quelm",        "btn_sound_on", "btn_sound_off",
+                                "btn_authors",       "btn_leaderboards", "btn_fb",       "btn_twitter",
+                                "btn_authors_small", "btn_achievements", "btn_rate",     "bird_red_idle_0"};
+    for (int i = 1; i <= 20; ++i)
+        names.insert("bg_" + std::to_string(i));
     for (std::string face : {"top", "left", "right"}) {
         names.insert("p_" + face);
         names.insert("p_" + face + "_m");
@@ -39,15 +40,20 @@ std::set<std::string> gameNames() {
         names.insert("red_" + face);
         names.insert("blue_" + face);
     }
-    for (int i = 1; i <= 9; ++i) names.insert("decor_" + std::to_string(i));
-    for (int i = 1; i <= 3; ++i) names.insert("decor_found_full_" + std::to_string(i));
-    for (int i = 1; i <= 11; ++i) names.insert("decor_big_" + std::to_string(i));
-    for (int i = 1; i <= 7; ++i) names.insert("decor_m_" + std::to_string(i));
+    for (int i = 1; i <= 9; ++i)
+        names.insert("decor_" + std::to_string(i));
+    for (int i = 1; i <= 3; ++i)
+        names.insert("decor_found_full_" + std::to_string(i));
+    for (int i = 1; i <= 11; ++i)
+        names.insert("decor_big_" + std::to_string(i));
+    for (int i = 1; i <= 7; ++i)
+        names.insert("decor_m_" + std::to_string(i));
     return names;
 }
 
 std::set<std::string> interfaceNames() {
-    return {"romb_big", "romb_small", "rate_window", "logo", "Zolvane_tutorial_4", "Zolvane_tutorial_5", "close@2x", "validate@2x"};
+    return {"romb_big",           "romb_small",         "rate_window", "logo",
+            "Zolvane_tutorial_4", "Zolvane_tutorial_5", "close@2x",    "validate@2x"};
 }
 
 struct Region {
@@ -80,7 +86,8 @@ LoadedAtlas load(const fs::path& directory, const std::string& stem, int scale) 
         bool framed = node.attribute("frameWidth");
         r.pointWidth = (framed ? node.attribute("frameWidth").as_double() : r.width) / scale;
         r.pointHeight = (framed ? node.attribute("frameHeight").as_double() : r.height) / scale;
-        EXPECT_TRUE(atlas.regions.emplace(node.attribute("name").value(), r).second) << "twice: " << node.attribute("name").value();
+        EXPECT_TRUE(atlas.regions.emplace(node.attribute("name").value(), r).second)
+            << "twice: " << node.attribute("name").value();
     }
     atlas.image = PngCodec::decodeFile((directory / (stem + ".png")).string());
     return atlas;
@@ -101,7 +108,8 @@ protected:
         sDirectory = fs::temp_directory_path() / ("zolvane-assets-" + std::to_string(::getpid()));
         assetgen::Assets::writeAtlases(sDirectory.string());
         for (std::string stem : {"atlas", "atlasiface"})
-            for (int scale : {1, 2, 4}) sAtlases[stem][scale] = load(sDirectory, stem + suffix(scale), scale);
+            for (int scale : {1, 2, 4})
+                sAtlases[stem][scale] = load(sDirectory, stem + suffix(scale), scale);
     }
     static void TearDownTestSuite() {
         sAtlases.clear();
@@ -113,12 +121,14 @@ protected:
 };
 
 TEST_F(AtlasAssets, EveryNameTheGameAsksForIsThereAtEveryScaleWithOneSizeInPoints) {
-    for (auto& [stem, names] : {std::pair{std::string("atlas"), gameNames()}, std::pair{std::string("atlasiface"), interfaceNames()}}) {
+    for (auto& [stem, names] : {std::pair{std::string("atlas"), gameNames()},
+                                std::pair{std::string("atlasiface"), interfaceNames()}}) {
         const LoadedAtlas& base = sAtlases[stem][1];
         for (int scale : {1, 2, 4}) {
             const LoadedAtlas& atlas = sAtlases[stem][scale];
             SCOPED_TRACE(stem + suffix(scale));
-            for (const std::string& name : names) EXPECT_TRUE(atlas.regions.count(name)) << "missing " << name;
+            for (const std::string& name : names)
+                EXPECT_TRUE(atlas.regions.count(name)) << "missing " << name;
             ASSERT_EQ(atlas.regions.size(), base.regions.size());
             for (const auto& [name, region] : atlas.regions) {
                 ASSERT_TRUE(base.regions.count(name)) << name;
@@ -169,10 +179,15 @@ TEST_F(AtlasAssets, MarginsRepeatTheEdgePixels) {
         for (std::string name : {"bg_1", "bg_19", "p_top"}) {
             const Region& r = atlas.regions.at(name);
             for (int y = r.y; y < r.y + r.height; y += std::max(1, r.height / 7)) {
-                EXPECT_EQ(atlas.image->getPixel32(r.x - 1, y), atlas.image->getPixel32(r.x, y)) << name << " row " << y;
-                EXPECT_EQ(atlas.image->getPixel32(r.x + r.width, y), atlas.image->getPixel32(r.x + r.width - 1, y)) << name;
+                EXPECT_EQ(atlas.image->getPixel32(r.x - 1, y), atlas.image->getPixel32(r.x, y))
+                    << name << " row " << y;
+                EXPECT_EQ(atlas.image->getPixel32(r.x + r.width, y),
+                          atlas.image->getPixel32(r.x + r.width - 1, y))
+                    << name;
             }
-            EXPECT_EQ(atlas.image->getPixel32(r.x + r.width / 2, r.y - 1), atlas.image->getPixel32(r.x + r.width / 2, r.y)) << name;
+            EXPECT_EQ(atlas.image->getPixel32(r.x + r.width / 2, r.y - 1),
+                      atlas.image->getPixel32(r.x + r.width / 2, r.y))
+                << name;
         }
     }
 }
@@ -185,9 +200,9 @@ TEST_F(AtlasAssets, TilesHaveTheGridsShapeCentredInTheirBox) {
         double inX, inY, outX, outY;
     };
     const Case cases[] = {
-        {"p_top", 55, 32, 27.5, 16, 3, 3},         {"p_top_m", 55, 32, 52, 16, 52, 3},
-        {"p_left", 27.5, 48, 2, 10, 25, 4},        {"p_left_m", 27.5, 48, 25, 40, 3, 45},
-        {"p_right", 27.5, 48, 25, 10, 2, 4},       {"p_right_m", 27.5, 48, 3, 40, 25, 45},
+        {"p_top", 55, 32, 27.5, 16, 3, 3},   {"p_top_m", 55, 32, 52, 16, 52, 3},
+        {"p_left", 27.5, 48, 2, 10, 25, 4},  {"p_left_m", 27.5, 48, 25, 40, 3, 45},
+        {"p_right", 27.5, 48, 25, 10, 2, 4}, {"p_right_m", 27.5, 48, 3, 40, 25, 45},
     };
     for (int scale : {1, 2, 4}) {
         const LoadedAtlas& atlas = sAtlases["atlas"][scale];
@@ -213,16 +228,19 @@ TEST_F(AtlasAssets, TheBirdStandsOnItsFeetAndItsFramesRunInNameOrder) {
     EXPECT_GE(fly.size(), 2u);
     // The atlas hands frames out sorted by text: "_10" would come before "_2".
     for (const auto* frames : {&idle, &fly})
-        for (size_t i = 0; i < frames->size(); ++i) EXPECT_EQ((*frames)[i].back(), char('0' + i)) << (*frames)[i];
+        for (size_t i = 0; i < frames->size(); ++i)
+            EXPECT_EQ((*frames)[i].back(), char('0' + i)) << (*frames)[i];
     for (const std::string& name : idle) {
         SCOPED_TRACE(name);
         // Something at the feet (9, 16), nothing below them.
         bool feet = false;
-        for (double x = 7; x <= 11; x += 0.25) feet = feet || atlas.alphaAt(name, x, 15.75) > 0x80;
+        for (double x = 7; x <= 11; x += 0.25)
+            feet = feet || atlas.alphaAt(name, x, 15.75) > 0x80;
         EXPECT_TRUE(feet);
         const Region& r = atlas.regions.at(name);
         for (int y = 17 * 4; y < r.height; ++y)
-            for (int x = 0; x < r.width; ++x) ASSERT_EQ(atlas.alphaAt(name, x / 4.0, y / 4.0), 0u) << x << "," << y;
+            for (int x = 0; x < r.width; ++x)
+                ASSERT_EQ(atlas.alphaAt(name, x / 4.0, y / 4.0), 0u) << x << "," << y;
     }
 }
 
@@ -246,7 +264,8 @@ TEST_F(AtlasAssets, DecorationsStandOnTheirPins) {
             // A plant whose foot is 16 above the bottom and whose top centre is a perch.
             EXPECT_GT(atlas.alphaAt(name, w / 2, h - 17), 0u);
             bool perch = false;
-            for (double y = 0; y < 2; y += 0.5) perch = perch || atlas.alphaAt(name, w / 2, y) > 0x80;
+            for (double y = 0; y < 2; y += 0.5)
+                perch = perch || atlas.alphaAt(name, w / 2, y) > 0x80;
             EXPECT_TRUE(perch);
         }
     }
@@ -257,7 +276,8 @@ TEST_F(AtlasAssets, GeneratingAgainGivesIdenticalFiles) {
     assetgen::Assets::writeAtlases(again.string());
     size_t compared = 0;
     for (const auto& entry : fs::directory_iterator(sDirectory)) {
-        EXPECT_EQ(contents(entry.path()), contents(again / entry.path().filename())) << entry.path().filename();
+        EXPECT_EQ(contents(entry.path()), contents(again / entry.path().filename()))
+            << entry.path().filename();
         ++compared;
     }
     EXPECT_EQ(compared, 12u);

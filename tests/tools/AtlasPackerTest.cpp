@@ -20,8 +20,8 @@ void expectDisjointInside(const std::vector<AtlasPacker::Size>& sizes, const Atl
         EXPECT_LE(a.y + sizes[i].height, layout.height) << "piece " << i;
         for (size_t j = i + 1; j < sizes.size(); ++j) {
             const auto& b = layout.places[j];
-            bool apart = a.x + sizes[i].width <= b.x || b.x + sizes[j].width <= a.x || a.y + sizes[i].height <= b.y ||
-                         b.y + sizes[j].height <= a.y;
+            bool apart = a.x + sizes[i].width <= b.x || b.x + sizes[j].width <= a.x ||
+                         a.y + sizes[i].height <= b.y || b.y + sizes[j].height <= a.y;
             EXPECT_TRUE(apart) << "pieces " << i << " and " << j << " overlap";
         }
     }
@@ -35,10 +35,14 @@ TEST(AtlasPacker, PlacesEveryPieceApartInsideAPowerOfTwoAtlas) {
         int height;
     };
     std::vector<AtlasPacker::Size> mixed;
-    for (int i = 0; i < 60; ++i) mixed.push_back({7 + (i * 13) % 50, 5 + (i * 29) % 70});
+    for (int i = 0; i < 60; ++i)
+        mixed.push_back({7 + (i * 13) % 50, 5 + (i * 29) % 70});
     const Case cases[] = {
         {"one piece exactly filling the smallest atlas", {{16, 16}}, 16, 16},
-        {"four squares, in the wider of the two smallest atlases", {{32, 32}, {32, 32}, {32, 32}, {32, 32}}, 128, 32},
+        {"four squares, in the wider of the two smallest atlases",
+         {{32, 32}, {32, 32}, {32, 32}, {32, 32}},
+         128,
+         32},
         {"a strip wider than tall", {{100, 10}}, 128, 16},
         {"sixty mixed pieces", mixed, 0, 0},
     };

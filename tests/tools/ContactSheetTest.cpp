@@ -17,7 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(ContactSheet, DrawsEveryPictureIntoOneImage) {
-    fs::path file = fs::temp_directory_path() / ("zolvane-contact-sheet-" + std::to_string(::getpid()) + ".png");
+    fs::path file =
+        fs::temp_directory_path() / ("zolvane-contact-sheet-" + std::to_string(::getpid()) + ".png");
     assetgen::ContactSheet::write(file.string(), 1);
     auto image = platform::PngCodec::decodeFile(file.string());
     fs::remove(file);
@@ -32,7 +33,8 @@ TEST(ContactSheet, AFileThatCannotBeWrittenIsAClearError) {
         assetgen::ContactSheet::write("/nonexistent-folder/sheet.png", 1);
         FAIL() << "expected an error";
     } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("cannot write /nonexistent-folder/sheet.png"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("cannot write /nonexistent-folder/sheet.png"), std::string::npos)
+            << e.what();
     }
 }
 

@@ -16,7 +16,8 @@ namespace assetgen {
 namespace {
 
 void append(std::vector<Artwork>& to, std::vector<Artwork> from) {
-    for (Artwork& art : from) to.push_back(std::move(art));
+    for (Artwork& art : from)
+        to.push_back(std::move(art));
 }
 
 void makeDirectory(const std::string& directory) {
@@ -52,7 +53,8 @@ std::vector<AtlasWriter> Assets::atlases() {
 
 void Assets::writeAtlases(const std::string& directory) {
     makeDirectory(directory);
-    for (const AtlasWriter& atlas : atlases()) atlas.write(directory);
+    for (const AtlasWriter& atlas : atlases())
+        atlas.write(directory);
 }
 
 void Assets::copyFont(const std::string& directory) {
@@ -60,7 +62,8 @@ void Assets::copyFont(const std::string& directory) {
     std::error_code error;
     std::filesystem::copy_file(Lettering::fontFile(), std::filesystem::path(directory) / kFontName,
                                std::filesystem::copy_options::overwrite_existing, error);
-    if (error) throw std::runtime_error("cannot copy the font " + Lettering::fontFile() + ": " + error.message());
+    if (error)
+        throw std::runtime_error("cannot copy the font " + Lettering::fontFile() + ": " + error.message());
 }
 
 } // namespace assetgen

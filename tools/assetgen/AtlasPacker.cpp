@@ -17,7 +17,8 @@ struct Segment {
 
 } // namespace
 
-std::optional<std::vector<AtlasPacker::Place>> AtlasPacker::packInto(const std::vector<Size>& sizes, int width, int height) {
+std::optional<std::vector<AtlasPacker::Place>> AtlasPacker::packInto(const std::vector<Size>& sizes,
+                                                                     int width, int height) {
     // Tall pieces first: the skyline stays flat and little space is lost under ledges.
     std::vector<size_t> order(sizes.size());
     std::iota(order.begin(), order.end(), size_t{0});
@@ -66,8 +67,10 @@ std::optional<std::vector<AtlasPacker::Place>> AtlasPacker::packInto(const std::
         std::sort(next.begin(), next.end(), [](const Segment& a, const Segment& b) { return a.x < b.x; });
         skyline.clear();
         for (const Segment& s : next) {
-            if (!skyline.empty() && skyline.back().y == s.y) skyline.back().width += s.width;
-            else skyline.push_back(s);
+            if (!skyline.empty() && skyline.back().y == s.y)
+                skyline.back().width += s.width;
+            else
+                skyline.push_back(s);
         }
     }
     return places;
@@ -76,20 +79,22 @@ std::optional<std::vector<AtlasPacker::Place>> AtlasPacker::packInto(const std::
 AtlasPacker::Layout AtlasPacker::pack(const std::vector<Size>& sizes, int maxSide) {
     for (const Size& size : sizes)
         if (size.width <= 0 || size.height <= 0)
-            throw std::runtime_error("cannot pack an empty rectangle of " + std::to_string(size.width) + " x " +
-                                     std::to_string(size.height));
+            throw std::runtime_error("cannot pack an empty rectangle of " + std::to_string(size.width) +
+                                     " x " + std::to_string(size.height));
 
     // Candidate atlases from the smallest area up; of two with one area the wider comes first.
     std::vector<std::pair<int, int>> candidates;
     for (int w = 16; w <= maxSide; w *= 2)
-        for (int h = 16; h <= maxSide; h *= 2) candidates.emplace_back(w, h);
+        for (int h = 16; h <= maxSide; h *= 2)
+            candidates.emplace_back(w, h);
     std::stable_sort(candidates.begin(), candidates.end(), [](auto a, auto b) {
         long areaA = long(a.first) * a.second, areaB = long(b.first) * b.second;
         if (areaA != areaB) return areaA < areaB;
         return a.first > b.first;
     });
     long needed = 0;
-    for (const Size& size : sizes) needed += long(size.width) * size.height;
+    for (const Size& size : sizes)
+        needed += long(size.width) * size.height;
     for (auto [w, h] : candidates) {
         if (long(w) * h < needed) continue;
         if (auto places = packInto(sizes, w, h)) return {w, h, *places};

@@ -27,11 +27,20 @@ std::string escaped(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -54,7 +63,8 @@ void extrude(cairo_surface_t* surface, int x0, int y0, int width, int height, in
     for (int k = 1; k <= margin; ++k) {
         if (y0 - k >= 0) std::memcpy(pixel(left, y0 - k), pixel(left, y0), size_t(right - left) * 4);
         if (y0 + height - 1 + k < surfaceHeight)
-            std::memcpy(pixel(left, y0 + height - 1 + k), pixel(left, y0 + height - 1), size_t(right - left) * 4);
+            std::memcpy(pixel(left, y0 + height - 1 + k), pixel(left, y0 + height - 1),
+                        size_t(right - left) * 4);
     }
 }
 
@@ -64,8 +74,10 @@ AtlasWriter::AtlasWriter(std::string base, std::vector<Artwork> artworks)
     : mBase(std::move(base)), mArtworks(std::move(artworks)) {
     std::set<std::string> names;
     for (const Artwork& art : mArtworks) {
-        if (!names.insert(art.name).second) throw std::runtime_error("two pictures named " + art.name + " in " + mBase);
-        if (!(art.width > 0 && art.height > 0)) throw std::runtime_error("picture " + art.name + " has no size");
+        if (!names.insert(art.name).second)
+            throw std::runtime_error("two pictures named " + art.name + " in " + mBase);
+        if (!(art.width > 0 && art.height > 0))
+            throw std::runtime_error("picture " + art.name + " has no size");
     }
     // A wide margin where there is room; a narrower one keeps a full atlas within its limit.
     int maxSide = kMaxPixels / kScales[std::size(kScales) - 1];
@@ -73,7 +85,8 @@ AtlasWriter::AtlasWriter(std::string base, std::vector<Artwork> artworks)
     for (int padding : {2, 1}) {
         std::vector<AtlasPacker::Size> cells;
         for (const Artwork& art : mArtworks)
-            cells.push_back({int(std::ceil(art.width - 1e-9)) + 2 * padding, int(std::ceil(art.height - 1e-9)) + 2 * padding});
+            cells.push_back({int(std::ceil(art.width - 1e-9)) + 2 * padding,
+                             int(std::ceil(art.height - 1e-9)) + 2 * padding});
         try {
             mLayout = AtlasPacker::pack(cells, maxSide);
             mPadding = padding;
@@ -87,16 +100,20 @@ AtlasWriter::AtlasWriter(std::string base, std::vector<Artwork> artworks)
 
 std::string AtlasWriter::fileStem(int scale) const {
     switch (scale) {
-    case 1: return mBase;
-    case 2: return mBase + "-hd";
-    case 4: return mBase + "-ipadhd";
+    case 1:
+        return mBase;
+    case 2:
+        return mBase + "-hd";
+    case 4:
+        return mBase + "-ipadhd";
     }
     throw std::runtime_error("no atlas file for texture scale " + std::to_string(scale));
 }
 
 AtlasWriter::Surface AtlasWriter::render(int scale) const {
-    Surface owner(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, mLayout.width * scale, mLayout.height * scale),
-                  cairo_surface_destroy);
+    Surface owner(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, mLayout.width * scale, mLayout.height * scale),
+        cairo_surface_destroy);
     cairo_surface_t* surface = owner.get();
     for (size_t i = 0; i < mArtworks.size(); ++i) {
         const Artwork& art = mArtworks[i];
@@ -112,7 +129,8 @@ AtlasWriter::Surface AtlasWriter::render(int scale) const {
         cairo_scale(cr, scale, scale);
         art.draw(cr);
         if (cairo_status(cr) != CAIRO_STATUS_SUCCESS)
-            throw std::runtime_error("drawing " + art.name + " failed: " + cairo_status_to_string(cairo_status(cr)));
+            throw std::runtime_error("drawing " + art.name +
+                                     " failed: " + cairo_status_to_string(cairo_status(cr)));
         context.reset();
         cairo_surface_flush(surface);
         extrude(surface, x0, y0, width, height, mPadding * scale);
@@ -123,21 +141,25 @@ AtlasWriter::Surface AtlasWriter::render(int scale) const {
 
 std::string AtlasWriter::describe(int scale) const {
     std::vector<size_t> order(mArtworks.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return mArtworks[a].name < mArtworks[b].name; });
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return mArtworks[a].name < mArtworks[b].name; });
 
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TextureAtlas imagePath=\"" + fileStem(scale) + ".png\">\n";
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TextureAtlas imagePath=\"" +
+                      fileStem(scale) + ".png\">\n";
     for (size_t i : order) {
         const Artwork& art = mArtworks[i];
         int width = pixels(art.width, scale), height = pixels(art.height, scale);
         xml += "  <SubTexture name=\"" + escaped(art.name) + "\" x=\"" +
                std::to_string((mLayout.places[i].x + mPadding) * scale) + "\" y=\"" +
-               std::to_string((mLayout.places[i].y + mPadding) * scale) + "\" width=\"" + std::to_string(width) +
-               "\" height=\"" + std::to_string(height) + "\"";
+               std::to_string((mLayout.places[i].y + mPadding) * scale) + "\" width=\"" +
+               std::to_string(width) + "\" height=\"" + std::to_string(height) + "\"";
         double exactWidth = art.width * scale, exactHeight = art.height * scale;
         if (width != exactWidth || height != exactHeight) {
-            xml += " frameX=\"" + number((width - exactWidth) / 2) + "\" frameY=\"" + number((height - exactHeight) / 2) +
-                   "\" frameWidth=\"" + number(exactWidth) + "\" frameHeight=\"" + number(exactHeight) + "\"";
+            xml += " frameX=\"" + number((width - exactWidth) / 2) + "\" frameY=\"" +
+                   number((height - exactHeight) / 2) + "\" frameWidth=\"" + number(exactWidth) +
+                   "\" frameHeight=\"" + number(exactHeight) + "\"";
         }
         xml += "/>\n";
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tools/assetgen/AtlasPacker.h"
 #include "tools/assetgen/Artwork.h"
+#include "tools/assetgen/AtlasPacker.h"
 
 #include <memory>
 #include <string>

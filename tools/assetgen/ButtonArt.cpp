@@ -9,18 +9,21 @@ namespace assetgen {
 namespace {
 
 void arrowBack(cairo_t* cr) {
-    Paint::polygon(cr, {{-0.85, 0}, {-0.1, -0.7}, {-0.1, -0.28}, {0.8, -0.28}, {0.8, 0.28}, {-0.1, 0.28}, {-0.1, 0.7}});
+    Paint::polygon(
+        cr, {{-0.85, 0}, {-0.1, -0.7}, {-0.1, -0.28}, {0.8, -0.28}, {0.8, 0.28}, {-0.1, 0.28}, {-0.1, 0.7}});
     cairo_fill(cr);
 }
 
 void moreGames(cairo_t* cr) {
     for (double x : {-0.75, 0.08})
-        for (double y : {-0.75, 0.08}) Paint::roundedRect(cr, x, y, 0.67, 0.67, 0.16);
+        for (double y : {-0.75, 0.08})
+            Paint::roundedRect(cr, x, y, 0.67, 0.67, 0.16);
     cairo_fill(cr);
 }
 
 void speaker(cairo_t* cr) {
-    Paint::polygon(cr, {{-0.85, -0.28}, {-0.5, -0.28}, {-0.05, -0.7}, {-0.05, 0.7}, {-0.5, 0.28}, {-0.85, 0.28}});
+    Paint::polygon(cr,
+                   {{-0.85, -0.28}, {-0.5, -0.28}, {-0.05, -0.7}, {-0.05, 0.7}, {-0.5, 0.28}, {-0.85, 0.28}});
     cairo_fill(cr);
 }
 
@@ -102,7 +105,8 @@ void message(cairo_t* cr) {
     cairo_fill(cr);
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    for (double x : {-0.42, 0.0, 0.42}) Paint::circle(cr, x, -0.1, 0.12);
+    for (double x : {-0.42, 0.0, 0.42})
+        Paint::circle(cr, x, -0.1, 0.12);
     cairo_fill(cr);
     cairo_restore(cr);
 }
@@ -170,7 +174,8 @@ void ButtonArt::pictogram(cairo_t* cr, const Pictogram& draw, double x, double y
 void ButtonArt::block(cairo_t* cr, double width, double height, uint32_t color, const Pictogram& draw) {
     double w = width, h = height, q = h / 4, inset = 0.75;
     double cx = w / 2, cy = h / 2;
-    std::vector<Pt> hex{{cx, inset}, {w - inset, q}, {w - inset, h - q}, {cx, h - inset}, {inset, h - q}, {inset, q}};
+    std::vector<Pt> hex{{cx, inset},     {w - inset, q}, {w - inset, h - q},
+                        {cx, h - inset}, {inset, h - q}, {inset, q}};
     // The three faces of the cube, lit from above.
     Paint::polygon(cr, {hex[0], hex[1], {cx, cy}, hex[5]});
     Paint::color(cr, Paint::shade(color, 0.16));
@@ -197,16 +202,11 @@ std::vector<Artwork> ButtonArt::buttons() {
         double scale;
     };
     const std::vector<Entry> entries{
-        {"btn_back", 0x5f7086, arrowBack, 0.8},
-        {"btn_quelm", 0xe8893a, moreGames, 1},
-        {"btn_sound_on", 0x2e9e94, soundOn, 1},
-        {"btn_sound_off", 0x6f7f86, soundOff, 1},
-        {"btn_authors", 0x8a63c9, authors, 1},
-        {"btn_authors_small", 0x8a63c9, authors, 0.8},
-        {"btn_leaderboards", 0xd9a02c, podium, 1},
-        {"btn_achievements", 0xc8553d, medal, 1},
-        {"btn_rate", 0xe0557a, rateStar, 1},
-        {"btn_fb", 0x4170c8, share, 1},
+        {"btn_back", 0x5f7086, arrowBack, 0.8},    {"btn_quelm", 0xe8893a, moreGames, 1},
+        {"btn_sound_on", 0x2e9e94, soundOn, 1},    {"btn_sound_off", 0x6f7f86, soundOff, 1},
+        {"btn_authors", 0x8a63c9, authors, 1},     {"btn_authors_small", 0x8a63c9, authors, 0.8},
+        {"btn_leaderboards", 0xd9a02c, podium, 1}, {"btn_achievements", 0xc8553d, medal, 1},
+        {"btn_rate", 0xe0557a, rateStar, 1},       {"btn_fb", 0x4170c8, share, 1},
         {"btn_twitter", 0x36a2dc, message, 1},
     };
     std::vector<Artwork> list;

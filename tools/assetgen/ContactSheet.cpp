@@ -14,7 +14,7 @@ namespace assetgen {
 namespace {
 
 constexpr double kColumns = 8;
-constexpr double kCell = 112;   // points per cell, picture and label
+constexpr double kCell = 112; // points per cell, picture and label
 constexpr double kLabel = 14;
 constexpr double kHeading = 28;
 
@@ -32,7 +32,8 @@ void checkerboard(cairo_t* cr, double x, double y, double w, double h) {
     cairo_paint(cr);
     Paint::color(cr, 0x7a7f89);
     for (double yy = y; yy < y + h; yy += 8)
-        for (double xx = x + (int((yy - y) / 8) % 2) * 8; xx < x + w; xx += 16) cairo_rectangle(cr, xx, yy, 8, 8);
+        for (double xx = x + (int((yy - y) / 8) % 2) * 8; xx < x + w; xx += 16)
+            cairo_rectangle(cr, xx, yy, 8, 8);
     cairo_fill(cr);
     cairo_restore(cr);
 }
@@ -45,12 +46,15 @@ struct Step {
 
 Step shift(const std::string& face, int code, bool turn) {
     static const std::map<std::string, std::pair<std::vector<Step>, std::vector<Step>>> table{
-        {"top", {{{27.5, -16, "top"}, {-27.5, -16, "top"}, {-27.5, 16, "top"}, {27.5, 16, "top"}},
-                 {{13.75, -24, "left"}, {-13.75, -24, "right"}, {-13.75, 24, "left"}, {13.75, 24, "right"}}}},
-        {"left", {{{0, -32, "left"}, {-27.5, -16, "left"}, {0, 32, "left"}, {27.5, 16, "left"}},
-                  {{13.75, -24, "top"}, {-27.5, 0, "right"}, {-13.75, 24, "top"}, {27.5, 0, "right"}}}},
-        {"right", {{{0, -32, "right"}, {-27.5, 16, "right"}, {0, 32, "right"}, {27.5, -16, "right"}},
-                   {{-13.75, -24, "top"}, {-27.5, 0, "left"}, {13.75, 24, "top"}, {27.5, 0, "left"}}}},
+        {"top",
+         {{{27.5, -16, "top"}, {-27.5, -16, "top"}, {-27.5, 16, "top"}, {27.5, 16, "top"}},
+          {{13.75, -24, "left"}, {-13.75, -24, "right"}, {-13.75, 24, "left"}, {13.75, 24, "right"}}}},
+        {"left",
+         {{{0, -32, "left"}, {-27.5, -16, "left"}, {0, 32, "left"}, {27.5, 16, "left"}},
+          {{13.75, -24, "top"}, {-27.5, 0, "right"}, {-13.75, 24, "top"}, {27.5, 0, "right"}}}},
+        {"right",
+         {{{0, -32, "right"}, {-27.5, 16, "right"}, {0, 32, "right"}, {27.5, -16, "right"}},
+          {{-13.75, -24, "top"}, {-27.5, 0, "left"}, {13.75, 24, "top"}, {27.5, 0, "left"}}}},
     };
     const auto& lists = table.at(face);
     return (turn ? lists.second : lists.first)[size_t(code - 1)];
@@ -65,7 +69,8 @@ struct Sprite {
 
 // A few steps of path the way the game lays them, with the pair, marks, decorations and the
 // bird, over a sky: to judge whether the pieces belong together.
-void preview(cairo_t* cr, const std::map<std::string, const Artwork*>& art, double x, double y, double w, double h, bool dark) {
+void preview(cairo_t* cr, const std::map<std::string, const Artwork*>& art, double x, double y, double w,
+             double h, bool dark) {
     auto size = [&](const std::string& name) { return std::pair{art.at(name)->width, art.at(name)->height}; };
     auto centred = [&](const std::string& name, double px, double py) {
         auto [sw, sh] = size(name);
@@ -88,10 +93,11 @@ void preview(cairo_t* cr, const std::map<std::string, const Artwork*>& art, doub
         const char* mark;
         int decor; // 0 none, 1 tree on a block, 2 big
     };
-    const std::vector<Lay> steps{{1, false, "", 0},  {1, true, "", 0},      {1, true, "", 0},      {4, false, "rev_", 0},
-                                 {1, true, "", 1},   {1, true, "", 0},      {4, false, "", 0},     {1, true, "slow_", 0},
-                                 {1, true, "", 0},   {4, false, "", 2},     {1, false, "fast_", 0}, {1, false, "", 0},
-                                 {2, false, "wait_", 0}, {2, false, "", 0}, {1, false, "expand_", 0}};
+    const std::vector<Lay> steps{{1, false, "", 0},      {1, true, "", 0},       {1, true, "", 0},
+                                 {4, false, "rev_", 0},  {1, true, "", 1},       {1, true, "", 0},
+                                 {4, false, "", 0},      {1, true, "slow_", 0},  {1, true, "", 0},
+                                 {4, false, "", 2},      {1, false, "fast_", 0}, {1, false, "", 0},
+                                 {2, false, "wait_", 0}, {2, false, "", 0},      {1, false, "expand_", 0}};
     std::string suffixTile = dark ? "_m" : "", suffixMark = dark ? "_2" : "";
     std::vector<std::vector<Sprite>> order; // each tile with its decoration, back to front
     std::string face = "top";
@@ -101,7 +107,8 @@ void preview(cairo_t* cr, const std::map<std::string, const Artwork*>& art, doub
     for (size_t i = 0; i < steps.size(); ++i) {
         const Lay& lay = steps[i];
         Step s = shift(face, lay.code, lay.turn);
-        bool behind = (face == "top" && lay.code <= 2) || (face == "left" && (lay.code == 2 || lay.code == 3)) ||
+        bool behind = (face == "top" && lay.code <= 2) ||
+                      (face == "left" && (lay.code == 2 || lay.code == 3)) ||
                       (face == "right" && lay.code >= 3);
         std::string newFace = s.face;
         tx += s.dx;
@@ -130,16 +137,19 @@ void preview(cairo_t* cr, const std::map<std::string, const Artwork*>& art, doub
         group.push_back(centred("p_" + newFace + suffixTile, tx, ty));
         if (*lay.mark) group.push_back(centred(lay.mark + newFace + suffixMark, tx, ty));
         // The previous tile is the last one laid; the new one goes just behind it or just in front.
-        if (behind) order.insert(order.end() - 1, group);
-        else order.push_back(group);
+        if (behind)
+            order.insert(order.end() - 1, group);
+        else
+            order.push_back(group);
         positions.emplace_back(tx, ty);
         face = newFace;
     }
     // The pair: one waits on the first tile, the other circles over the third.
     double ox = x + w * 0.34, oy = y + h * 0.86;
     auto [wx, wy] = positions[0];
-    std::vector<Sprite> figures{centred(dark ? "blue_top" : "red_top", wx, wy),
-                                centred(dark ? "red_top" : "blue_top", wx + 32 * std::cos(-0.55), wy + 32 * std::sin(-0.55))};
+    std::vector<Sprite> figures{
+        centred(dark ? "blue_top" : "red_top", wx, wy),
+        centred(dark ? "red_top" : "blue_top", wx + 32 * std::cos(-0.55), wy + 32 * std::sin(-0.55))};
     for (const auto& group : order) {
         for (const Sprite& sprite : group) {
             const Artwork* a = art.at(sprite.name);
@@ -196,8 +206,9 @@ void ContactSheet::write(const std::string& file, int scale) {
         y += rowHeight + 8;
     }
 
-    AtlasWriter::Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(width * scale), int(y * scale)),
-                                 cairo_surface_destroy);
+    AtlasWriter::Surface surface(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(width * scale), int(y * scale)),
+        cairo_surface_destroy);
     AtlasWriter::Context context(cairo_create(surface.get()), cairo_destroy);
     cairo_t* cr = context.get();
     cairo_scale(cr, scale, scale);
@@ -205,7 +216,8 @@ void ContactSheet::write(const std::string& file, int scale) {
     cairo_paint(cr);
     std::map<std::string, const Artwork*> byName;
     for (const AtlasWriter& atlas : atlases)
-        for (const Artwork& art : atlas.artworks()) byName[art.name] = &art;
+        for (const Artwork& art : atlas.artworks())
+            byName[art.name] = &art;
     preview(cr, byName, 4, 4, width / 2 - 8, previewHeight - 4, false);
     preview(cr, byName, width / 2 + 4, 4, width / 2 - 8, previewHeight - 4, true);
     for (const auto& [name, top] : headings) {
@@ -226,7 +238,8 @@ void ContactSheet::write(const std::string& file, int scale) {
     }
     context.reset();
     cairo_status_t status = cairo_surface_write_to_png(surface.get(), file.c_str());
-    if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error("cannot write " + file + ": " + cairo_status_to_string(status));
+    if (status != CAIRO_STATUS_SUCCESS)
+        throw std::runtime_error("cannot write " + file + ": " + cairo_status_to_string(status));
 }
 
 } // namespace assetgen

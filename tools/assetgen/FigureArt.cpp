@@ -11,9 +11,9 @@ namespace {
 
 using Face = IsoFace::Face;
 
-constexpr double kRadius = 0.62;    // of the face's half tile
-constexpr double kThickness = 3.2;  // points the puck stands out of its face
-constexpr double kMargin = 2.5;     // for the outline and the halo
+constexpr double kRadius = 0.62;   // of the face's half tile
+constexpr double kThickness = 3.2; // points the puck stands out of its face
+constexpr double kMargin = 2.5;    // for the outline and the halo
 
 // The half extents of the puck's picture: the disc, its thickness and the margin.
 Pt halfSize(Face face) {
@@ -41,19 +41,23 @@ void FigureArt::dancer(cairo_t* cr, Face face, uint32_t color, double cx, double
     Pt top{cx + n.x * t / 2, cy + n.y * t / 2};
 
     // A light halo, then a dark outline: the puck stands out on sandstone and on slate.
-    for (int i = 0; i <= 6; ++i) disc(cr, face, base.x + (top.x - base.x) * i / 6, base.y + (top.y - base.y) * i / 6, r * 1.1);
+    for (int i = 0; i <= 6; ++i)
+        disc(cr, face, base.x + (top.x - base.x) * i / 6, base.y + (top.y - base.y) * i / 6, r * 1.1);
     Paint::color(cr, 0xffffff, 0.55);
     cairo_fill(cr);
-    for (int i = 0; i <= 6; ++i) disc(cr, face, base.x + (top.x - base.x) * i / 6, base.y + (top.y - base.y) * i / 6, r * 1.03);
+    for (int i = 0; i <= 6; ++i)
+        disc(cr, face, base.x + (top.x - base.x) * i / 6, base.y + (top.y - base.y) * i / 6, r * 1.03);
     Paint::color(cr, 0x1a1020, 0.8);
     cairo_fill(cr);
     // The side of the puck.
-    for (int i = 0; i <= 6; ++i) disc(cr, face, base.x + (top.x - base.x) * i / 6, base.y + (top.y - base.y) * i / 6, r);
+    for (int i = 0; i <= 6; ++i)
+        disc(cr, face, base.x + (top.x - base.x) * i / 6, base.y + (top.y - base.y) * i / 6, r);
     Paint::color(cr, Paint::shade(color, -0.35));
     cairo_fill(cr);
     // Its face, lit from above, with a white ring.
     disc(cr, face, top.x, top.y, r);
-    Paint::verticalGradient(cr, top.y - 10 * scale, top.y + 10 * scale, Paint::shade(color, 0.25), Paint::shade(color, -0.08));
+    Paint::verticalGradient(cr, top.y - 10 * scale, top.y + 10 * scale, Paint::shade(color, 0.25),
+                            Paint::shade(color, -0.08));
     cairo_fill(cr);
     disc(cr, face, top.x, top.y, r * 0.7);
     cairo_save(cr);
@@ -74,8 +78,10 @@ std::vector<Artwork> FigureArt::dancers() {
         for (Face face : {IsoFace::Top, IsoFace::Right, IsoFace::Left}) {
             Pt half = halfSize(face);
             uint32_t c = color;
-            list.push_back({std::string(prefix) + "_" + IsoFace::name(face), std::ceil(half.x * 2), std::ceil(half.y * 2),
-                            [face, c, half](cairo_t* cr) { dancer(cr, face, c, std::ceil(half.x * 2) / 2, std::ceil(half.y * 2) / 2); }});
+            list.push_back({std::string(prefix) + "_" + IsoFace::name(face), std::ceil(half.x * 2),
+                            std::ceil(half.y * 2), [face, c, half](cairo_t* cr) {
+                                dancer(cr, face, c, std::ceil(half.x * 2) / 2, std::ceil(half.y * 2) / 2);
+                            }});
         }
     }
     return list;
@@ -88,9 +94,19 @@ void FigureArt::birdFrame(cairo_t* cr, double fx, double fy, bool flying, int fr
     // Idle: 0 rests, 1 dips its head, 2 fluffs up, 3 looks up. Flying: the wing beats.
     double headDx = 0, headDy = 0, bodyScale = 1, tailLift = 0;
     if (!flying) {
-        if (frame == 1) { headDx = 1.2; headDy = 2.2; tailLift = 1.5; }
-        if (frame == 2) { bodyScale = 1.08; }
-        if (frame == 3) { headDy = -0.8; headDx = -0.4; tailLift = -0.8; }
+        if (frame == 1) {
+            headDx = 1.2;
+            headDy = 2.2;
+            tailLift = 1.5;
+        }
+        if (frame == 2) {
+            bodyScale = 1.08;
+        }
+        if (frame == 3) {
+            headDy = -0.8;
+            headDx = -0.4;
+            tailLift = -0.8;
+        }
     }
     double bodyY = flying ? -6.5 : -6.0;
 
@@ -112,7 +128,10 @@ void FigureArt::birdFrame(cairo_t* cr, double fx, double fy, bool flying, int fr
     cairo_stroke(cr);
 
     // Tail.
-    Paint::polygon(cr, {{-3.5, bodyY - 0.5}, {-8.6, bodyY - 3.2 - tailLift}, {-8.2, bodyY - 0.2 - tailLift}, {-3.5, bodyY + 2}});
+    Paint::polygon(cr, {{-3.5, bodyY - 0.5},
+                        {-8.6, bodyY - 3.2 - tailLift},
+                        {-8.2, bodyY - 0.2 - tailLift},
+                        {-3.5, bodyY + 2}});
     Paint::color(cr, wing);
     cairo_fill(cr);
     // Body and belly.
@@ -149,9 +168,11 @@ void FigureArt::birdFrame(cairo_t* cr, double fx, double fy, bool flying, int fr
 std::vector<Artwork> FigureArt::bird() {
     std::vector<Artwork> list;
     for (int i = 0; i < kFlyFrames; ++i)
-        list.push_back({"bird_red_fly_" + std::to_string(i), 18, 20, [i](cairo_t* cr) { birdFrame(cr, 9, 16, true, i); }});
+        list.push_back({"bird_red_fly_" + std::to_string(i), 18, 20,
+                        [i](cairo_t* cr) { birdFrame(cr, 9, 16, true, i); }});
     for (int i = 0; i < kIdleFrames; ++i)
-        list.push_back({"bird_red_idle_" + std::to_string(i), 18, 20, [i](cairo_t* cr) { birdFrame(cr, 9, 16, false, i); }});
+        list.push_back({"bird_red_idle_" + std::to_string(i), 18, 20,
+                        [i](cairo_t* cr) { birdFrame(cr, 9, 16, false, i); }});
     return list;
 }
 

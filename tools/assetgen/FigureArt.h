@@ -26,7 +26,8 @@ public:
     static std::vector<Artwork> bird();
 
     // One dancer centred on (cx, cy) at a scale of its normal size.
-    static void dancer(cairo_t* cr, IsoFace::Face face, uint32_t color, double cx, double cy, double scale = 1.0);
+    static void dancer(cairo_t* cr, IsoFace::Face face, uint32_t color, double cx, double cy,
+                       double scale = 1.0);
     // The bird with its feet at (fx, fy), facing right.
     static void birdFrame(cairo_t* cr, double fx, double fy, bool flying, int frame);
 };

@@ -14,9 +14,12 @@ struct Basis {
 
 Basis basis(IsoFace::Face face) {
     switch (face) {
-    case IsoFace::Top: return {{13.75, 8}, {-13.75, 8}};
-    case IsoFace::Left: return {{13.75, 8}, {0, 16}};
-    case IsoFace::Right: return {{13.75, -8}, {0, 16}};
+    case IsoFace::Top:
+        return {{13.75, 8}, {-13.75, 8}};
+    case IsoFace::Left:
+        return {{13.75, 8}, {0, 16}};
+    case IsoFace::Right:
+        return {{13.75, -8}, {0, 16}};
     }
     return {};
 }
@@ -30,9 +33,12 @@ const std::vector<IsoFace::Face>& IsoFace::all() {
 
 std::string IsoFace::name(Face face) {
     switch (face) {
-    case Top: return "top";
-    case Left: return "left";
-    case Right: return "right";
+    case Top:
+        return "top";
+    case Left:
+        return "left";
+    case Right:
+        return "right";
     }
     return "";
 }
@@ -48,7 +54,8 @@ double IsoFace::tileHeight(Face face) {
 std::vector<Pt> IsoFace::outline(Face face, double cx, double cy, double scale) {
     Basis b = basis(face);
     std::vector<Pt> points;
-    for (auto [u, v] : {std::pair{-1.0, 1.0}, std::pair{-1.0, -1.0}, std::pair{1.0, -1.0}, std::pair{1.0, 1.0}})
+    for (auto [u, v] :
+         {std::pair{-1.0, 1.0}, std::pair{-1.0, -1.0}, std::pair{1.0, -1.0}, std::pair{1.0, 1.0}})
         points.push_back({cx + (u * b.u.x + v * b.v.x) * scale, cy + (u * b.u.y + v * b.v.y) * scale});
     return points;
 }
@@ -63,9 +70,12 @@ cairo_matrix_t IsoFace::plane(Face face, double cx, double cy, double scale) {
 Pt IsoFace::normal(Face face) {
     double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
     switch (face) {
-    case Top: return {0, -1};
-    case Left: return {-c, s};
-    case Right: return {c, s};
+    case Top:
+        return {0, -1};
+    case Left:
+        return {-c, s};
+    case Right:
+        return {c, s};
     }
     return {};
 }

@@ -36,7 +36,8 @@ cairo_font_face_t* face(const std::string& file) {
     auto found = faces.find(file);
     if (found != faces.end()) return found->second;
     FT_Face ftFace = nullptr;
-    if (FT_New_Face(library, file.c_str(), 0, &ftFace) != 0) throw std::runtime_error("cannot read the font file " + file);
+    if (FT_New_Face(library, file.c_str(), 0, &ftFace) != 0)
+        throw std::runtime_error("cannot read the font file " + file);
     return faces[file] = cairo_ft_font_face_create_for_ft_face(ftFace, 0);
 }
 

@@ -34,7 +34,8 @@ uint32_t Paint::shade(uint32_t rgb, double amount) {
 
 void Paint::polygon(cairo_t* cr, const std::vector<Pt>& points) {
     cairo_new_sub_path(cr);
-    for (const Pt& p : points) cairo_line_to(cr, p.x, p.y);
+    for (const Pt& p : points)
+        cairo_line_to(cr, p.x, p.y);
     cairo_close_path(cr);
 }
 
@@ -107,7 +108,8 @@ std::vector<Pt> Paint::shrink(const std::vector<Pt>& points, double fraction) {
         c.y += p.y / double(points.size());
     }
     std::vector<Pt> out;
-    for (const Pt& p : points) out.push_back({c.x + (p.x - c.x) * (1 - fraction), c.y + (p.y - c.y) * (1 - fraction)});
+    for (const Pt& p : points)
+        out.push_back({c.x + (p.x - c.x) * (1 - fraction), c.y + (p.y - c.y) * (1 - fraction)});
     return out;
 }
 

@@ -33,7 +33,8 @@ public:
     static void star(cairo_t* cr, double x, double y, double outer, double inner);
 
     // Sets a vertical linear gradient from c0 at y0 to c1 at y1 as the source.
-    static void verticalGradient(cairo_t* cr, double y0, double y1, uint32_t c0, uint32_t c1, double alpha = 1.0);
+    static void verticalGradient(cairo_t* cr, double y0, double y1, uint32_t c0, uint32_t c1,
+                                 double alpha = 1.0);
     // Paints a soft round glow that fades out at radius r.
     static void glow(cairo_t* cr, double x, double y, double r, uint32_t rgb, double alpha);
 

@@ -75,7 +75,8 @@ void orbit(cairo_t* cr, double x, double y) {
 // (do not tap), with a tick or a cross.
 void tutorial(cairo_t* cr, bool overTile) {
     const Pt tiles[] = {{28, 56}, {55.5, 40}, {83, 56}, {110.5, 40}};
-    for (const Pt& t : tiles) TileArt::stone(cr, IsoFace::Top, t.x, t.y, false);
+    for (const Pt& t : tiles)
+        TileArt::stone(cr, IsoFace::Top, t.x, t.y, false);
     Pt waiter = tiles[1];
     orbit(cr, waiter.x, waiter.y);
     // Over tile: on the next tile, on the circle. Over the abyss: up and to the left, where no
@@ -91,7 +92,9 @@ void tutorial(cairo_t* cr, bool overTile) {
     cairo_set_line_width(cr, 1.5);
     Paint::color(cr, 0xffffff, 0.85);
     cairo_stroke(cr);
-    ButtonArt::pictogram(cr, overTile ? ButtonArt::Pictogram(ButtonArt::checkPictogram) : ButtonArt::Pictogram(ButtonArt::closePictogram),
+    ButtonArt::pictogram(cr,
+                         overTile ? ButtonArt::Pictogram(ButtonArt::checkPictogram)
+                                  : ButtonArt::Pictogram(ButtonArt::closePictogram),
                          mx, my, 11);
 }
 
@@ -101,8 +104,10 @@ void logo(cairo_t* cr) {
     // Four stones make the top face, two rows of side stones the walls.
     for (Pt p : {Pt{cx, top - 16}, Pt{cx - 27.5, top}, Pt{cx + 27.5, top}, Pt{cx, top + 16}})
         TileArt::stone(cr, IsoFace::Top, p.x, p.y, false);
-    for (Pt p : {Pt{cx - 41.25, top + 24}, Pt{cx - 13.75, top + 40}}) TileArt::stone(cr, IsoFace::Left, p.x, p.y, false);
-    for (Pt p : {Pt{cx + 13.75, top + 40}, Pt{cx + 41.25, top + 24}}) TileArt::stone(cr, IsoFace::Right, p.x, p.y, false);
+    for (Pt p : {Pt{cx - 41.25, top + 24}, Pt{cx - 13.75, top + 40}})
+        TileArt::stone(cr, IsoFace::Left, p.x, p.y, false);
+    for (Pt p : {Pt{cx + 13.75, top + 40}, Pt{cx + 41.25, top + 24}})
+        TileArt::stone(cr, IsoFace::Right, p.x, p.y, false);
     Pt waiter{cx - 27.5, top};
     orbit(cr, waiter.x, waiter.y);
     FigureArt::dancer(cr, IsoFace::Top, FigureArt::kBlue, waiter.x, waiter.y);
@@ -134,7 +139,8 @@ std::vector<Artwork> PanelArt::pictures() {
         {"Zolvane_tutorial_4", 200, 80, [](cairo_t* cr) { tutorial(cr, true); }},
         {"Zolvane_tutorial_5", 200, 80, [](cairo_t* cr) { tutorial(cr, false); }},
         {"close@2x", 40, 40, [](cairo_t* cr) { roundButton(cr, 40, 0x4a4458, ButtonArt::closePictogram); }},
-        {"validate@2x", 40, 40, [](cairo_t* cr) { roundButton(cr, 40, 0x3aa860, ButtonArt::checkPictogram); }},
+        {"validate@2x", 40, 40,
+         [](cairo_t* cr) { roundButton(cr, 40, 0x3aa860, ButtonArt::checkPictogram); }},
     };
 }
 

@@ -45,9 +45,10 @@ const Sky kSkies[20] = {
 void SkyArt::paint(cairo_t* cr, int n, double width, double height) {
     const Sky& sky = kSkies[(n - 1) % 20];
     cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, 0, height);
-    for (auto [offset, rgb] : {std::pair{0.0, sky.top}, std::pair{0.55, sky.middle}, std::pair{1.0, sky.bottom}}) {
-        cairo_pattern_add_color_stop_rgb(gradient, offset, double(rgb >> 16 & 0xFF) / 255, double(rgb >> 8 & 0xFF) / 255,
-                                         double(rgb & 0xFF) / 255);
+    for (auto [offset, rgb] :
+         {std::pair{0.0, sky.top}, std::pair{0.55, sky.middle}, std::pair{1.0, sky.bottom}}) {
+        cairo_pattern_add_color_stop_rgb(gradient, offset, double(rgb >> 16 & 0xFF) / 255,
+                                         double(rgb >> 8 & 0xFF) / 255, double(rgb & 0xFF) / 255);
     }
     cairo_set_source(cr, gradient);
     cairo_rectangle(cr, 0, 0, width, height);
@@ -55,13 +56,15 @@ void SkyArt::paint(cairo_t* cr, int n, double width, double height) {
     cairo_pattern_destroy(gradient);
     // A soft haze low in the sky, where the path runs.
     bool dark = n >= 19;
-    Paint::glow(cr, width * (n % 2 == 0 ? 0.35 : 0.65), height * 0.68, width * 0.9, sky.haze, dark ? 0.35 : 0.45);
+    Paint::glow(cr, width * (n % 2 == 0 ? 0.35 : 0.65), height * 0.68, width * 0.9, sky.haze,
+                dark ? 0.35 : 0.45);
 }
 
 std::vector<Artwork> SkyArt::skies() {
     std::vector<Artwork> list;
     for (int n = 1; n <= 20; ++n)
-        list.push_back({"bg_" + std::to_string(n), kWidth, kHeight, [n](cairo_t* cr) { paint(cr, n, kWidth, kHeight); }});
+        list.push_back({"bg_" + std::to_string(n), kWidth, kHeight,
+                        [n](cairo_t* cr) { paint(cr, n, kWidth, kHeight); }});
     return list;
 }
 

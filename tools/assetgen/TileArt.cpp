@@ -91,7 +91,12 @@ void slowPictogram(cairo_t* cr) {
 
 void fastPictogram(cairo_t* cr) {
     for (double dx : {-0.42, 0.32}) {
-        Paint::polygon(cr, {{dx - 0.4, -0.66}, {dx - 0.02, -0.66}, {dx + 0.5, 0}, {dx - 0.02, 0.66}, {dx - 0.4, 0.66}, {dx + 0.1, 0}});
+        Paint::polygon(cr, {{dx - 0.4, -0.66},
+                            {dx - 0.02, -0.66},
+                            {dx + 0.5, 0},
+                            {dx - 0.02, 0.66},
+                            {dx - 0.4, 0.66},
+                            {dx + 0.1, 0}});
     }
     cairo_fill(cr);
 }
@@ -105,7 +110,9 @@ void expandPictogram(cairo_t* cr) {
         cairo_move_to(cr, dx * 0.3, dy * 0.3);
         cairo_line_to(cr, dx * 0.66, dy * 0.66);
         cairo_stroke(cr);
-        Paint::polygon(cr, {{dx * 0.98, dy * 0.98}, {dx * 0.56 - dy * 0.24, dy * 0.56 + dx * 0.24}, {dx * 0.56 + dy * 0.24, dy * 0.56 - dx * 0.24}});
+        Paint::polygon(cr, {{dx * 0.98, dy * 0.98},
+                            {dx * 0.56 - dy * 0.24, dy * 0.56 + dx * 0.24},
+                            {dx * 0.56 + dy * 0.24, dy * 0.56 - dx * 0.24}});
         cairo_fill(cr);
     }
 }
@@ -119,10 +126,8 @@ struct Mark {
 
 const std::vector<Mark>& marks() {
     static const std::vector<Mark> list{
-        {"rev_", reversePictogram, 0xc8461e, 0xff8a3d},
-        {"wait_", waitPictogram, 0x1f7a5a, 0x52ffb0},
-        {"slow_", slowPictogram, 0x255fa8, 0x5cc0ff},
-        {"fast_", fastPictogram, 0xb8232b, 0xff4f6e},
+        {"rev_", reversePictogram, 0xc8461e, 0xff8a3d},   {"wait_", waitPictogram, 0x1f7a5a, 0x52ffb0},
+        {"slow_", slowPictogram, 0x255fa8, 0x5cc0ff},     {"fast_", fastPictogram, 0xb8232b, 0xff4f6e},
         {"expand_", expandPictogram, 0x6b3fa8, 0xcf86ff},
     };
     return list;
@@ -183,11 +188,13 @@ double TileArt::iconHeight(IsoFace::Face face) {
 void TileArt::stone(cairo_t* cr, Face face, double cx, double cy, bool dark, double scale) {
     uint32_t base = stoneColor(face, dark);
     std::vector<Pt> outline = IsoFace::outline(face, cx, cy, scale);
-    double top = cy - IsoFace::tileHeight(face) / 2 * scale, bottom = cy + IsoFace::tileHeight(face) / 2 * scale;
+    double top = cy - IsoFace::tileHeight(face) / 2 * scale,
+           bottom = cy + IsoFace::tileHeight(face) / 2 * scale;
 
     cairo_save(cr);
     Paint::polygon(cr, outline);
-    Paint::verticalGradient(cr, top, bottom, Paint::shade(base, dark ? 0.06 : 0.14), Paint::shade(base, -0.06));
+    Paint::verticalGradient(cr, top, bottom, Paint::shade(base, dark ? 0.06 : 0.14),
+                            Paint::shade(base, -0.06));
     cairo_fill_preserve(cr);
     cairo_clip(cr);
 

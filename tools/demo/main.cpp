@@ -60,7 +60,9 @@ struct Options {
 };
 
 // Where the build put the game's art (tools/assetgen).
-std::string assetPath(const std::string& file) { return std::string(ZOLVANE_ASSET_DIR) + "/" + file; }
+std::string assetPath(const std::string& file) {
+    return std::string(ZOLVANE_ASSET_DIR) + "/" + file;
+}
 
 Ref<engine::TextureAtlas> loadAtlas(const std::string& name) {
     std::ifstream xml(assetPath(name + ".xml"));
@@ -286,7 +288,8 @@ int main(int argc, char** argv) {
     // Checked before anything runs: a run that cannot deliver its screenshot is refused.
     if (!options.screenshot.empty()) {
         if (std::string why = unwritable(options.screenshot); !why.empty()) {
-            std::cerr << "zolvane-demo: cannot write the screenshot to " << options.screenshot << ": " << why << "\n";
+            std::cerr << "zolvane-demo: cannot write the screenshot to " << options.screenshot << ": " << why
+                      << "\n";
             return 1;
         }
     }
