@@ -25,7 +25,8 @@ AnalyticsCore* ready(const char* operation) {
     return nullptr;
 }
 
-class GameAnalytics final : public Analytics {
+// The game's analytics interface, answered by the facade.
+class FacadeAnalytics final : public Analytics {
 public:
     void newDesignEvent(const std::string& eventId, double value, const std::string& area, double x, double y,
                         double z) override {
@@ -137,7 +138,7 @@ AnalyticsCore* AnalyticsMobile::core() {
 }
 
 Analytics& AnalyticsMobile::service() {
-    static GameAnalytics sService;
+    static FacadeAnalytics sService;
     return sService;
 }
 
