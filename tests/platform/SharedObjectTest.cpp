@@ -1,8 +1,4 @@
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -19,8 +15,7 @@
 #include "platform/Error.h"
 #include "platform/Log.h"
 #include "platform/SharedObject.h"
-
-extern char** environ;
+#include "tests/support/KilledWriter.h"
 
 namespace {
 
@@ -125,7 +120,7 @@ bool wholeRecord(const json& record) {
 TEST_F(SharedObjectTest, AKillAtAnyInstantLeavesTheOldOrTheNewRecord) {
     std::string writer = ZOLVANE_RECORD_WRITER;
     std::string dataFolder = (folder / "data").string();
-    char* argv[] = {writer.data(), dataFolder.data(), nullptr};
+    const std::vector<std::string> arguments{dataFolder};
 
     // The record before the first kill.
     SharedObject::getLocal("data")->data() = {{"counter", 0}, {"payload", std::vector<long>(2000, 0)}};
@@ -133,32 +128,10 @@ TEST_F(SharedObjectTest, AKillAtAnyInstantLeavesTheOldOrTheNewRecord) {
     std::mt19937 random(2024);
     long last = 0;
     for (int kill = 0; kill < 200; ++kill) {
-        int pipeEnds[2];
-        ASSERT_EQ(pipe(pipeEnds), 0);
-        // Above the standard descriptors, so that the child's dup2 onto its output really copies.
-        const int readEnd = fcntl(pipeEnds[0], F_DUPFD_CLOEXEC, 10);
-        const int writeEnd = fcntl(pipeEnds[1], F_DUPFD_CLOEXEC, 10);
-        close(pipeEnds[0]);
-        close(pipeEnds[1]);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, writeEnd, 1);
-        pid_t child = 0;
-        ASSERT_EQ(posix_spawn(&child, writer.c_str(), &actions, nullptr, argv, environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        close(writeEnd);
-
         // Killed while it writes the k-th record of its run, or a little later.
         const int announced = 1 + static_cast<int>(random() % 3);
-        int heard = 0;
-        char byte = 0;
-        while (heard < announced && read(readEnd, &byte, 1) == 1)
-            ++heard;
-        ::kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        close(readEnd);
-        ASSERT_EQ(heard, announced) << "the writer ended early";
+        ASSERT_EQ(testing_support::killAfterAnnouncements(writer, arguments, announced), announced)
+            << "the writer ended early";
 
         SharedObject::reset();
         log.clear();

@@ -1,14 +1,9 @@
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <random>
+#include <string>
+#include <vector>
 
 #include "tests/shell/AnalyticsFixture.h"
-
-extern char** environ;
+#include "tests/support/KilledWriter.h"
 
 namespace {
 
@@ -37,36 +32,14 @@ using AnalyticsKill = AnalyticsFixture;
 TEST_F(AnalyticsKill, AKillAtAnyInstantKeepsEveryEventWhoseQueuingReturned) {
     std::string writer = ZOLVANE_ANALYTICS_WRITER;
     std::string store = (folder / "store").string();
-    char* argv[] = {writer.data(), store.data(), nullptr};
+    const std::vector<std::string> arguments{store};
     std::mt19937 random(2025);
     double newest = 0;
     std::size_t starts = 0;
     for (int kill = 0; kill < 200; ++kill) {
-        int pipeEnds[2];
-        ASSERT_EQ(pipe(pipeEnds), 0);
-        // Above the standard descriptors, so that the child's dup2 onto its output really copies.
-        const int readEnd = fcntl(pipeEnds[0], F_DUPFD_CLOEXEC, 10);
-        const int writeEnd = fcntl(pipeEnds[1], F_DUPFD_CLOEXEC, 10);
-        close(pipeEnds[0]);
-        close(pipeEnds[1]);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, writeEnd, 1);
-        pid_t child = 0;
-        ASSERT_EQ(posix_spawn(&child, writer.c_str(), &actions, nullptr, argv, environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        close(writeEnd);
-
         const int announced = 1 + static_cast<int>(random() % 4);
-        int heard = 0;
-        char byte = 0;
-        while (heard < announced && read(readEnd, &byte, 1) == 1)
-            ++heard;
-        ::kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        close(readEnd);
-        ASSERT_EQ(heard, announced) << "the writer ended early";
+        ASSERT_EQ(testing_support::killAfterAnnouncements(writer, arguments, announced), announced)
+            << "the writer ended early";
         ++starts;
 
         // The store as the next start finds it.
