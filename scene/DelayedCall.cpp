@@ -41,6 +41,11 @@ DelayedCall* DelayedCall::reset(platform::Callable call, double delay, Value::Li
 void DelayedCall::advanceTime(double time) {
     // The last call may hand this object back to its pool and let the juggler drop it.
     Ref<DelayedCall> self(this);
+    // A call whose owner is gone would never do anything again, however often it repeats.
+    if (mCall.expired()) {
+        dispatchEventWith(Event::REMOVE_FROM_JUGGLER);
+        return;
+    }
     // Each turn of the loop is one interval that this step completes.
     for (;;) {
         double previousTime = mCurrentTime;

@@ -74,7 +74,7 @@ TEST(CallbackLifetime, DelayedCallsOfAGoneOwnerAreDroppedQuietly) {
     Ref<Part> menu = make<Part>("menu", log);
     juggler->delayCall(Callable::bind<&Part::hear>(menu.get()), 1.0);
     Part* raw = menu.get();
-    juggler->repeatCall(Callable::bind(raw, [raw] { raw->hear(); }), 0.5, 0);
+    DelayedCall* repeat = juggler->repeatCall(Callable::bind(raw, [raw] { raw->hear(); }), 0.5, 0);
     juggler->advanceTime(0.6);
     EXPECT_EQ(log, (std::vector<std::string>{"menu heard"}));
 
@@ -83,6 +83,8 @@ TEST(CallbackLifetime, DelayedCallsOfAGoneOwnerAreDroppedQuietly) {
     juggler->advanceTime(1.0);
     juggler->advanceTime(1.0);
     EXPECT_TRUE(log.empty());
+    // The endless repeat leaves the juggler instead of ticking for nothing for ever.
+    EXPECT_FALSE(juggler->contains(repeat));
 }
 
 TEST(CallbackLifetime, ATweensCompletionBoundToAGoneScreenIsDropped) {
