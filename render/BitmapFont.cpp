@@ -104,6 +104,9 @@ void BitmapFont::parseFontXml(const pugi::xml_node& fontXml) {
         platform::trace("[Engine] Warning: invalid font size in '" + mName + "' font.");
         mSize = mSize == 0.0 ? 16.0 : -mSize;
     }
+    if (!std::isfinite(mSize) || !std::isfinite(mLineHeight))
+        platform::trace("[Engine] Warning: no usable size or line height in '" + mName +
+                        "' font; its text is not laid out.");
 
     for (const pugi::xml_node& element : root.child("chars").children("char")) {
         const std::int32_t id = integer(element, "id");

@@ -280,8 +280,8 @@ TEST(BitmapFont, InvalidSizesAreLoggedAndCorrected) {
     for (const Case& c : {Case{"0", 16, true}, Case{"-12", 12, true}, Case{"12", 12, false}}) {
         platform::LogCapture log;
         log.setQuiet(true);
-        const std::string xml =
-            std::string("<font><info face=\"odd\" size=\"") + c.size + "\" smooth=\"0\"/></font>";
+        const std::string xml = std::string("<font><info face=\"odd\" size=\"") + c.size +
+                                "\" smooth=\"0\"/><common lineHeight=\"12\" base=\"10\"/></font>";
         auto font = make<BitmapFont>(make<FakeTexture>(8, 8), xml);
         EXPECT_EQ(font->size(), c.expected) << c.size;
         EXPECT_EQ(font->smoothing(), "none");
@@ -383,7 +383,10 @@ TEST(BitmapFont, AFontWithoutAUsableLineHeightLaysNothingOut) {
         std::string xml = kFontXml;
         xml.replace(xml.find("<common"), xml.find("/>", xml.find("<common")) + 2 - xml.find("<common"),
                     common);
+        const std::size_t before = log.lines().size();
         auto font = make<BitmapFont>(make<FakeTexture>(64, 64), xml);
+        ASSERT_EQ(log.lines().size(), before + 1) << common;
+        EXPECT_NE(log.lines().back().find("no usable size or line height"), std::string::npos);
         for (bool autoScale : {true, false})
             EXPECT_TRUE(layOut(*font, 100, 100, "ab", 1e20, autoScale).placed.empty()) << common;
     }
