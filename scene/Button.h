@@ -106,7 +106,7 @@ protected:
     virtual void createTextField();
     // Shows `texture`, or the up texture when none.
     virtual void setStateTexture(Texture* texture);
-    void onTouch(TouchEvent* event) override;
+    void onTouch(TouchEvent* event);
 
 private:
     Ref<Texture> mUpState;

@@ -176,8 +176,9 @@ protected:
     virtual void removeEnterFrameListenerFromStage();
 
     // The "touch" listener while `useHandCursor` is set: shows the hand cursor while a touch
-    // interacts with the node.
-    virtual void onTouch(TouchEvent* event);
+    // interacts with the node. Not virtual: a subclass's `onTouch` is a method of its own, so
+    // a touch handler of that name in a subclass never replaces this one, nor this one it.
+    void onTouch(TouchEvent* event);
 
 private:
     void rebuildMatrix();

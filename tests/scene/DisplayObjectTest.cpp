@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Error.h"
+#include "platform/Mouse.h"
 #include "render/Engine.h"
 #include "render/FragmentFilter.h"
 #include "scene/EnterFrameEvent.h"
@@ -14,6 +15,7 @@
 #include "scene/MatrixUtil.h"
 #include "scene/Sprite.h"
 #include "scene/Stage.h"
+#include "scene/TouchEvent.h"
 #include "tests/support/StageFixture.h"
 #include "tests/support/TestBox.h"
 
@@ -328,6 +330,30 @@ TEST(DisplayObject, HandCursorListensForTouchesWhileSet) {
     box->setUseHandCursor(false);
     EXPECT_FALSE(box->hasEventListener("touch"));
     EXPECT_FALSE(box->useHandCursor());
+}
+
+// A node with a touch handler of the same name as the hand cursor's, as the screens have.
+class TouchHandlingBox : public TestBox {
+public:
+    int ownTouches = 0;
+    void onTouch(TouchEvent*) { ++ownTouches; }
+};
+
+TEST(DisplayObject, ASubclassTouchHandlerOfTheSameNameIsAMethodOfItsOwn) {
+    Ref<TouchHandlingBox> box = make<TouchHandlingBox>();
+    box->setUseHandCursor(true);
+    platform::Mouse::setCursor("button");
+    box->dispatchEvent(make<TouchEvent>(TouchEvent::TOUCH, TouchList{}).get());
+    // The hand cursor's handler ran, the subclass's did not.
+    EXPECT_EQ(platform::Mouse::cursor(), "auto");
+    EXPECT_EQ(box->ownTouches, 0);
+
+    // Registered as well, each runs once.
+    box->addEventListener(TouchEvent::TOUCH, Listener::bind<&TouchHandlingBox::onTouch>(box.get()));
+    platform::Mouse::setCursor("button");
+    box->dispatchEvent(make<TouchEvent>(TouchEvent::TOUCH, TouchList{}).get());
+    EXPECT_EQ(platform::Mouse::cursor(), "auto");
+    EXPECT_EQ(box->ownTouches, 1);
 }
 
 class CountingFilter : public FragmentFilter {
