@@ -189,10 +189,11 @@ void GameCenter::showAchievements() {
     std::vector<GameCenterViews::Achievement> rows;
     for (const Entry& entry : state().achievements)
         rows.push_back({entry.title, completion(entry.id)});
-    for (const auto& [id, percent] : record()["achievements"].items()) {
+    for (const auto& item : record()["achievements"].items()) {
+        const std::string& id = item.key();
         const auto& known = state().achievements;
         if (std::none_of(known.begin(), known.end(), [&](const Entry& e) { return e.id == id; }))
-            rows.push_back({id, numberIn(percent)});
+            rows.push_back({id, numberIn(item.value())});
     }
     showView(GameCenterViews::achievements(rows));
 }
