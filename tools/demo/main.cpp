@@ -1,7 +1,7 @@
 // The framework demo: the game's own art, drawn and animated by the engine. A background, a
 // short path of tiles, two dancers (the blue one circles the red one, which can be dragged),
 // the bird flying to and fro, the logo and a row of buttons that bounce when pressed, with the
-// statistics display in the top left corner. Until the game exists, this is what ./run.sh shows.
+// statistics display in the top left corner.
 //
 //   zolvane-demo [--headless] [--frames N] [--screenshot FILE]
 //
