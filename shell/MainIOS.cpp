@@ -227,7 +227,8 @@ void MainIOS::dispose() {
 }
 
 Analytics* MainIOS::analytics() const {
-    return &AnalyticsMobile::service();
+    // Present only once the client is set up: a failed set-up leaves the game's events unsent.
+    return AnalyticsMobile::isInitialized() ? &AnalyticsMobile::service() : nullptr;
 }
 
 void MainIOS::onContextCreated() {

@@ -276,4 +276,19 @@ TEST_F(StartUp, TheAnalyticsClientStartsWithTheShellAndHearsTheGame) {
     EXPECT_FALSE(design[last].contains("area"));
 }
 
+TEST_F(StartUp, WithoutASetUpAnalyticsClientTheGameSendsNothingAndGoesOn) {
+    MainIOS& main = make(640, 960);
+    ASSERT_NE(main.analytics(), nullptr);
+    // The client gone as after a failed set-up: the game finds no client and plays on.
+    zolvane::AnalyticsMobile::reset();
+    EXPECT_EQ(main.analytics(), nullptr);
+    platform::MainLoop::instance().runPending();
+    ASSERT_NE(zolvane::R::game, nullptr);
+    zolvane::Game& game = *zolvane::R::game;
+    game.reset();
+    game.setScores(5);
+    game.lose();
+    EXPECT_EQ(game.stats()["best"], 5);
+}
+
 } // namespace
