@@ -148,6 +148,34 @@ TEST_F(DuetFixture, ALandingSwapsRolesScoresAndPlaysTheSoundOfTheFirstFlag) {
     }
 }
 
+TEST_F(DuetFixture, TheDancerThatBeganToShrinkGrowsBackOnceItLands) {
+    startRun(0);
+    zolvane::Dancer* circling = duet().spiner;
+    circling->setScale(0.6);
+    land();
+    ASSERT_EQ(duet().waiter, circling);
+    // Half a second to grow back, eased: most of the way after 0.3 s, all of it after 0.5 s.
+    EXPECT_GT(circling->scale(), 0.8);
+    EXPECT_LT(circling->scale(), 1);
+    runFor(0.25);
+    EXPECT_DOUBLE_EQ(circling->scale(), 1);
+}
+
+TEST_F(DuetFixture, TheBirdMovesOnWhenThePathHasGrownTenTilesPastItsLastPoint) {
+    startRun(0);
+    zolvane::Birdie& bird = *world().bird;
+    // The first landing of a run sends it on at once: it starts from tile 0.
+    land();
+    const unsigned first = bird.lastTileIndex;
+    EXPECT_GT(first, 10u);
+    while (world().map.back()->index() <= first + 10) {
+        EXPECT_EQ(bird.lastTileIndex, first);
+        land();
+    }
+    EXPECT_GT(bird.lastTileIndex, first + 10);
+    EXPECT_LE(bird.lastTileIndex, world().map.back()->index());
+}
+
 TEST_F(DuetFixture, ReverseTilesFlipTheSpinAndExpandersWidenTheCircle) {
     startRun(0);
     land(&Tile::reverse);

@@ -107,6 +107,16 @@ TEST_P(DebugKeys, WorkOnlyOnADebuggingRuntime) {
     EXPECT_EQ(savedRecord()["stats"].is_null(), debugger);
 }
 
+TEST_P(DebugKeys, SpaceStepsThePairOnlyOnADebuggingRuntime) {
+    const bool debugger = GetParam();
+    platform::Capabilities::setDebugger(debugger);
+    zolvane::Game& g = startRun();
+    ASSERT_NE(overNextTile(), nullptr);
+    release(32, 32);
+    EXPECT_EQ(g.scores(), debugger ? 1 : 0);
+    EXPECT_EQ(g.mode, 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Runtimes, DebugKeys, testing::Bool(), [](const testing::TestParamInfo<bool>& param) {
     return param.param ? "Debugger" : "Release";
 });

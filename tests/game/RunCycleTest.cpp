@@ -277,10 +277,17 @@ TEST_F(RunFixture, TapsAfterTheEndShowEachPendingUnlockThenRestart) {
     EXPECT_EQ(g.mode, 3u);
     EXPECT_EQ(g.unlocks.size(), 1u);
     EXPECT_EQ(g.toolbar->newBest->text(), "new best!");
+    EXPECT_EQ(
+        g.toolbar->newUnlock->text(),
+        "Congratulations!\nYou have unlocked a new pattern:\nabyss 1!\nScore 40 to unlock a new pattern!");
     // Each demonstration ignores taps for its first 1.5 seconds.
     runFor(1.5);
     tap(160, 240);
     EXPECT_TRUE(g.unlocks.empty());
+    // The last pattern has no next one.
+    EXPECT_EQ(
+        g.toolbar->newUnlock->text(),
+        "Congratulations!\nYou have unlocked a new pattern:\nabyss 2!\nYou have unlocked all patterns!");
     EXPECT_EQ(shell.calls, (Strings{"design unlock 0 ''", "design unlock 1 ''"}));
     runFor(1.5);
     tap(160, 240);

@@ -60,6 +60,20 @@ TEST_F(RateTest, ClosingGivesBackTheModeItCovered) {
     EXPECT_EQ(shell.rateBoxService->laterPresses(), 5);
 }
 
+TEST_F(RateTest, ARunThatEndsUnderTheDialogStaysEnded) {
+    zolvane::Game& g = withService();
+    g.mode = 1;
+    g.reset();
+    g.lose();
+    ASSERT_EQ(g.mode, 2u);
+    g.rateBox->show();
+    // The circling dancer's shrink ends behind the dialog.
+    runFor(0.6);
+    EXPECT_EQ(g.mode, 3u);
+    tapAt(outside);
+    EXPECT_EQ(g.mode, 3u);
+}
+
 TEST_F(RateTest, ASecondShowWhileOpenKeepsTheModeToReturnTo) {
     zolvane::Game& g = withService();
     g.mode = 1;
