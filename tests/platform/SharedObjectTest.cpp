@@ -94,17 +94,16 @@ TEST_F(SharedObjectTest, AFailedWriteIsLoggedAndLeavesTheOldFile) {
     data->data()["a"] = 1;
     ASSERT_TRUE(data->flush());
     const std::string before = fileText("data");
-    // A read-only folder refuses the temporary file (as an ordinary user; root writes anyway).
-    fs::permissions(folder / "data", fs::perms::owner_read | fs::perms::owner_exec);
+    // The temporary file's name taken by a folder: refused to anyone, root included.
+    const fs::path temporary = folder / "data" / ("data.json.tmp-" + std::to_string(getpid()));
+    fs::create_directory(temporary);
     data->data()["a"] = 2;
     const bool written = data->flush();
-    fs::permissions(folder / "data", fs::perms::owner_all);
-    if (geteuid() != 0) {
-        EXPECT_FALSE(written);
-        ASSERT_EQ(log.lines().size(), 1u);
-        EXPECT_NE(log.lines()[0].find("cannot write"), std::string::npos) << log.lines()[0];
-        EXPECT_EQ(fileText("data"), before);
-    }
+    fs::remove(temporary);
+    EXPECT_FALSE(written);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("cannot write"), std::string::npos) << log.lines()[0];
+    EXPECT_EQ(fileText("data"), before);
 }
 
 // Whether a record is one the kill test's writer (tests/helpers/record_writer.cpp) writes whole:
