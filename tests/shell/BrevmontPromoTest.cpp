@@ -330,6 +330,28 @@ TEST_F(Promo, ACampaignIsShownAsOftenAsItsRepeatAllowsOverSuccessiveLaunches) {
     }
 }
 
+TEST_F(Promo, ARefusedFeedLeavesNoPanelAndTheModeAndCountsAsTheyWereAtEveryLaunch) {
+    // As the built-in address does: a port of 127.0.0.1 that refuses at once.
+    const std::string address = "http://127.0.0.1:" + std::to_string(testing_support::refusedPort());
+    Config::set(Config::Key::PromoServer, address);
+    const std::string feed = address + kFeedPath + "?app=zolvane&plateform=iphone";
+    // The second launch and the one after it, over the menu.
+    for (int launch = 2; launch <= 3; ++launch) {
+        SCOPED_TRACE(launch);
+        zolvane::Game& game = relaunch();
+        if (launch == 2) storeCounts({{"7", 1}});
+        ASSERT_EQ(game.mode, 0u);
+        BrevmontPromo& panel = loadPanel();
+        EXPECT_EQ(log.lines(),
+                  (Lines{"loading crosspromo from:  " + feed, "something wrong on brevmont server"}));
+        EXPECT_EQ(panel.numChildren(), 0);
+        EXPECT_TRUE(panel.bannerInfo().is_null());
+        EXPECT_EQ(game.mode, 0u);
+        EXPECT_TRUE(shell.calls.empty());
+        EXPECT_EQ(storedCounts(), (json{{"7", 1}}));
+    }
+}
+
 TEST(PromoAddresses, PicturesAndLinksAreTakenOnlyAsWebOrStoreAddresses) {
     struct Restore {
         ~Restore() { Config::restoreDefaults(); }
