@@ -105,7 +105,9 @@ void URLTransport::start(std::shared_ptr<Transfer> transfer) {
     {
         std::lock_guard lock(mMutex);
         if (mStopping) return;
+        transfer->order = mStarted++;
         mIncoming.push_back(std::move(transfer));
+        ++mUnanswered;
     }
     curl_multi_wakeup(static_cast<CURLM*>(mMulti));
 }
@@ -121,11 +123,66 @@ void URLTransport::cancel(const std::shared_ptr<Transfer>& transfer) {
         auto waiting = std::find(mIncoming.begin(), mIncoming.end(), transfer);
         if (waiting != mIncoming.end()) {
             mIncoming.erase(waiting);
+            answered();
             return;
         }
         mCancelled.push_back(transfer);
     }
     curl_multi_wakeup(static_cast<CURLM*>(mMulti));
+}
+
+bool URLTransport::waitForAnswers(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mMutex);
+    const auto done = [this] { return mUnanswered == 0 || mStopping; };
+    if (limit == std::chrono::milliseconds::max()) {
+        mAnswered.wait(lock, done);
+        return true;
+    }
+    return mAnswered.wait_for(lock, limit, done);
+}
+
+void URLTransport::holdAnswers(bool held) {
+    std::vector<std::shared_ptr<Transfer>> dropped;
+    {
+        std::lock_guard lock(mMutex);
+        mHeld = held;
+        if (!held) dropped.swap(mAnswers);
+    }
+    // Outside the lock: a dropped result tells its loader, which may start or cancel loads.
+    for (auto& transfer : dropped) {
+        const URLTransportDelivery unsent(std::move(transfer));
+    }
+}
+
+void URLTransport::deliverAnswers() {
+    waitForAnswers();
+    std::vector<std::shared_ptr<Transfer>> answers;
+    {
+        std::lock_guard lock(mMutex);
+        answers.swap(mAnswers);
+    }
+    std::sort(answers.begin(), answers.end(),
+              [](const auto& a, const auto& b) { return a->order < b->order; });
+    for (auto& transfer : answers)
+        MainLoop::instance().post(URLTransportDelivery(std::move(transfer)));
+}
+
+void URLTransport::answer(std::shared_ptr<Transfer> transfer) {
+    std::unique_lock lock(mMutex);
+    if (mHeld) {
+        mAnswers.push_back(std::move(transfer));
+    } else {
+        // On the main loop's queue before a waiter hears that it was answered.
+        lock.unlock();
+        MainLoop::instance().post(URLTransportDelivery(std::move(transfer)));
+        lock.lock();
+    }
+    answered();
+}
+
+void URLTransport::answered() {
+    --mUnanswered;
+    mAnswered.notify_all();
 }
 
 void URLTransport::stop() {
@@ -134,6 +191,7 @@ void URLTransport::stop() {
         if (mStopping) return;
         mStopping = true;
     }
+    mAnswered.notify_all();
     curl_multi_wakeup(static_cast<CURLM*>(mMulti));
     mThread.join();
     curl_multi_cleanup(static_cast<CURLM*>(mMulti));
@@ -152,7 +210,7 @@ void URLTransport::run() {
         CURL* easy = entry->easy;
         if (!easy) {
             t.failure = "cannot start a transfer";
-            MainLoop::instance().post(URLTransportDelivery(std::move(entry->transfer)));
+            answer(std::move(entry->transfer));
             return;
         }
         curl_easy_setopt(easy, CURLOPT_URL, t.url.c_str());
@@ -201,7 +259,7 @@ void URLTransport::run() {
             t.failure = entry->errorText[0] ? entry->errorText : curl_easy_strerror(code);
             t.reply.clear();
         }
-        MainLoop::instance().post(URLTransportDelivery(std::move(entry->transfer)));
+        answer(std::move(entry->transfer));
     };
 
     for (;;) {
@@ -216,9 +274,12 @@ void URLTransport::run() {
         for (auto& transfer : cancelled) {
             auto found = std::find_if(active.begin(), active.end(),
                                       [&](const auto& item) { return item.second->transfer == transfer; });
+            // One already finished had its result posted, and was counted as answered then.
             if (found == active.end()) continue;
             curl_multi_remove_handle(multi, found->first);
             active.erase(found);
+            std::lock_guard lock(mMutex);
+            answered();
         }
         for (auto& transfer : incoming)
             begin(std::move(transfer));

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -12,10 +15,11 @@ namespace platform {
 class URLLoader;
 
 // The worker behind every URLLoader: one thread runs all transfers on libcurl's multi
-// interface and posts each result to the main loop. Loaders never see it; it is internal.
+// interface and posts each result to the main loop. Loaders never see it; it is internal, but for
+// a headless run's frame loop, which holds the results and delivers them between frames.
 //
-// The thread is made on the first transfer and stopped when the program exits: transfers still
-// in flight are dropped then, so none of them holds the program back.
+// The thread is made when the transport is first used and stopped when the program exits:
+// transfers still in flight are dropped then, so none of them holds the program back.
 class URLTransport {
 public:
     // One transfer, shared by the main thread and the worker.
@@ -40,6 +44,9 @@ public:
 
         // Main thread only: the loader the result goes to; cleared when it no longer wants it.
         URLLoader* owner = nullptr;
+
+        // Set by `start`: the transfers' order, in which held results are delivered.
+        std::uint64_t order = 0;
     };
 
     enum class Address { Http, NotHttp, Malformed };
@@ -58,14 +65,39 @@ public:
     // The transfer ends without a result; nothing is posted for it that was not posted yet.
     void cancel(const std::shared_ptr<Transfer>& transfer);
 
+    // Answers at set points, for a headless run on the virtual clock: while held, the results of
+    // finished transfers are kept instead of posted, and `deliverAnswers` waits for every
+    // transfer in flight and posts them all, in the order the transfers started. So what one
+    // frame asked for arrives before the next frame, whatever the network's speed. Letting go
+    // drops the results still kept, as an exit does.
+    void holdAnswers(bool held);
+    // Waits until every transfer started so far has its result or was cancelled (or the worker
+    // stopped): true then, false when `limit` passed first. Each transfer ends within its own
+    // timeout, so a wait without a limit ends as well.
+    bool waitForAnswers(std::chrono::milliseconds limit = std::chrono::milliseconds::max());
+    // Waits as `waitForAnswers` does, then posts the results held.
+    void deliverAnswers();
+
 private:
     struct Active;
 
     URLTransport();
     void run();
     void stop();
+    // A result for the main loop, posted or held; from the worker.
+    void answer(std::shared_ptr<Transfer> transfer);
+    // One transfer fewer to wait for; under `mMutex`.
+    void answered();
 
     std::mutex mMutex;
+    // Signalled whenever `mUnanswered` drops, and at the stop.
+    std::condition_variable mAnswered;
+    // Transfers started whose result is not posted or held yet and that were not cancelled.
+    std::size_t mUnanswered = 0;
+    bool mHeld = false;
+    // Finished transfers whose results are held, in the order they finished.
+    std::vector<std::shared_ptr<Transfer>> mAnswers;
+    std::uint64_t mStarted = 0;
     std::vector<std::shared_ptr<Transfer>> mIncoming;
     std::vector<std::shared_ptr<Transfer>> mCancelled;
     // Transfers still running when the worker stopped at exit: held, never delivered, as their

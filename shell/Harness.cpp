@@ -32,6 +32,7 @@
 #include "platform/SharedObject.h"
 #include "platform/SocialUI.h"
 #include "platform/Stage.h"
+#include "platform/URLTransport.h"
 #include "platform/Window.h"
 #include "render/Engine.h"
 #include "scene/Stage.h"
@@ -308,7 +309,22 @@ int Harness::run(const HarnessOptions& options) {
     RunSummary summary;
     auto shell = make<MainIOS>(stage);
     auto run = make<Run>(settings, script, stage, shell, summary);
-    platform::MainLoop::instance().run();
+    platform::MainLoop& loop = platform::MainLoop::instance();
+    if (settings.headless) {
+        // The network answers between two frames: what a frame asked for is delivered just
+        // before the next one, in the order it was asked, however long it took in real time;
+        // what the last frame asked for is dropped. So a run is the same on any machine.
+        struct Held {
+            Held() { platform::URLTransport::instance().holdAnswers(true); }
+            ~Held() { platform::URLTransport::instance().holdAnswers(false); }
+        } held;
+        while (!loop.quitRequested()) {
+            platform::URLTransport::instance().deliverAnswers();
+            loop.runFrames(1);
+        }
+    } else {
+        loop.run();
+    }
     run->stop();
 
     int status = run->exitCode();

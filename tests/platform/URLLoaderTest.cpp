@@ -338,6 +338,93 @@ TEST_F(URLLoaderTest, RefusesRequestsThatCannotBeSent) {
     EXPECT_TRUE(server.requests().empty());
 }
 
+// A headless run's network: answers held until delivered, then all at once, in the order the
+// loads started, whatever order they came in.
+TEST_F(URLLoaderTest, HeldAnswersComeOnlyWhenDeliveredInTheOrderTheLoadsStarted) {
+    platform::URLTransport& transport = platform::URLTransport::instance();
+    struct Release {
+        ~Release() { platform::URLTransport::instance().holdAnswers(false); }
+    } release;
+    std::promise<void> open;
+    std::shared_future<void> opened = open.get_future().share();
+    server.server().Get("/gated", [opened](const httplib::Request&, httplib::Response& res) {
+        opened.wait_for(std::chrono::seconds(5));
+        res.set_content("late", "text/plain");
+    });
+    transport.holdAnswers(true);
+    std::vector<std::string> heard;
+    std::vector<Ref<URLLoader>> loaders;
+    const std::string refused = "http://127.0.0.1:" + std::to_string(testing_support::refusedPort()) + "/";
+    for (const std::string& url : {server.url("/gated"), refused, server.url("/hello")}) {
+        Ref<URLLoader> loader = make<URLLoader>();
+        loader->load(URLRequest(url));
+        loader->addEventListener(
+            Event::COMPLETE, platform::EventListener::keyed(&heard, [&heard, url] { heard.push_back(url); }));
+        loader->addEventListener(
+            IOErrorEvent::IO_ERROR,
+            platform::EventListener::keyed(&heard, [&heard, url] { heard.push_back("ioError " + url); }));
+        loaders.push_back(loader);
+    }
+    // The first one still waits for its server: the wait gives up, and nothing came meanwhile.
+    EXPECT_FALSE(transport.waitForAnswers(std::chrono::milliseconds(100)));
+    platform::MainLoop::instance().runPending();
+    EXPECT_TRUE(heard.empty());
+    open.set_value();
+    ASSERT_TRUE(transport.waitForAnswers(std::chrono::milliseconds(5000)));
+    platform::MainLoop::instance().runPending();
+    EXPECT_TRUE(heard.empty());
+
+    transport.deliverAnswers();
+    EXPECT_TRUE(heard.empty());
+    platform::MainLoop::instance().runPending();
+    EXPECT_THAT(heard, ElementsAre(server.url("/gated"), "ioError " + refused, server.url("/hello")));
+}
+
+TEST_F(URLLoaderTest, HeldAnswersAreNotWaitedForOnceClosedAndAreDroppedWhenNoLongerHeld) {
+    platform::URLTransport& transport = platform::URLTransport::instance();
+    struct Release {
+        ~Release() { platform::URLTransport::instance().holdAnswers(false); }
+    } release;
+    transport.holdAnswers(true);
+    // Closed before its server answers, at once or once the server has the request: there is
+    // nothing to wait for.
+    std::promise<void> arrived;
+    std::promise<void> open;
+    std::shared_future<void> opened = open.get_future().share();
+    server.server().Get("/gated", [&arrived, opened](const httplib::Request&, httplib::Response& res) {
+        arrived.set_value();
+        opened.wait_for(std::chrono::seconds(5));
+        res.set_content("late", "text/plain");
+    });
+    testing_support::SilentPort silent;
+    auto closed = make<URLLoader>();
+    closed->load(URLRequest(silent.url("/never")));
+    closed->close();
+    EXPECT_TRUE(transport.waitForAnswers(std::chrono::milliseconds(5000)));
+    closed->load(URLRequest(server.url("/gated")));
+    ASSERT_EQ(arrived.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    closed->close();
+    EXPECT_TRUE(transport.waitForAnswers(std::chrono::milliseconds(2000)));
+    open.set_value();
+
+    // Answered but held when the holding ends: the loader lets itself go, hearing nothing.
+    auto dropped = make<URLLoader>();
+    Heard heard;
+    heard.listenTo(*dropped);
+    dropped->load(URLRequest(server.url("/hello")));
+    ASSERT_TRUE(transport.waitForAnswers(std::chrono::milliseconds(5000)));
+    EXPECT_EQ(dropped->refCount(), 2);
+    transport.holdAnswers(false);
+    EXPECT_EQ(dropped->refCount(), 1);
+    platform::MainLoop::instance().runPending();
+    EXPECT_TRUE(heard.events.empty());
+
+    // Not held: posted as they come.
+    dropped->load(URLRequest(server.url("/hello")));
+    ASSERT_TRUE(waiter.waitUntil([&] { return heard.ended(); }));
+    EXPECT_THAT(heard.events, ElementsAre("httpStatus 200", "complete"));
+}
+
 // A load in flight does not hold the program back at exit, nor crash it there.
 TEST_F(URLLoaderTest, ExitsWithALoadInFlight) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -137,10 +137,16 @@ TEST_F(AnalyticsTransport, TheAnswerDecidesWhetherTheRecordsStay) {
         {400, false,
          "Analytics SDK ERROR 400 while sending user event(s). Most likely this is because of an incorrect "
          "secret key, game id or corrupt JSON data"},
+        {401, false,
+         "Analytics SDK ERROR 401 while sending user event(s). Most likely this is because of an incorrect "
+         "secret key, game id or the value of the authorization header is not valid or missing"},
+        {403, false, "Analytics SDK ERROR 403 while sending user event(s). The url is invalid"},
         {404, false,
          "Analytics SDK ERROR 404 while sending user event(s). Most likely the secret key or the game id are "
          "incorrect or there is a problem with the API call"},
         {500, true, "Analytics SDK ERROR 500 while sending user event(s). Internal server error"},
+        {501, true,
+         "Analytics SDK ERROR 501 while sending user event(s). The used HTTP method is not supported."},
         {503, true,
          "Analytics SDK ERROR while sending user event(s). Unknown error with the response code of 503"},
     };

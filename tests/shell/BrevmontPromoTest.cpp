@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +28,8 @@
 #include "scene/Stage.h"
 #include "shell/BrevmontPromo.h"
 #include "tests/game/GameFixture.h"
+
+extern char** environ;
 
 namespace {
 
@@ -328,6 +339,135 @@ TEST_F(Promo, ACampaignIsShownAsOftenAsItsRepeatAllowsOverSuccessiveLaunches) {
         EXPECT_EQ(logged("new capaign into stats: 7 0"), launch == 1);
         EXPECT_EQ(storedCounts(), (json{{"7", std::min(launch, 2)}}));
     }
+}
+
+TEST_F(Promo, ARefusedFeedLeavesNoPanelAndTheModeAndCountsAsTheyWereAtEveryLaunch) {
+    // As the built-in address does: a port of 127.0.0.1 that refuses at once.
+    const std::string address = "http://127.0.0.1:" + std::to_string(testing_support::refusedPort());
+    Config::set(Config::Key::PromoServer, address);
+    const std::string feed = address + kFeedPath + "?app=zolvane&plateform=iphone";
+    // The second launch and the one after it, over the menu.
+    for (int launch = 2; launch <= 3; ++launch) {
+        SCOPED_TRACE(launch);
+        zolvane::Game& game = relaunch();
+        if (launch == 2) storeCounts({{"7", 1}});
+        ASSERT_EQ(game.mode, 0u);
+        BrevmontPromo& panel = loadPanel();
+        EXPECT_EQ(log.lines(),
+                  (Lines{"loading crosspromo from:  " + feed, "something wrong on brevmont server"}));
+        EXPECT_EQ(panel.numChildren(), 0);
+        EXPECT_TRUE(panel.bannerInfo().is_null());
+        EXPECT_EQ(game.mode, 0u);
+        EXPECT_TRUE(shell.calls.empty());
+        EXPECT_EQ(storedCounts(), (json{{"7", 1}}));
+    }
+}
+
+std::string readText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs a program to its end, its standard error written to `log`: its exit status, 128 and the
+// signal that ended it, or -1 when it could not start.
+int runToEnd(const std::string& program, const std::vector<std::string>& arguments,
+             const std::filesystem::path& log) {
+    std::vector<std::string> words{program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const std::string logPath = log.string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The game's program launched again and again on one data folder, as a player starts the game:
+// each launch finds the counts the one before stored.
+TEST(PromoProgram, EachLaunchFindsTheCountsTheLastOneStored) {
+#ifndef ZOLVANE_PROGRAM
+    GTEST_SKIP() << "the game's program is not built";
+#else
+    namespace fs = std::filesystem;
+    const fs::path work = fs::temp_directory_path() / ("zolvane-promo-program-" + std::to_string(getpid()));
+    fs::remove_all(work);
+    fs::create_directories(work);
+    struct Remove {
+        fs::path path;
+        ~Remove() {
+            std::error_code error;
+            fs::remove_all(path, error);
+        }
+    } remove{work};
+
+    PromoServer server;
+    server.setApps({server.campaign(7, 2)});
+    // The other servers refuse at once, as the built-in addresses do.
+    const std::string refused = "http://127.0.0.1:" + std::to_string(testing_support::refusedPort());
+    std::ofstream(work / "config.json") << json{
+        {"promo_server", server.url("")},
+        {"settings_server", refused},
+        {"analytics_server", refused}}.dump();
+    // A headless run is an Android device.
+    const std::string feed = kFeedPath + "?app=zolvane&plateform=ipad";
+    const std::string picture = "/pic/640x960.png";
+
+    const struct {
+        // The counts stored at the end, the game's mode then (5: the panel covers the game) and
+        // what the launch asked the server for.
+        json counts;
+        unsigned mode;
+        Lines requested;
+    } launches[] = {
+        {nullptr, 0, {}},
+        {{{"7", 1}}, 5, {feed, picture}},
+        {{{"7", 2}}, 5, {feed, picture}},
+        {{{"7", 2}}, 0, {feed}},
+    };
+    for (std::size_t i = 0; i < std::size(launches); ++i) {
+        const int launch = static_cast<int>(i) + 1;
+        SCOPED_TRACE("launch " + std::to_string(launch));
+        const std::size_t before = server.requests().size();
+        // The network answers between frames: the feed asked for at start-up arrives before
+        // frame 2, the picture it names before frame 3.
+        const int status =
+            runToEnd(ZOLVANE_PROGRAM,
+                     {"--headless", "--frames", "3", "--data-dir", (work / "data").string(), "--config",
+                      (work / "config.json").string(), "--summary", (work / "summary.json").string()},
+                     work / "log.txt");
+        const std::string log = readText(work / "log.txt");
+        ASSERT_EQ(status, 0) << log;
+        Lines lines;
+        std::istringstream in(log);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        const auto logged = [&](const std::string& line) {
+            return std::find(lines.begin(), lines.end(), line) != lines.end();
+        };
+
+        const json record = json::parse(readText(work / "data" / "data.json"));
+        EXPECT_EQ(record["stats"]["launches"], launch);
+        EXPECT_EQ(record.value("crosspromo", json()), launches[i].counts);
+        EXPECT_EQ(json::parse(readText(work / "summary.json"))["mode"], launches[i].mode);
+        Lines requested;
+        const auto requests = server.requests();
+        for (std::size_t r = before; r < requests.size(); ++r)
+            requested.push_back(requests[r].target);
+        EXPECT_EQ(requested, launches[i].requested);
+        EXPECT_EQ(logged("first launch, no interstitials!"), launch == 1) << log;
+        EXPECT_EQ(logged("no available banners for crosspromo"), launch == 4) << log;
+    }
+#endif
 }
 
 TEST(PromoAddresses, PicturesAndLinksAreTakenOnlyAsWebOrStoreAddresses) {
