@@ -543,8 +543,9 @@ TEST_F(Promo, APictureThatCannotBeShownLeavesNoPanelAndTheCountsAndModeAsTheyWer
         {"text.png", "Loaded file is an unknown type"},
     };
     zolvane::Game& game = start();
-    for (const auto& [picture, reason] : cases) {
+    for (const auto& [picture, expected] : cases) {
         SCOPED_TRACE(picture);
+        const std::string reason = expected;
         game.mode = 3;
         storeCounts({{"1", 0}});
         server.setApps({server.campaign(1, 5, picture)});
