@@ -9,8 +9,10 @@
 #   retry_tracer_crash.sh COMMAND [ARGUMENT...]
 output=$(mktemp)
 trap 'rm -f "$output"' EXIT
+# The tracer also runs at the exit of a run whose test failed; that run is never repeated.
 tracer_crashed() {
-  grep -q "Tracer caught signal" "$output" && grep -q "LeakSanitizer has encountered a fatal error" "$output"
+  grep -q "Tracer caught signal" "$output" && grep -q "LeakSanitizer has encountered a fatal error" "$output" &&
+    ! grep -q "^\[  FAILED  \]" "$output"
 }
 "$@" >"$output" 2>&1
 code=$?

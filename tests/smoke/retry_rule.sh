@@ -26,6 +26,7 @@ check tracer_crash_once 0 2 "$tracer" 'exit 0'
 check tracer_crash_three_times 0 4 "$tracer" 'exit 0' 3
 check tracer_crash_for_good 1 4 "$tracer" "$tracer"
 check tracer_crash_then_failed_test 1 2 "$tracer" 'echo "[  FAILED  ] Suite.Case"; exit 1'
+check failed_test_then_tracer_crash 1 1 "echo '[  FAILED  ] Suite.Case'; $tracer" 'exit 0'
 check failed_test 1 1 'echo "[  FAILED  ] Suite.Case"; exit 1' 'exit 0'
 check leak 1 1 'echo "==7==ERROR: LeakSanitizer: detected memory leaks"; exit 1' 'exit 0'
 check crash_message_but_passed 0 1 'echo "Tracer caught signal 11"; exit 0' 'exit 1'
