@@ -15,9 +15,9 @@ namespace platform {
 // Every notification comes from the main loop after `load` has returned, so listeners may be
 // added after the load started. A reply with a status announces it first with "httpStatus";
 // then a status below 400 gives "complete" (the reply is in `data`), a status of 400 or more
-// "ioError". A transfer that fails without a reply (refused, unresolved, timed out, a malformed
-// or oversized reply) gives "ioError" alone; an address that is neither http nor https gives
-// "securityError".
+// "ioError". A reply over the size cap gives its status and then "ioError". A transfer that
+// fails without a reply (refused, unresolved, timed out, malformed) gives "ioError" alone; an
+// address that is neither http nor https gives "securityError".
 //
 // While a load is in flight the loader keeps itself alive, as the runtime keeps it, so a
 // caller need not hold it; `close` ends the load, and nothing of it is delivered afterwards.
