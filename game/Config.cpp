@@ -1,5 +1,6 @@
 #include "game/Config.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -11,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/CanOpenUrl.h"
 #include "platform/Error.h"
 
 namespace zolvane {
@@ -24,6 +26,8 @@ struct Entry {
     const char* fallback;
     // Server addresses must be usable as the start of a request's URL.
     bool address = false;
+    // A list of URL schemes.
+    bool schemes = false;
 };
 
 // Port 9 (discard) on this machine: a request is refused at once and nothing leaves it.
@@ -53,6 +57,7 @@ constexpr std::array kEntries = {
     Entry{Key::DeveloperNames, "developer_names", "Oren Vale\nIda Marsh"},
     Entry{Key::DeveloperNamesRu, "developer_names_ru", "Орен Вейл\nИда Марш"},
     Entry{Key::ContactAddress, "contact_address", "hello@brevmont.example"},
+    Entry{Key::InstalledApps, "installed_apps", "", false, true},
 };
 
 // Values are found by the key's number.
@@ -60,7 +65,7 @@ constexpr bool inKeyOrder() {
     for (std::size_t i = 0; i < kEntries.size(); ++i) {
         if (static_cast<std::size_t>(kEntries[i].key) != i) return false;
     }
-    return kEntries.size() == static_cast<std::size_t>(Key::ContactAddress) + 1;
+    return kEntries.size() == static_cast<std::size_t>(Key::InstalledApps) + 1;
 }
 static_assert(inKeyOrder());
 
@@ -84,9 +89,32 @@ std::array<std::string, kEntries.size()>& values() {
     return current;
 }
 
+std::vector<std::string> schemesIn(const std::string& list) {
+    std::vector<std::string> schemes;
+    std::size_t start = 0;
+    while (start < list.size()) {
+        const std::size_t end = std::min(list.find_first_of(" ,", start), list.size());
+        if (end > start) schemes.push_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return schemes;
+}
+
+// What a value must be, for the message that refuses it.
+std::string wanted(Key key) {
+    return entryOf(key).schemes ? "URL schemes (a letter, then letters, digits, '+', '-' or '.')"
+                                : "an http:// or https:// address";
+}
+
 // The value as it will be kept, or none when it cannot be. A server address may end in "/",
 // which is dropped, since the game appends paths that begin with one.
 std::optional<std::string> accepted(Key key, std::string value) {
+    if (entryOf(key).schemes) {
+        for (const std::string& scheme : schemesIn(value)) {
+            if (platform::CanOpenUrl::schemeOf(scheme + "://") != scheme) return std::nullopt;
+        }
+        return value;
+    }
     if (!entryOf(key).address) return value;
     std::size_t scheme = 0;
     if (value.rfind("http://", 0) == 0) scheme = 7;
@@ -126,7 +154,7 @@ template <class Describe> void applyAll(std::vector<std::pair<Key, std::string>>
     for (auto& [key, value] : pairs) {
         std::optional<std::string> kept = accepted(key, value);
         if (!kept) {
-            throw platform::ArgumentError(describe(key) + " needs an http:// or https:// address, not " +
+            throw platform::ArgumentError(describe(key) + " needs " + wanted(key) + ", not " +
                                           inQuotes(value));
         }
         value = std::move(*kept);
@@ -187,6 +215,11 @@ const std::vector<Config::Key>& Config::keys() {
         return list;
     }();
     return all;
+}
+
+std::set<std::string> Config::installedApps() {
+    const std::vector<std::string> schemes = schemesIn(get(Key::InstalledApps));
+    return {schemes.begin(), schemes.end()};
 }
 
 void Config::loadFile(const std::string& path) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,9 @@ public:
         DeveloperNames,
         DeveloperNamesRu,
         ContactAddress,
+        // The URL schemes ("name" of "name://") that count as installed apps where the desktop's
+        // handler table is not asked (headless runs), separated by spaces or commas.
+        InstalledApps,
     };
 
     Config() = delete;
@@ -59,6 +63,9 @@ public:
     static std::string_view name(Key key) noexcept;
     static std::optional<Key> keyNamed(std::string_view name) noexcept;
     static const std::vector<Key>& keys();
+
+    // The schemes of InstalledApps, each once.
+    static std::set<std::string> installedApps();
 
     // A JSON object of key names to texts.
     static void loadFile(const std::string& path);

@@ -281,6 +281,7 @@ int Harness::run(const HarnessOptions& options) {
     platform::RateBox::setSupported(!settings.headless);
     platform::SocialUI::setSavingEnabled(!settings.headless);
     platform::CanOpenUrl::setDesktopEnabled(!settings.headless);
+    platform::CanOpenUrl::setInstalledSchemes(Config::installedApps());
     const bool placeholderAds = settings.ads ? *settings.ads == "placeholder" : !settings.headless;
     platform::AdNetworks::setAll(placeholderAds
                                      ? platform::ServiceAnswer::succeed()

@@ -122,6 +122,10 @@ TEST_F(ConfigTest, BadFilesAreRefusedWholeWithTheKeyNamed) {
          file + ": key \"analytics_server\" needs an http:// or https:// address, not \"http:///\""},
         {R"({"analytics_server": "127.0.0.1:80"})",
          file + ": key \"analytics_server\" needs an http:// or https:// address, not \"127.0.0.1:80\""},
+        {R"({"installed_apps": "quelm fb://"})",
+         file +
+             ": key \"installed_apps\" needs URL schemes (a letter, then letters, digits, '+', '-' or '.'), "
+             "not \"quelm fb://\""},
         {"{\"studio_name\": \"" + std::string(70000, 'a') + "\"}", file + " is larger than 65536 bytes"},
     };
     for (const Case& c : cases) {
@@ -166,6 +170,16 @@ TEST_F(ConfigTest, SetChecksAddressesToo) {
     EXPECT_EQ(argumentErrorOf([] { Config::set(Key::PromoServer, "promo"); }),
               "Configuration key \"promo_server\" needs an http:// or https:// address, not \"promo\"");
     EXPECT_EQ(Config::get(Key::PromoServer), "http://127.0.0.1:4000");
+}
+
+TEST_F(ConfigTest, InstalledAppsAreAListOfSchemes) {
+    EXPECT_TRUE(Config::installedApps().empty());
+    Config::set(Key::InstalledApps, " quelm, fb  itms-apps,quelm ");
+    EXPECT_EQ(Config::installedApps(), (std::set<std::string>{"fb", "itms-apps", "quelm"}));
+    EXPECT_EQ(argumentErrorOf([] { Config::set(Key::InstalledApps, "quelm 1up"); }),
+              "Configuration key \"installed_apps\" needs URL schemes (a letter, then letters, digits, '+', "
+              "'-' or '.'), not \"quelm 1up\"");
+    EXPECT_EQ(Config::installedApps().size(), 3u);
 }
 
 } // namespace
