@@ -37,5 +37,11 @@ set +e
 set -e
 [ "$status" -eq 2 ] || fail "a bad argument gave status $status, not 2"
 grep -q -- '--frames' "$work/err.txt" || fail "the message does not name the bad argument"
+# An output path that cannot be written is refused before the run, with one line naming it.
+set +e
+"$zolvane" --headless --frames 5 --summary "$work/no-such-folder/out.json" 2>"$work/err.txt"; status=$?
+set -e
+[ "$status" -eq 2 ] || fail "an unwritable summary path gave status $status, not 2"
+[ "$(grep -c 'no-such-folder' "$work/err.txt")" -eq 1 ] || fail "the message does not name the unwritable path once"
 "$zolvane" --help >/dev/null || fail "--help failed"
 echo "zolvane_headless: passed"
