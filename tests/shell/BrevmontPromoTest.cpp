@@ -291,6 +291,13 @@ TEST_F(Promo, TheFirstCampaignBelowItsRepeatWhoseGameIsNotInstalledIsChosen) {
          {},
          nullptr,
          {{"7", 2}, {"8", 0}}},
+        {"stored counts of another kind give way to new ones when a panel shows",
+         17,
+         json::array({entry(6, 1)}),
+         {},
+         {"hasApp game6"},
+         6,
+         {{"6", 1}}},
         {"an Id neither a text nor a finite number is skipped",
          nullptr,
          {entry(nullptr, 5), entry(true, 5), entry(json::object(), 5), entry(json::array({1}), 5),
@@ -321,6 +328,7 @@ TEST_F(Promo, TheFirstCampaignBelowItsRepeatWhoseGameIsNotInstalledIsChosen) {
         EXPECT_EQ(logged("no available banners for crosspromo"), c.shown.is_null());
         // When the record had no counts, a choice without a panel stores none.
         EXPECT_EQ(storedCounts(), c.after);
+        EXPECT_EQ(logged("crosspromo: stored counts are not a record: 17"), c.before == json(17));
     }
     EXPECT_TRUE(logged("crosspromo: campaign 1 skipped, its picture or link is not a web address: "
                        "file:///etc/passwd https://apps.example/game/1"));
