@@ -122,10 +122,10 @@ TEST_F(ConfigTest, BadFilesAreRefusedWholeWithTheKeyNamed) {
          file + ": key \"analytics_server\" needs an http:// or https:// address, not \"http:///\""},
         {R"({"analytics_server": "127.0.0.1:80"})",
          file + ": key \"analytics_server\" needs an http:// or https:// address, not \"127.0.0.1:80\""},
-        {R"({"installed_apps": "quelm fb://"})",
+        {R"({"installed_apps": "quelm game2://"})",
          file +
              ": key \"installed_apps\" needs URL schemes (a letter, then letters, digits, '+', '-' or '.'), "
-             "not \"quelm fb://\""},
+             "not \"quelm game2://\""},
         {"{\"studio_name\": \"" + std::string(70000, 'a') + "\"}", file + " is larger than 65536 bytes"},
     };
     for (const Case& c : cases) {
@@ -174,8 +174,8 @@ TEST_F(ConfigTest, SetChecksAddressesToo) {
 
 TEST_F(ConfigTest, InstalledAppsAreAListOfSchemes) {
     EXPECT_TRUE(Config::installedApps().empty());
-    Config::set(Key::InstalledApps, " quelm, fb  itms-apps,quelm ");
-    EXPECT_EQ(Config::installedApps(), (std::set<std::string>{"fb", "itms-apps", "quelm"}));
+    Config::set(Key::InstalledApps, " quelm, game2  shop-app,quelm ");
+    EXPECT_EQ(Config::installedApps(), (std::set<std::string>{"game2", "quelm", "shop-app"}));
     EXPECT_EQ(argumentErrorOf([] { Config::set(Key::InstalledApps, "quelm 1up"); }),
               "Configuration key \"installed_apps\" needs URL schemes (a letter, then letters, digits, '+', "
               "'-' or '.'), not \"quelm 1up\"");

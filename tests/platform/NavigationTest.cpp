@@ -18,7 +18,7 @@ TEST(Navigation, WebAndMailLinksAreTakenAndOthersRefused) {
     for (const std::string& url : taken)
         platform::navigateToURL(url);
     for (const char* url :
-         {"file:///etc/passwd", "javascript:alert(1)", "", "http://", "https://a\nb", "itms://app"})
+         {"file:///etc/passwd", "javascript:alert(1)", "", "http://", "https://a\nb", "shop://app"})
         platform::navigateToURL(url);
     EXPECT_EQ(platform::Navigation::requested(), taken);
     ASSERT_EQ(log.lines().size(), 6u);

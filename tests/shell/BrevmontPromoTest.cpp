@@ -482,7 +482,7 @@ TEST(PromoAddresses, PicturesAndLinksAreTakenOnlyAsWebOrStoreAddresses) {
     struct Restore {
         ~Restore() { Config::restoreDefaults(); }
     } restore;
-    Config::set(Config::Key::QuelmLinkIos, "itms-apps://apps.example/quelm");
+    Config::set(Config::Key::QuelmLinkIos, "shop-app://apps.example/quelm");
     struct Case {
         const char* url;
         bool picture;
@@ -491,7 +491,7 @@ TEST(PromoAddresses, PicturesAndLinksAreTakenOnlyAsWebOrStoreAddresses) {
     const Case cases[] = {
         {"http://a.example/p.png", true, true},
         {"HTTPS://a.example/p.png", true, true},
-        {"itms-apps://apps.example/other", false, true},
+        {"shop-app://apps.example/other", false, true},
         {"market://details?id=x", false, false},
         {"file:///etc/passwd", false, false},
         {"javascript:alert(1)", false, false},

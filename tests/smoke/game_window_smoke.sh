@@ -13,7 +13,7 @@ unset SDL_VIDEODRIVER
 export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 # A desktop tall enough for the whole 640 x 960 device at one pixel per pixel. The window's
 # threads make LeakSanitizer's tracer crash now and then at exit; that alone is run again.
-"$here/../retry_tracer_crash.sh" "$xvfb_run" -a -s "-screen 0 1280x1200x24" "$zolvane" --screen 640x960 --frames 40 --ads none \
-  --data-dir "$work/data" --screenshot-at "40:$work/window.png"
+"$here/../retry_tracer_crash.sh" "$xvfb_run" -a -s "-screen 0 1280x1200x24" \
+  "$zolvane" --screen 640x960 --frames 40 --ads none --data-dir "$work/data" --screenshot-at "40:$work/window.png"
 "$probe" "$work/window.png" 20,20=141d22 320,200=feec9e 200,560=2e9e94 440,560=c14969 430,665=8a63c9 200,705=ec9c5a
 echo "game_window_smoke: the window showed the game's menu ($work/window.png)"
