@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -114,6 +115,23 @@ bool wholeRecord(const json& record) {
     return payload.size() == 2000 && std::all_of(payload.begin(), payload.end(), [&](const json& entry) {
                return entry == record["counter"];
            });
+}
+
+TEST_F(SharedObjectTest, ATemporaryOfAWriterNoLongerRunningGoesAlsoBeforeTheFirstRecord) {
+    fs::create_directories(folder / "data");
+    // A killed writer's pid names no running process; another writer may still be at work.
+    const pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    ASSERT_GT(ended, 0);
+    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+    const fs::path stale = folder / "data" / ("data.json.tmp-" + std::to_string(ended));
+    const fs::path running = folder / "data" / ("data.json.tmp-" + std::to_string(getppid()));
+    std::ofstream(stale) << "{\"counter\": 1, \"pay";
+    std::ofstream(running) << "{\"counter\": 2, \"pay";
+
+    EXPECT_EQ(SharedObject::getLocal("data")->data(), json::object());
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(running));
 }
 
 TEST_F(SharedObjectTest, AKillAtAnyInstantLeavesTheOldOrTheNewRecord) {
