@@ -1,3 +1,4 @@
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -120,9 +121,11 @@ bool wholeRecord(const json& record) {
 TEST_F(SharedObjectTest, ATemporaryOfAWriterNoLongerRunningGoesAlsoBeforeTheFirstRecord) {
     fs::create_directories(folder / "data");
     // A killed writer's pid names no running process; another writer may still be at work.
-    const pid_t ended = fork();
-    if (ended == 0) _exit(0);
-    ASSERT_GT(ended, 0);
+    // (Spawned, not forked: a call of fork in a test binary upsets LeakSanitizer's tracer.)
+    pid_t ended = 0;
+    char program[] = "true";
+    char* argv[] = {program, nullptr};
+    ASSERT_EQ(posix_spawnp(&ended, "true", nullptr, nullptr, argv, environ), 0);
     ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
     const fs::path stale = folder / "data" / ("data.json.tmp-" + std::to_string(ended));
     const fs::path running = folder / "data" / ("data.json.tmp-" + std::to_string(getppid()));
