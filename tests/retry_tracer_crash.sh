@@ -2,9 +2,10 @@
 # Runs one test command; ctest starts every test case through it.
 #
 # LeakSanitizer checks for leaks when the process exits, stopping its threads from a tracer
-# thread; under heavy parallel load that tracer has been seen to crash after every test had
-# passed, now and then twice in a row: the output then holds "Tracer caught signal" and
-# "LeakSanitizer has encountered a fatal error". Exactly that failure is run again, up to three
+# thread; that tracer has been seen to crash after every test had passed, now and then twice in
+# a row: the output then holds "Tracer caught signal" and "LeakSanitizer has encountered a fatal
+# error". The cause known (a stale dynamic TLS entry, which test.sh's ASAN_OPTIONS no longer
+# follows) is gone; should the tracer still crash, exactly that failure is run again, up to three
 # times. Any other result, a failed test or a leak included, is the result.
 #   retry_tracer_crash.sh COMMAND [ARGUMENT...]
 output=$(mktemp)

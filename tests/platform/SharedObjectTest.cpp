@@ -121,7 +121,6 @@ bool wholeRecord(const json& record) {
 TEST_F(SharedObjectTest, ATemporaryOfAWriterNoLongerRunningGoesAlsoBeforeTheFirstRecord) {
     fs::create_directories(folder / "data");
     // A killed writer's pid names no running process; another writer may still be at work.
-    // (Spawned, not forked: a call of fork in a test binary upsets LeakSanitizer's tracer.)
     pid_t ended = 0;
     char program[] = "true";
     char* argv[] = {program, nullptr};
