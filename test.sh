@@ -16,10 +16,11 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1
       -DZOLVANE_SANITIZE=ON -DZOLVANE_TESTS=ON -DZOLVANE_BENCH=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 
-# LeakSanitizer does not follow the C library's dynamic thread-local blocks (intercept_tls_get_addr=0):
-# tracking them, it read a stale entry of the GL driver's and its tracer crashed at exit, in
-# whichever test binary's layout happened to leave that entry behind. The blocks stay reachable
-# through each thread's static TLS, which it still scans.
+# LeakSanitizer does not follow the C library's dynamic thread-local blocks
+# (intercept_tls_get_addr=0): tracking them (those of libraries loaded at run time, the GL driver
+# among them), it read a stale entry and its tracer crashed at exit, in whichever test binary's
+# layout left one. The blocks stay reachable through each thread's static TLS, which it still
+# scans.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0
