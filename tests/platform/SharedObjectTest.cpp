@@ -17,7 +17,7 @@
 #include "platform/Error.h"
 #include "platform/Log.h"
 #include "platform/SharedObject.h"
-#include "tests/support/KilledWriter.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 

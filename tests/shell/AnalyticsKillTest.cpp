@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "tests/shell/AnalyticsFixture.h"
-#include "tests/support/KilledWriter.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 

@@ -1,11 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -28,8 +24,7 @@
 #include "scene/Stage.h"
 #include "shell/BrevmontPromo.h"
 #include "tests/game/GameFixture.h"
-
-extern char** environ;
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
@@ -376,30 +371,6 @@ std::string readText(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Runs a program to its end, its standard error written to `log`: its exit status, 128 and the
-// signal that ended it, or -1 when it could not start.
-int runToEnd(const std::string& program, const std::vector<std::string>& arguments,
-             const std::filesystem::path& log) {
-    std::vector<std::string> words{program};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    const std::string logPath = log.string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 // The game's program launched again and again on one data folder, as a player starts the game:
 // each launch finds the counts the one before stored.
 TEST(PromoProgram, EachLaunchFindsTheCountsTheLastOneStored) {
@@ -448,11 +419,11 @@ TEST(PromoProgram, EachLaunchFindsTheCountsTheLastOneStored) {
         const std::size_t before = server.requests().size();
         // The network answers between frames: the feed asked for at start-up arrives before
         // frame 2, the picture it names before frame 3.
-        const int status =
-            runToEnd(ZOLVANE_PROGRAM,
-                     {"--headless", "--frames", "3", "--data-dir", (work / "data").string(), "--config",
-                      (work / "config.json").string(), "--summary", (work / "summary.json").string()},
-                     work / "log.txt");
+        const int status = testing_support::runToEnd(
+            ZOLVANE_PROGRAM,
+            {"--headless", "--frames", "3", "--data-dir", (work / "data").string(), "--config",
+             (work / "config.json").string(), "--summary", (work / "summary.json").string()},
+            (work / "log.txt").string());
         const std::string log = readText(work / "log.txt");
         ASSERT_EQ(status, 0) << log;
         Lines lines;
