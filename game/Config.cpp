@@ -12,8 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/CanOpenUrl.h"
 #include "platform/Error.h"
+#include "platform/Url.h"
 
 namespace zolvane {
 namespace {
@@ -111,20 +111,14 @@ std::string wanted(Key key) {
 std::optional<std::string> accepted(Key key, std::string value) {
     if (entryOf(key).schemes) {
         for (const std::string& scheme : schemesIn(value)) {
-            if (platform::CanOpenUrl::schemeOf(scheme + "://") != scheme) return std::nullopt;
+            if (platform::Url(scheme + ":").scheme().size() != scheme.size()) return std::nullopt;
         }
         return value;
     }
     if (!entryOf(key).address) return value;
-    std::size_t scheme = 0;
-    if (value.rfind("http://", 0) == 0) scheme = 7;
-    if (value.rfind("https://", 0) == 0) scheme = 8;
-    for (unsigned char c : value) {
-        if (c <= ' ' || c == 0x7f) return std::nullopt;
-    }
     while (!value.empty() && value.back() == '/')
         value.pop_back();
-    if (scheme == 0 || value.size() <= scheme) return std::nullopt;
+    if (!platform::Url(value).web()) return std::nullopt;
     return value;
 }
 

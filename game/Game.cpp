@@ -10,21 +10,20 @@
 #include "game/Duet.h"
 #include "game/GameJuggler.h"
 #include "game/GameLog.h"
+#include "game/JsonFetch.h"
 #include "game/R.h"
 #include "game/Shell.h"
 #include "game/StatsRecord.h"
 #include "game/World.h"
 #include "platform/Capabilities.h"
 #include "platform/Error.h"
-#include "platform/IOErrorEvent.h"
+#include "platform/Log.h"
 #include "platform/Number.h"
 #include "platform/RateBox.h"
 #include "platform/SharedObject.h"
 #include "platform/Sound.h"
 #include "platform/SoundMixer.h"
 #include "platform/SoundTransform.h"
-#include "platform/URLLoader.h"
-#include "platform/URLRequest.h"
 #include "render/Engine.h"
 #include "render/TextField.h"
 #include "scene/EnterFrameEvent.h"
@@ -51,9 +50,6 @@ constexpr double kVolume = 1.1;
 // What the volume keys add or take.
 constexpr double kVolumeStep = 0.1;
 
-// The settings document is a few bytes of flat JSON: a reply much larger or deeper is not it.
-constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
-constexpr int kMaxSettingsDepth = 16;
 // Plays between two interstitials that a settings document may ask for.
 constexpr double kMaxBannerFreq = 1000;
 
@@ -225,37 +221,15 @@ void Game::fix() {
 void Game::getServerData() {
     json& s = stats();
     if (!StatsRecord::truthy(s.value("banner_freq", json()))) s["banner_freq"] = 4;
-    auto loader = make<platform::URLLoader>();
-    loader->setMaxReplyBytes(kMaxSettingsBytes);
-    loader->load(platform::URLRequest(Config::get(Config::Key::SettingsServer) + "/data_duo.json"));
-    // Nothing is delivered before `load` returns, so listening now misses nothing. Weakly: the
-    // loader keeps itself alive until its reply, which must not keep a game that is gone.
-    loader->addEventListener(platform::IOErrorEvent::IO_ERROR,
-                             platform::EventListener::bind<&Game::onSettingsError>(this), 0, true);
-    loader->addEventListener(platform::Event::COMPLETE,
-                             platform::EventListener::bind<&Game::onSettingsReply>(this), 0, true);
+    mSettingsFetch =
+        make<JsonFetch>("something wrong on server", [this](const json& document) { onSettings(document); });
+    mSettingsFetch->load(Config::get(Config::Key::SettingsServer) + "/data_duo.json");
 }
 
-void Game::onSettingsError() {
-    log("something wrong on server");
-}
-
-void Game::onSettingsReply(platform::Event& event) {
-    auto* loader = dynamic_cast<platform::URLLoader*>(event.currentTarget());
-    const std::string reply = loader ? loader->data() : std::string();
-    try {
-        log("answer received:", reply);
-        const json document = json::parse(reply, [](int depth, json::parse_event_t, json&) {
-            if (depth > kMaxSettingsDepth)
-                throw platform::Error("nested deeper than " + std::to_string(kMaxSettingsDepth) + " levels");
-            return true;
-        });
-        if (!StatsRecord::truthy(document) || !document.is_object()) return;
-        const auto freq = document.find("banner_freq");
-        if (freq != document.end() && StatsRecord::truthy(*freq)) takeBannerFreq(*freq);
-    } catch (const std::exception& error) {
-        log("JSON parsing error:", error.what());
-    }
+void Game::onSettings(const json& document) {
+    if (!StatsRecord::truthy(document) || !document.is_object()) return;
+    const auto freq = document.find("banner_freq");
+    if (freq != document.end() && StatsRecord::truthy(*freq)) takeBannerFreq(*freq);
 }
 
 // A text, a fraction, a negative or a huge number would be saved for good and break the
@@ -273,7 +247,8 @@ void Game::takeBannerFreq(const json& value) {
         record().flush();
         return;
     }
-    log("settings: banner_freq", value.dump(), "refused; keeping", stats()["banner_freq"].dump());
+    log("settings: banner_freq", platform::logSafe(value.dump()), "refused; keeping",
+        platform::logSafe(stats()["banner_freq"].dump()));
 }
 
 void Game::onKeyUp(engine::KeyboardEvent* e) {

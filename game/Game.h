@@ -25,6 +25,7 @@ namespace zolvane {
 
 class AuthorsLayer;
 class CrossPromo;
+class JsonFetch;
 class MenuLayer;
 class RateLayer;
 class Toolbar;
@@ -104,8 +105,7 @@ public:
 private:
     platform::SharedObject& record();
     void setVolume(double volume);
-    void onSettingsReply(platform::Event& event);
-    void onSettingsError();
+    void onSettings(const nlohmann::json& document);
     void takeBannerFreq(const nlohmann::json& value);
     void backKey();
 
@@ -115,6 +115,7 @@ private:
     platform::Ref<platform::SharedObject> mRecord;
     int mScores = 0;
     engine::Stage* mKeyStage = nullptr;
+    platform::Ref<JsonFetch> mSettingsFetch;
 };
 
 } // namespace zolvane

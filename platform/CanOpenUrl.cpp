@@ -14,6 +14,7 @@
 
 #include "platform/Log.h"
 #include "platform/ServiceCalls.h"
+#include "platform/Url.h"
 
 extern char** environ;
 
@@ -23,7 +24,6 @@ namespace {
 
 // The handler table answers at once; a desktop that hangs is not waited for longer.
 constexpr int kQueryTimeoutMs = 2000;
-constexpr size_t kMaxSchemeLength = 64;
 constexpr size_t kMaxReply = 4096;
 
 struct State {
@@ -101,23 +101,10 @@ bool desktopHandles(const std::string& scheme) {
 
 } // namespace
 
-std::string CanOpenUrl::schemeOf(const std::string& url) {
-    const size_t colon = url.find(':');
-    if (colon == std::string::npos || colon == 0 || colon > kMaxSchemeLength) return "";
-    const std::string scheme = url.substr(0, colon);
-    if (!std::isalpha(static_cast<unsigned char>(scheme[0]))) return "";
-    for (char c : scheme)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return "";
-    return scheme;
-}
-
 bool CanOpenUrl::canOpen(const std::string& url) {
     ServiceCalls::record("CanOpenUrl.canOpen", url);
-    std::string scheme = schemeOf(url);
+    const std::string scheme = Url(url).scheme();
     if (scheme.empty()) return false;
-    // Schemes are case-insensitive.
-    for (char& c : scheme)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     State& s = state();
     if (!s.desktop) return s.installed.count(scheme) != 0;
     auto found = s.remembered.find(scheme);

@@ -9,7 +9,8 @@ namespace platform {
 // On the desktop (off by default) it asks the desktop's handler table, running `xdg-mime query
 // default x-scheme-handler/<scheme>` as its own process without a shell, and remembers each
 // answer for the session; headless runs and tests answer from a configured set of schemes.
-// A URL without a well-formed scheme is never handled.
+// A URL without a well-formed scheme (`Url::scheme`) is never handled; schemes are compared in
+// lower case.
 class CanOpenUrl {
 public:
     CanOpenUrl() = delete;
@@ -22,10 +23,6 @@ public:
     static void setInstalledSchemes(std::set<std::string> schemes);
     // Tests: desktop off, no scheme installed, nothing remembered.
     static void reset();
-
-    // The scheme of a URL ("name" of "name://"), empty when it has none that is well formed
-    // (a letter, then letters, digits, '+', '-' or '.', at most 64 in all).
-    static std::string schemeOf(const std::string& url);
 };
 
 } // namespace platform

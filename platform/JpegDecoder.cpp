@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include <jerror.h>
 #include <jpeglib.h>
 
 namespace platform {
@@ -28,8 +29,15 @@ struct ErrorManager {
     std::longjmp(manager->jump, 1);
 }
 
-// Warnings about damaged data are not printed; the decoder carries on as libjpeg does.
-void onMessage(j_common_ptr, int) {}
+// Warnings about damaged data are not printed, and the decoder carries on as libjpeg does,
+// except when the data runs out: libjpeg would then make up the rest of the picture (grey), and
+// a picture cut short in transfer would be shown as if whole.
+void onMessage(j_common_ptr info, int level) {
+    if (level >= 0 || info->err->msg_code != JWRN_JPEG_EOF) return;
+    auto* manager = reinterpret_cast<ErrorManager*>(info->err);
+    std::snprintf(manager->message, sizeof manager->message, "the data ends before the picture does");
+    std::longjmp(manager->jump, 1);
+}
 
 void onProgress(j_common_ptr info) {
     auto* decompress = reinterpret_cast<j_decompress_ptr>(info);

@@ -4,12 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <thread>
 
 #include "platform/Log.h"
+#include "platform/Url.h"
 
 extern char** environ;
 
@@ -27,19 +26,9 @@ State& state() {
     return sState;
 }
 
-bool hasScheme(const std::string& url, const char* scheme) {
-    const size_t length = std::strlen(scheme);
-    if (url.size() <= length) return false;
-    for (size_t i = 0; i < length; ++i)
-        if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
-    return true;
-}
-
-bool acceptable(const std::string& url) {
-    if (!hasScheme(url, "http://") && !hasScheme(url, "https://") && !hasScheme(url, "mailto:")) return false;
-    // One argument of one line: no control characters.
-    return std::none_of(url.begin(), url.end(),
-                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+// Web and mail links only: anything else could start whatever the desktop runs for its scheme.
+bool acceptable(const Url& url) {
+    return url.web() || (url.scheme() == "mailto" && url.complete());
 }
 
 void openOnDesktop(const std::string& url) {
@@ -62,8 +51,8 @@ void openOnDesktop(const std::string& url) {
 } // namespace
 
 void navigateToURL(const std::string& url) {
-    if (!acceptable(url)) {
-        trace("navigateToURL: refused \"" + url + "\"");
+    if (!acceptable(Url(url))) {
+        trace("navigateToURL: refused \"" + logSafe(url) + "\"");
         return;
     }
     state().requested.push_back(url);

@@ -5,10 +5,10 @@
 
 namespace platform {
 
-// Hands a web or mail link to the system: an "http", "https" or "mailto" URL is recorded and,
-// when opening on the desktop is on (a program in a window), given to xdg-open, started as its
-// own process without a shell. Any other link is refused with a logged line. Returns at once;
-// nothing is reported back.
+// Hands a web or mail link to the system: a web address (http or https, see `Url::web`) or a
+// complete "mailto" address is recorded and, when opening on the desktop is on (a program in a
+// window), given to xdg-open, started as its own process without a shell. Any other link is
+// refused with a logged line. Returns at once; nothing is reported back.
 void navigateToURL(const std::string& url);
 
 // The links `navigateToURL` accepted, in order.

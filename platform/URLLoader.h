@@ -14,10 +14,14 @@ namespace platform {
 //
 // Every notification comes from the main loop after `load` has returned, so listeners may be
 // added after the load started. A reply with a status announces it first with "httpStatus";
-// then a status below 400 gives "complete" (the reply is in `data`), a status of 400 or more
-// "ioError". A reply over the size cap gives its status and then "ioError". A transfer that
-// fails without a reply (refused, unresolved, timed out, malformed) gives "ioError" alone; an
-// address that is neither http nor https gives "securityError".
+// then a status below 300 gives "complete" (the reply is in `data`), a status of 400 or more
+// "ioError". Redirects of a GET are followed (http and https only, at most 5); a 3xx that ends
+// the load is a redirect that could not be followed (no Location) and gives "ioError" as well.
+// A POST is never redirected: its 3xx answer gives "ioError", so a body is never sent anywhere
+// but where the caller sent it, nor lost on the way. A reply over the size cap gives its status
+// and then "ioError". A transfer that fails without a reply (refused, unresolved, timed out,
+// malformed) gives "ioError" alone; an address that is neither http nor https gives
+// "securityError". The text of an "ioError" ends with the reason in brackets.
 //
 // While a load is in flight the loader keeps itself alive, as the runtime keeps it, so a
 // caller need not hold it; `close` ends the load, and nothing of it is delivered afterwards.

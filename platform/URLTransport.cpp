@@ -2,6 +2,7 @@
 
 #include "platform/MainLoop.h"
 #include "platform/URLLoader.h"
+#include "platform/Url.h"
 
 #include <curl/curl.h>
 
@@ -42,16 +43,12 @@ std::size_t appendReply(char* data, std::size_t size, std::size_t count, void* u
     return bytes;
 }
 
-bool isSchemeCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
-           c == '-' || c == '.';
-}
-
-std::string lowercase(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
+// The reason a transfer that ended on a 3xx status failed: the redirect was not followed, so
+// the reply is not the document asked for.
+std::string unfollowedRedirect(const URLTransport::Transfer& t, const char* target) {
+    const std::string status = "HTTP status " + std::to_string(t.status) + ", a redirect ";
+    if (!target) return status + "without a Location";
+    return status + "to " + target + (t.post ? " not followed for a POST" : " not followed");
 }
 
 } // namespace
@@ -70,18 +67,9 @@ struct URLTransport::Active {
 };
 
 URLTransport::Address URLTransport::check(const std::string& url) {
-    std::size_t colon = url.find(':');
-    if (colon == std::string::npos || colon == 0 ||
-        !std::all_of(url.begin(), url.begin() + colon, isSchemeCharacter)) {
-        return Address::NotHttp;
-    }
-    std::string scheme = lowercase(url.substr(0, colon));
-    if (scheme != "http" && scheme != "https") return Address::NotHttp;
-    CURLU* parsed = curl_url();
-    if (!parsed) return Address::Malformed;
-    CURLUcode code = curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0);
-    curl_url_cleanup(parsed);
-    return code == CURLUE_OK ? Address::Http : Address::Malformed;
+    const Url address(url);
+    if (address.web()) return Address::Http;
+    return address.schemeIn({"http", "https"}) ? Address::Malformed : Address::NotHttp;
 }
 
 URLTransport& URLTransport::instance() {
@@ -216,10 +204,12 @@ void URLTransport::run() {
         curl_easy_setopt(easy, CURLOPT_URL, t.url.c_str());
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, entry->errorText);
-        // Redirects are followed, but never off http and https.
+        // Redirects are followed, but never off http and https. A POST is not redirected at all:
+        // turned into a GET it would lose its body, and sent on as it is it would carry its body
+        // wherever the server points, without the headers that sign it on another host.
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, t.post ? 0L : 1L);
         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, t.connectTimeout);
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, t.timeout);
@@ -257,6 +247,11 @@ void URLTransport::run() {
             t.reply.clear();
         } else if (code != CURLE_OK) {
             t.failure = entry->errorText[0] ? entry->errorText : curl_easy_strerror(code);
+            t.reply.clear();
+        } else if (t.status >= 300 && t.status < 400) {
+            char* target = nullptr;
+            curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &target);
+            t.failure = unfollowedRedirect(t, target);
             t.reply.clear();
         }
         answer(std::move(entry->transfer));

@@ -50,8 +50,8 @@ public:
     };
 
     enum class Address { Http, NotHttp, Malformed };
-    // Whether an address may be loaded: its scheme must be http or https (in any case), and
-    // the rest must parse.
+    // Whether an address may be loaded: only a web address (platform::Url::web) is; one in
+    // http or https that is not one is malformed, anything else is not http.
     static Address check(const std::string& url);
 
     static URLTransport& instance();

@@ -206,7 +206,8 @@ void AnalyticsCore::sendEvent(const std::string& type) {
     try {
         loader->load(request);
     } catch (const std::exception& error) {
-        log(std::string("ERROR - There was an error with the Analytics Server. ") + error.what());
+        log(std::string("ERROR - There was an error with the Analytics Server. ") +
+            platform::logSafe(error.what()));
         removeEventListenersFromLoader(*loader);
         return;
     }
@@ -250,12 +251,12 @@ void AnalyticsCore::onRequestComplete(platform::Event& event) {
 }
 
 void AnalyticsCore::onRequestError(platform::ErrorEvent& error) {
-    log("ERROR - There was an error with the Analytics Server. " + error.text());
+    log("ERROR - There was an error with the Analytics Server. " + platform::logSafe(error.text()));
     closeRequest(error);
 }
 
 void AnalyticsCore::onRequestSecurityError(platform::ErrorEvent& error) {
-    log("ERROR - There was an error with the Analytics Server. " + error.text());
+    log("ERROR - There was an error with the Analytics Server. " + platform::logSafe(error.text()));
     closeRequest(error);
 }
 

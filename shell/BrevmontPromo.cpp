@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <set>
 
@@ -11,22 +10,23 @@
 #include "game/Game.h"
 #include "game/GameJuggler.h"
 #include "game/GameLog.h"
+#include "game/JsonFetch.h"
 #include "game/R.h"
 #include "game/Shell.h"
 #include "game/StatsRecord.h"
 #include "platform/Bitmap.h"
-#include "platform/CanOpenUrl.h"
 #include "platform/Error.h"
 #include "platform/ErrorEvent.h"
 #include "platform/EventListener.h"
 #include "platform/IOErrorEvent.h"
 #include "platform/Loader.h"
+#include "platform/Log.h"
 #include "platform/Navigation.h"
 #include "platform/Number.h"
 #include "platform/SecurityErrorEvent.h"
 #include "platform/SharedObject.h"
-#include "platform/URLLoader.h"
 #include "platform/URLRequest.h"
+#include "platform/Url.h"
 #include "render/Engine.h"
 #include "render/TextureAtlas.h"
 #include "scene/Button.h"
@@ -44,8 +44,6 @@ namespace {
 
 // The game mode while an overlay covers the game.
 constexpr unsigned kModal = 5;
-// A campaign list is a flat list of flat objects: a reply much deeper is not one.
-constexpr int kMaxFeedDepth = 16;
 // The picture takes taps only after this much game time, so that a tap meant for the game
 // underneath does not open the store.
 constexpr double kBannerTouchDelay = 1.0;
@@ -53,27 +51,6 @@ constexpr double kBannerTouchDelay = 1.0;
 constexpr std::array kStoreLinks = {Config::Key::ZolvaneLinkIos, Config::Key::ZolvaneLinkIosFr,
                                     Config::Key::ZolvaneLinkAndroid, Config::Key::QuelmLinkIos,
                                     Config::Key::QuelmLinkAndroid};
-
-std::string lowercase(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-// The scheme of an address written as "scheme://rest", in lower case; empty when the address
-// is not of that form or holds a blank or a control character.
-std::string schemeOf(const std::string& url) {
-    for (unsigned char c : url)
-        if (c <= ' ' || c == 0x7f) return "";
-    const std::string scheme = platform::CanOpenUrl::schemeOf(url);
-    if (scheme.empty() || url.compare(scheme.size(), 3, "://") != 0 || url.size() == scheme.size() + 3)
-        return "";
-    return lowercase(scheme);
-}
-
-bool isWeb(const std::string& scheme) {
-    return scheme == "http" || scheme == "https";
-}
 
 // The member as the runtime would turn it into a text: a missing one reads "undefined".
 std::string text(const json& entry, const char* member) {
@@ -112,32 +89,27 @@ std::optional<std::string> BrevmontPromo::campaignId(const json& entry) {
 }
 
 bool BrevmontPromo::acceptedPicture(const std::string& url) {
-    return isWeb(schemeOf(url));
+    return platform::Url(url).web();
 }
 
 bool BrevmontPromo::acceptedLink(const std::string& url) {
-    const std::string scheme = schemeOf(url);
-    if (scheme.empty()) return false;
-    if (isWeb(scheme)) return true;
-    return std::any_of(kStoreLinks.begin(), kStoreLinks.end(),
-                       [&](Config::Key key) { return schemeOf(Config::get(key)) == scheme; });
+    const platform::Url link(url);
+    if (link.web()) return true;
+    if (!link.hierarchical()) return false;
+    return std::any_of(kStoreLinks.begin(), kStoreLinks.end(), [&](Config::Key key) {
+        const platform::Url store(Config::get(key));
+        return store.hierarchical() && store.scheme() == link.scheme();
+    });
 }
 
 void BrevmontPromo::load() {
     const std::string address = Config::get(Config::Key::PromoServer) +
                                 "/iphone/pushnotification/interstitiel_quelm.php?app=zolvane&plateform=" +
                                 (R::main->os() == 2 ? "iphone" : "ipad");
-    platform::URLRequest request(address);
     log("loading crosspromo from: ", address);
-    request.setMethod("GET");
-    mFeed = make<platform::URLLoader>();
-    mFeed->setMaxReplyBytes(kMaxFeedBytes);
-    mFeed->load(request);
-    // Nothing is delivered before `load` returns, so listening now misses nothing.
-    mFeed->addEventListener(platform::IOErrorEvent::IO_ERROR,
-                            platform::EventListener::bind<&BrevmontPromo::onLoadInfoError>(this), 0, true);
-    mFeed->addEventListener(platform::Event::COMPLETE,
-                            platform::EventListener::bind<&BrevmontPromo::onLoadInfo>(this), 0, true);
+    mFeed = make<JsonFetch>("something wrong on brevmont server",
+                            [this](const json& document) { onLoadInfo(document); });
+    mFeed->load(address);
     openStats();
 }
 
@@ -151,44 +123,29 @@ void BrevmontPromo::openStats() {
     }
     // Counts of another kind could take no campaign id: they are replaced when a panel is shown.
     if (stored != data.end() && StatsRecord::truthy(*stored))
-        log("crosspromo: stored counts are not a record:", stored->dump());
+        log("crosspromo: stored counts are not a record:", platform::logSafe(stored->dump()));
     mOwnStats = json::object();
     mStats = &mOwnStats;
 }
 
-void BrevmontPromo::onLoadInfoError() {
-    log("something wrong on brevmont server");
-}
-
-void BrevmontPromo::onLoadInfo(platform::Event& e) {
-    auto* loader = dynamic_cast<platform::URLLoader*>(e.currentTarget());
-    const std::string reply = loader ? loader->data() : std::string();
-    try {
-        log("answer received:", reply);
-        const json document = json::parse(reply, [](int depth, json::parse_event_t, json&) {
-            if (depth > kMaxFeedDepth)
-                throw platform::Error("nested deeper than " + std::to_string(kMaxFeedDepth) + " levels");
-            return true;
-        });
-        if (!document.is_object()) return;
-        const auto apps = document.find("apps");
-        if (apps == document.end() || !StatsRecord::truthy(*apps)) return;
-        if (!apps->is_array()) throw platform::Error("the campaign list is not a list: " + apps->dump());
-        mBannersInfo = *apps;
-        for (const json& entry : mBannersInfo) {
-            if (!entry.is_object()) throw platform::Error("a campaign is not an object: " + entry.dump());
-            const std::optional<std::string> id = campaignId(entry);
-            if (!id) {
-                log("crosspromo: campaign skipped, its Id is neither a text nor a number:",
-                    text(entry, "Id"));
-                continue;
-            }
-            if (!mStats->contains(*id) && addCampaign(*id)) log("new capaign into stats:", *id, 0);
+void BrevmontPromo::onLoadInfo(const json& document) {
+    if (!document.is_object()) return;
+    const auto apps = document.find("apps");
+    if (apps == document.end() || !StatsRecord::truthy(*apps)) return;
+    if (!apps->is_array()) throw platform::Error("the campaign list is not a list: " + apps->dump());
+    mBannersInfo = *apps;
+    for (const json& entry : mBannersInfo) {
+        if (!entry.is_object()) throw platform::Error("a campaign is not an object: " + entry.dump());
+        const std::optional<std::string> id = campaignId(entry);
+        if (!id) {
+            log("crosspromo: campaign skipped, its Id is neither a text nor a number:",
+                platform::logSafe(text(entry, "Id")));
+            continue;
         }
-        showBanner();
-    } catch (const std::exception& error) {
-        log("JSON parsing error:", error.what());
+        if (!mStats->contains(*id) && addCampaign(*id))
+            log("new capaign into stats:", platform::logSafe(*id), 0);
     }
+    showBanner();
 }
 
 bool BrevmontPromo::addCampaign(const std::string& id) {
@@ -202,13 +159,15 @@ bool BrevmontPromo::addCampaign(const std::string& id) {
             if (named.count(it.key())) {
                 ++it;
             } else {
-                log("crosspromo: campaign", it.key(), "no longer offered, its count dropped");
+                log("crosspromo: campaign", platform::logSafe(it.key()),
+                    "no longer offered, its count dropped");
                 it = counts.erase(it);
             }
         }
     }
     if (counts.size() >= kMaxCampaigns) {
-        log("crosspromo: campaign", id, "skipped, already", kMaxCampaigns, "campaigns counted");
+        log("crosspromo: campaign", platform::logSafe(id), "skipped, already", kMaxCampaigns,
+            "campaigns counted");
         return false;
     }
     counts[id] = 0;
@@ -226,8 +185,9 @@ bool BrevmontPromo::showBanner() {
         const std::string image = text(entry, "Image");
         const std::string link = text(entry, "Link");
         if (!acceptedPicture(image) || !acceptedLink(link)) {
-            log("crosspromo: campaign", *id, "skipped, its picture or link is not a web address:", image,
-                link);
+            log("crosspromo: campaign", platform::logSafe(*id),
+                "skipped, its picture or link is not a web address:", platform::logSafe(image),
+                platform::logSafe(link));
             continue;
         }
         if (R::main->hasApp(text(entry, "Appname"))) continue;
@@ -253,7 +213,7 @@ bool BrevmontPromo::showBanner() {
 }
 
 void BrevmontPromo::onLoadImgError(platform::ErrorEvent& e) {
-    log("crosspromo picture not loaded:", e.text());
+    log("crosspromo picture not loaded:", platform::logSafe(e.text()));
 }
 
 void BrevmontPromo::onLoadImg() {
@@ -295,7 +255,7 @@ void BrevmontPromo::onLoadImg() {
         id = *chosen;
     } catch (const std::exception& error) {
         if (texture) texture->dispose();
-        log("crosspromo picture not shown:", error.what());
+        log("crosspromo picture not shown:", platform::logSafe(error.what()));
         return;
     }
 

@@ -15,14 +15,14 @@ class Image;
 class TouchEvent;
 } // namespace engine
 namespace platform {
-class Event;
 class ErrorEvent;
 class Loader;
 class SharedObject;
-class URLLoader;
 } // namespace platform
 
 namespace zolvane {
+
+class JsonFetch;
 
 // The cross-promotion panel: one full-screen picture advertising another game of the studio,
 // with a close button and a validate button in its bottom corners. It asks the promotion server
@@ -41,7 +41,6 @@ namespace zolvane {
 class BrevmontPromo : public CrossPromo {
 public:
     static constexpr std::size_t kMaxCampaigns = 100;
-    static constexpr std::size_t kMaxFeedBytes = 64 * 1024;
     static constexpr std::size_t kMaxPictureBytes = std::size_t{2} << 20;
     static constexpr std::uint64_t kMaxPicturePixels = std::uint64_t{2048} * 2048;
 
@@ -70,14 +69,14 @@ public:
     // The campaign's key in the counts: a text as it is, a finite number as its shortest text;
     // none for anything else.
     static std::optional<std::string> campaignId(const nlohmann::json& entry);
-    // Whether the feed's address may be used: a picture only over http or https, a link also in
-    // a scheme of the configured store pages.
+    // Whether the feed's address may be used: a picture only as a web address (platform::Url),
+    // a link also as "scheme://rest" in the scheme of one of the configured store pages.
     static bool acceptedPicture(const std::string& url);
     static bool acceptedLink(const std::string& url);
 
 private:
-    void onLoadInfo(platform::Event& e);
-    void onLoadInfoError();
+    // Takes the campaigns of the feed's reply; an error raised here is logged by the fetch.
+    void onLoadInfo(const nlohmann::json& document);
     void onLoadImg();
     void onLoadImgError(platform::ErrorEvent& e);
     void onBannerTouch(engine::TouchEvent* e);
@@ -98,7 +97,7 @@ private:
     nlohmann::json mOwnStats = nlohmann::json::object();
     nlohmann::json* mStats = &mOwnStats;
     platform::Ref<platform::SharedObject> mRecord;
-    platform::Ref<platform::URLLoader> mFeed;
+    platform::Ref<JsonFetch> mFeed;
     platform::Ref<platform::Loader> mPicture;
     platform::Ref<engine::Button> mClose;
     platform::Ref<engine::Button> mValidate;

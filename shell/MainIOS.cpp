@@ -28,6 +28,7 @@
 #include "platform/GameCenterErrorEvent.h"
 #include "platform/GameCenterEvent.h"
 #include "platform/IAd.h"
+#include "platform/Log.h"
 #include "platform/NativeApplication.h"
 #include "platform/NativeViews.h"
 #include "platform/PngCodec.h"
@@ -360,7 +361,7 @@ void MainIOS::onAuthSucceeded(platform::GameCenterEvent&) {
     log("game center logged in.");
 }
 void MainIOS::onAuthFailed(platform::GameCenterErrorEvent& e) {
-    log("game center login failed:", e.message());
+    log("game center login failed:", platform::logSafe(e.message()));
 }
 void MainIOS::onViewOpened(platform::GameCenterEvent&) {}
 void MainIOS::onViewClosed(platform::GameCenterEvent&) {}
@@ -368,7 +369,7 @@ void MainIOS::onScoreReported(platform::GameCenterEvent&) {
     log("score submitted!");
 }
 void MainIOS::onScoreFailed(platform::GameCenterErrorEvent& e) {
-    log("an error occurred reporting score:", e.message());
+    log("an error occurred reporting score:", platform::logSafe(e.message()));
 }
 void MainIOS::onAchievementReported(platform::GameCenterEvent& e) {
     log("achievement reported!", e.achievementID());
@@ -596,7 +597,7 @@ void MainIOS::onFbInterstitialLoaded() {
 }
 
 void MainIOS::onFbInterstitialFailed(platform::FPAdEvent& e) {
-    log("fb interstitial wasnt loaded:", e.error().description);
+    log("fb interstitial wasnt loaded:", platform::logSafe(e.error().description));
     platform::IAd* client = iad();
     if (client && client->isInterstitialAvailable()) {
         client->loadInterstitial(false);

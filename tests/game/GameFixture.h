@@ -84,7 +84,8 @@ protected:
         engineObject->start();
         MainLoopWaiter().waitUntil([this] {
             return std::any_of(log.lines().begin(), log.lines().end(), [](const std::string& line) {
-                return line == "something wrong on server" || line.rfind("answer received:", 0) == 0;
+                return line.rfind("something wrong on server:", 0) == 0 ||
+                       line.rfind("answer received:", 0) == 0;
             });
         });
         return *zolvane::R::game;

@@ -10,28 +10,6 @@ namespace {
 namespace fs = std::filesystem;
 using platform::CanOpenUrl;
 
-TEST(CanOpenUrl, OnlyAWellFormedSchemeIsAsked) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"name://", "name"},
-        {"Quelm://open", "Quelm"},
-        {"a.b+c-d://", "a.b+c-d"},
-        {"fb123://", "fb123"},
-        {"://", ""},
-        {"name", ""},
-        {"1name://", ""},
-        {"na me://", ""},
-        {"name;rm -rf ~://", ""},
-        {"../x://", ""},
-        {"", ""},
-    };
-    for (const auto& [url, scheme] : cases) {
-        SCOPED_TRACE(url);
-        EXPECT_EQ(CanOpenUrl::schemeOf(url), scheme);
-    }
-    EXPECT_EQ(CanOpenUrl::schemeOf(std::string(64, 'a') + "://"), std::string(64, 'a'));
-    EXPECT_EQ(CanOpenUrl::schemeOf(std::string(65, 'a') + "://"), "");
-}
-
 class CanOpenUrlTest : public ServiceFixture {};
 
 TEST_F(CanOpenUrlTest, HeadlessTheConfiguredSchemesAreInstalled) {

@@ -54,6 +54,17 @@ TEST(JpegDecoderTest, RefusesDataThatIsNoReadableJpeg) {
     std::vector<uint8_t> headerOnly(valid.begin(), valid.begin() + 20);
     auto tooLarge = valid;
     testing_support::setJpegSize(tooLarge, 9000, 8);
+    // Cut where the image data begins, halfway through it, and (progressive) after the first of
+    // its scans: the header reads, the picture is not all there.
+    const auto cut = [](const std::vector<uint8_t>& bytes, std::size_t size) {
+        return std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+    };
+    const auto photo = encodeJpeg(64, 48, 0x2080C0);
+    const auto progressive = encodeJpeg(64, 48, 0x2080C0, false, true);
+    const std::size_t dataStart = testing_support::jpegScanStart(photo);
+    const std::vector<uint8_t> noImageData = cut(photo, dataStart);
+    const std::vector<uint8_t> halfImageData = cut(photo, (dataStart + photo.size()) / 2);
+    const std::vector<uint8_t> oneScan = cut(progressive, testing_support::jpegScanStart(progressive, 2));
     const struct {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -63,7 +74,18 @@ TEST(JpegDecoderTest, RefusesDataThatIsNoReadableJpeg) {
         {"text", {'h', 'e', 'l', 'l', 'o'}, "Invalid JPEG data: not a JPEG image"},
         {"cut in the header", headerOnly, "Invalid JPEG data: "},
         {"too large", tooLarge, "Invalid JPEG data: image of 9000x8 pixels is too large"},
+        {"a header without image data", noImageData,
+         "Invalid JPEG data: the data ends before the picture does"},
+        {"cut halfway through the image data", halfImageData,
+         "Invalid JPEG data: the data ends before the picture does"},
+        {"progressive, cut after its first scan", oneScan,
+         "Invalid JPEG data: the data ends before the picture does"},
     };
+    for (const std::vector<uint8_t>* bytes : {&noImageData, &halfImageData, &oneScan}) {
+        const JpegDecoder::Size size = JpegDecoder::readSize(*bytes);
+        EXPECT_EQ(size.width, 64);
+        EXPECT_EQ(size.height, 48);
+    }
     for (const auto& c : cases) {
         try {
             (void)JpegDecoder::decode(c.bytes);

@@ -62,4 +62,23 @@ inline void setJpegSize(std::vector<uint8_t>& bytes, int width, int height) {
     }
 }
 
+// The offset just past the header of the `scan`th scan (from 1): where that scan's image data
+// begins; the size of the data when there is no such scan.
+inline std::size_t jpegScanStart(const std::vector<uint8_t>& bytes, int scan = 1) {
+    std::size_t i = 2;
+    while (i + 4 <= bytes.size() && bytes[i] == 0xFF && bytes[i + 1] != 0xD9) {
+        const std::size_t length = std::size_t{bytes[i + 2]} << 8 | bytes[i + 3];
+        const bool isScan = bytes[i + 1] == 0xDA;
+        i += 2 + length;
+        if (isScan && --scan == 0) return i;
+        // Past a scan's data: the next marker that is neither stuffing nor a restart.
+        if (isScan) {
+            while (i + 1 < bytes.size() &&
+                   !(bytes[i] == 0xFF && bytes[i + 1] != 0 && (bytes[i + 1] < 0xD0 || bytes[i + 1] > 0xD7)))
+                ++i;
+        }
+    }
+    return bytes.size();
+}
+
 } // namespace testing_support

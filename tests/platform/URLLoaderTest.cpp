@@ -84,6 +84,13 @@ protected:
         server.server().Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("file:///etc/passwd");
         });
+        // A redirect with nowhere to go, whose body must not pass for the document.
+        server.server().Get("/no-location", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 302;
+            res.set_content("{\"banner_freq\":3}", "application/json");
+        });
+        server.server().Get(
+            "/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
         server.server().Get("/chunked", [](const httplib::Request& req, httplib::Response& res) {
             std::size_t size = std::stoul(req.get_param_value("n"));
             res.set_chunked_content_provider("text/plain", [size](std::size_t, httplib::DataSink& sink) {
@@ -162,6 +169,41 @@ TEST_F(URLLoaderTest, GetAndPostArriveAsSent) {
     }
 }
 
+// A redirected POST would either lose its body (turned into a GET) or carry it on to wherever
+// the server points: it is not followed, and the caller hears that it failed.
+TEST_F(URLLoaderTest, APostIsNeverRedirected) {
+    server.server().Post("/moved", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_redirect("/target", std::stoi(req.get_param_value("code")));
+    });
+    server.server().Post("/target", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("taken", "text/plain");
+    });
+    server.server().Get("/target", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("taken without a body", "text/plain");
+    });
+    for (int code : {301, 302, 303, 307, 308}) {
+        SCOPED_TRACE(code);
+        const std::size_t before = server.requests().size();
+        const std::string url = server.url("/moved?code=" + std::to_string(code));
+        URLRequest request(url);
+        request.setMethod(platform::URLRequestMethod::POST);
+        request.setData("[{\"event_id\":\"a\"}]");
+        auto loader = make<URLLoader>();
+        loader->load(request);
+        Heard heard;
+        heard.listenTo(*loader);
+        ASSERT_TRUE(waiter.waitUntil([&] { return heard.ended(); }));
+        EXPECT_THAT(heard.events, ElementsAre("httpStatus " + std::to_string(code), "ioError"));
+        EXPECT_EQ(heard.texts.at(0), "Error #2032: Stream Error. URL: " + url + " (HTTP status " +
+                                         std::to_string(code) + ", a redirect to " + server.url("/target") +
+                                         " not followed for a POST)");
+        EXPECT_EQ(loader->data(), "");
+        const auto requests = server.requests();
+        ASSERT_EQ(requests.size(), before + 1);
+        EXPECT_EQ(requests.back().method, "POST");
+    }
+}
+
 TEST_F(URLLoaderTest, SendsHeaderLinesAsGivenEmptyValuesIncluded) {
     testing_support::CannedReplyPort port("HTTP/1.1 204 No Content\r\nContent-Length: 0\r\n\r\n");
     URLRequest request(port.url("/raw"));
@@ -196,6 +238,10 @@ TEST_F(URLLoaderTest, AnnouncesTheStatusBeforeTheOutcome) {
         // Redirects are followed on http and https only.
         {server.url("/to-hello"), {"httpStatus 200", "complete"}, ""},
         {server.url("/to-file"), {"httpStatus 302", "ioError"}, "(Protocol \"file\" not supported"},
+        {server.url("/no-location"),
+         {"httpStatus 302", "ioError"},
+         "(HTTP status 302, a redirect without a Location)"},
+        {server.url("/loop"), {"httpStatus 302", "ioError"}, "(Maximum (5) redirects followed)"},
         // Reply caps, with and without a declared length: the limit itself still passes.
         {server.url("/sized?n=1000"), {"httpStatus 200", "complete"}, ""},
         {server.url("/sized?n=1001"), {"httpStatus 200", "ioError"}, "(reply larger than 1000 bytes)"},

@@ -24,8 +24,8 @@ using zolvane::AnalyticsCore;
 
 const std::string kPath = std::string("/1/") + kGameKey + "/";
 
-// The analytics service on 127.0.0.1: it answers every POST with `status`, and holds the
-// answers to one category back while that category is gated.
+// The analytics service on 127.0.0.1: it answers every POST with `status` (or a redirect), and
+// holds the answers to one category back while that category is gated.
 class AnalyticsTransport : public AnalyticsFixture {
 protected:
     AnalyticsTransport() {
@@ -33,6 +33,10 @@ protected:
             R"(/1/.*)", [this](const httplib::Request& request, httplib::Response& response) {
                 std::unique_lock lock(mGateMutex);
                 mGateSignal.wait(lock, [&] { return gated.empty() || request.path != kPath + gated; });
+                if (redirect != 0) {
+                    response.set_redirect("/moved" + request.path, redirect);
+                    return;
+                }
                 response.status = status;
                 response.set_content("{}", "application/json");
             });
@@ -70,6 +74,8 @@ protected:
     HttpTestServer server;
     MainLoopWaiter waiter;
     std::atomic<int> status{200};
+    // While set, the service sends every POST on to "/moved" + its path with this status.
+    std::atomic<int> redirect{0};
     std::string gated;
 
 private:
@@ -160,6 +166,52 @@ TEST_F(AnalyticsTransport, TheAnswerDecidesWhetherTheRecordsStay) {
         EXPECT_TRUE(logged(c.line));
         EXPECT_EQ(client.eventQueue()["user"].size(), c.kept ? 1u : 0u);
         EXPECT_EQ(storedFile()["ANALYTICS_EVENTQUEUE"]["user"].size(), c.kept ? 1u : 0u);
+        core = nullptr;
+    }
+}
+
+// Only an answer to the request that carried the records settles them. A redirect is not
+// followed for the POST (a GET without the body would be answered, by a server that never saw
+// the records): the records stay, and go out whole once the service answers itself.
+TEST_F(AnalyticsTransport, ARedirectedPostKeepsItsRecords) {
+    server.server().Post("/moved/.*", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("{}", "application/json");
+    });
+    server.server().Get("/moved/.*", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("{}", "application/json");
+    });
+    for (int code : {301, 302, 303}) {
+        SCOPED_TRACE(code);
+        useStore(std::to_string(code));
+        log.clear();
+        redirect = code;
+        const std::size_t before = server.requests().size();
+        AnalyticsCore& client = start();
+        ASSERT_TRUE(waitForEnded(1));
+        EXPECT_TRUE(logged(
+            "Analytics SDK ERROR while sending user event(s). Unknown error with the response code of " +
+            std::to_string(code)));
+        EXPECT_TRUE(
+            logged("Analytics SDK ERROR - There was an error with the Analytics Server. Error #2032: Stream "
+                   "Error. URL: " +
+                   server.url(kPath + "user") + " (HTTP status " + std::to_string(code) + ", a redirect to " +
+                   server.url("/moved" + kPath + "user") + " not followed for a POST)"));
+        EXPECT_EQ(client.eventQueue()["user"].size(), 1u);
+        EXPECT_EQ(storedFile()["ANALYTICS_EVENTQUEUE"]["user"].size(), 1u);
+        auto requests = server.requests();
+        ASSERT_EQ(requests.size(), before + 1);
+        const std::string sent = requests.back().body;
+
+        // The service answers again: the same records go to it, with their body.
+        redirect = 0;
+        client.sendData();
+        ASSERT_TRUE(waitForEnded(2));
+        requests = server.requests();
+        ASSERT_EQ(requests.size(), before + 2);
+        EXPECT_EQ(requests.back().method, "POST");
+        EXPECT_EQ(requests.back().target, kPath + "user");
+        EXPECT_EQ(requests.back().body, sent);
+        EXPECT_TRUE(client.eventQueue()["user"].empty());
         core = nullptr;
     }
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <mutex>
@@ -15,6 +16,7 @@
 #include <httplib.h>
 
 #include "game/Game.h"
+#include "game/JsonFetch.h"
 #include "platform/BitmapData.h"
 #include "platform/MouseEvent.h"
 #include "platform/Navigation.h"
@@ -24,6 +26,7 @@
 #include "scene/Stage.h"
 #include "shell/BrevmontPromo.h"
 #include "tests/game/GameFixture.h"
+#include "tests/platform/JpegFixture.h"
 #include "tests/support/ChildProcess.h"
 
 namespace {
@@ -58,6 +61,12 @@ public:
         mPictures["/pic/huge.png"] = hugePngHeader();
         mPictures["/pic/heavy.png"] = png(2, 2) + std::string(BrevmontPromo::kMaxPictureBytes, '\0');
         mPictures["/pic/text.png"] = "not a picture";
+        const std::vector<uint8_t> photo = testing_support::encodeJpeg(64, 96, 0x3366AA);
+        const std::size_t dataStart = testing_support::jpegScanStart(photo);
+        mPictures["/pic/header-only.jpg"] =
+            std::string(photo.begin(), photo.begin() + static_cast<std::ptrdiff_t>(dataStart));
+        mPictures["/pic/cut.jpg"] = std::string(
+            photo.begin(), photo.begin() + static_cast<std::ptrdiff_t>((dataStart + photo.size()) / 2));
         mServer.server().Get(kFeedPath, [this](const httplib::Request&, httplib::Response& response) {
             std::lock_guard lock(mMutex);
             response.set_content(mFeed, "application/json");
@@ -304,11 +313,12 @@ TEST_F(Promo, TheFirstCampaignBelowItsRepeatWhoseGameIsNotInstalledIsChosen) {
         {"a picture or link outside the web is skipped before its game is looked for",
          nullptr,
          {with(entry(1, 5), "Image", "file:///etc/passwd"), with(entry(2, 5), "Link", "javascript:alert(1)"),
-          with(entry(3, 5), "Link", "ftp://apps.example/3"), with(entry(4, 5), "Image", 12), entry(5, 5)},
+          with(entry(3, 5), "Link", "ftp://apps.example/3"), with(entry(4, 5), "Image", 12),
+          with(entry(6, 5), "Link", "https://apps.example/6\n\x1b[2Jforged"), entry(5, 5)},
          {},
          {"hasApp game5"},
          5,
-         {{"1", 0}, {"2", 0}, {"3", 0}, {"4", 0}, {"5", 1}}},
+         {{"1", 0}, {"2", 0}, {"3", 0}, {"4", 0}, {"5", 1}, {"6", 0}}},
     };
     start();
     for (const Case& c : cases) {
@@ -329,6 +339,9 @@ TEST_F(Promo, TheFirstCampaignBelowItsRepeatWhoseGameIsNotInstalledIsChosen) {
                        "file:///etc/passwd https://apps.example/game/1"));
     EXPECT_TRUE(logged("crosspromo: campaign 4 skipped, its picture or link is not a web address: "
                        "12 https://apps.example/game/4"));
+    // The feed's addresses reach the log escaped.
+    EXPECT_TRUE(logged("crosspromo: campaign 6 skipped, its picture or link is not a web address: " +
+                       server.url("/pic/640x960.png") + " https://apps.example/6\\n\\x1b[2Jforged"));
 }
 
 TEST_F(Promo, ACampaignIsShownAsOftenAsItsRepeatAllowsOverSuccessiveLaunches) {
@@ -356,13 +369,85 @@ TEST_F(Promo, ARefusedFeedLeavesNoPanelAndTheModeAndCountsAsTheyWereAtEveryLaunc
         if (launch == 2) storeCounts({{"7", 1}});
         ASSERT_EQ(game.mode, 0u);
         BrevmontPromo& panel = loadPanel();
-        EXPECT_EQ(log.lines(),
-                  (Lines{"loading crosspromo from:  " + feed, "something wrong on brevmont server"}));
+        ASSERT_EQ(log.lines().size(), 2u);
+        EXPECT_EQ(log.lines()[0], "loading crosspromo from:  " + feed);
+        EXPECT_EQ(log.lines()[1].rfind(
+                      "something wrong on brevmont server: Error #2032: Stream Error. URL: " + feed +
+                          " (Failed to connect",
+                      0),
+                  0u)
+            << log.lines()[1];
         EXPECT_EQ(panel.numChildren(), 0);
         EXPECT_TRUE(panel.bannerInfo().is_null());
         EXPECT_EQ(game.mode, 0u);
         EXPECT_TRUE(shell.calls.empty());
         EXPECT_EQ(storedCounts(), (json{{"7", 1}}));
+    }
+}
+
+// Both fetches say why they failed after their lines, so that a deployer can tell a dead server
+// from a wrong one.
+TEST_F(Promo, BothFailureLinesGiveTheReason) {
+    struct Restore {
+        ~Restore() { zolvane::JsonFetch::setTimeout(zolvane::JsonFetch::kDefaultTimeout); }
+    } restore;
+    zolvane::JsonFetch::setTimeout(300);
+    using Answer = std::function<void(const httplib::Request&, httplib::Response&)>;
+    const struct {
+        const char* name;
+        // How the server answers both documents; none: it takes the request and never answers.
+        Answer answer;
+        const char* reason;
+    } causes[] = {
+        {"timeout", nullptr, "(Operation timed out after "},
+        {"size cap",
+         [](const httplib::Request&, httplib::Response& response) {
+             response.set_content(std::string(70 * 1024, ' '), "application/json");
+         },
+         "(reply larger than 65536 bytes)"},
+        {"status", [](const httplib::Request&, httplib::Response& response) { response.status = 503; },
+         "(HTTP status 503)"},
+        {"too many redirects",
+         [](const httplib::Request& request, httplib::Response& response) {
+             response.set_redirect(request.target);
+         },
+         "(Maximum (5) redirects followed)"},
+        {"refused protocol",
+         [](const httplib::Request&, httplib::Response& response) {
+             response.set_redirect("file:///etc/passwd");
+         },
+         "(Protocol \"file\" not supported"},
+    };
+    for (const auto& cause : causes) {
+        SCOPED_TRACE(cause.name);
+        testing_support::HttpTestServer server;
+        testing_support::SilentPort silent;
+        for (const std::string& path : {std::string("/data_duo.json"), kFeedPath})
+            if (cause.answer) server.server().Get(path, cause.answer);
+        const std::string base = cause.answer ? server.url("") : silent.url("");
+        Config::set(Config::Key::SettingsServer, base);
+        Config::set(Config::Key::PromoServer, base);
+
+        relaunch();
+        const Lines settings = log.lines();
+        loadPanel();
+        const Lines promo = log.lines();
+        const struct {
+            const Lines& lines;
+            std::string expected;
+        } failures[] = {
+            {settings,
+             "something wrong on server: Error #2032: Stream Error. URL: " + base + "/data_duo.json ("},
+            {promo, "something wrong on brevmont server: Error #2032: Stream Error. URL: " + base +
+                        kFeedPath + "?app=zolvane&plateform=iphone ("},
+        };
+        for (const auto& failure : failures) {
+            const auto line =
+                std::find_if(failure.lines.begin(), failure.lines.end(),
+                             [&](const std::string& l) { return l.rfind(failure.expected, 0) == 0; });
+            ASSERT_NE(line, failure.lines.end()) << failure.expected;
+            EXPECT_NE(line->find(cause.reason), std::string::npos) << *line;
+        }
     }
 }
 
@@ -449,37 +534,6 @@ TEST(PromoProgram, EachLaunchFindsTheCountsTheLastOneStored) {
 #endif
 }
 
-TEST(PromoAddresses, PicturesAndLinksAreTakenOnlyAsWebOrStoreAddresses) {
-    struct Restore {
-        ~Restore() { Config::restoreDefaults(); }
-    } restore;
-    Config::set(Config::Key::QuelmLinkIos, "shop-app://apps.example/quelm");
-    struct Case {
-        const char* url;
-        bool picture;
-        bool link;
-    };
-    const Case cases[] = {
-        {"http://a.example/p.png", true, true},
-        {"HTTPS://a.example/p.png", true, true},
-        {"shop-app://apps.example/other", false, true},
-        {"market://details?id=x", false, false},
-        {"file:///etc/passwd", false, false},
-        {"javascript:alert(1)", false, false},
-        {"mailto:someone@a.example", false, false},
-        {"https://", false, false},
-        {"https://a.example/a b", false, false},
-        {"https://a.example/\n", false, false},
-        {"//a.example/p.png", false, false},
-        {"", false, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.url);
-        EXPECT_EQ(BrevmontPromo::acceptedPicture(c.url), c.picture);
-        EXPECT_EQ(BrevmontPromo::acceptedLink(c.url), c.link);
-    }
-}
-
 TEST_F(Promo, ABrokenReplyShowsNothingAndKeepsTheCounts) {
     struct Case {
         const char* name;
@@ -520,6 +574,8 @@ TEST_F(Promo, APictureThatCannotBeShownLeavesNoPanelAndTheCountsAndModeAsTheyWer
         {"heavy.png", "reply larger than 2097152 bytes"},
         {"huge.png", "Picture of 5000x5000 pixels is over the cap of 4194304 pixels"},
         {"text.png", "Loaded file is an unknown type"},
+        {"header-only.jpg", "Invalid JPEG data: the data ends before the picture does"},
+        {"cut.jpg", "Invalid JPEG data: the data ends before the picture does"},
     };
     zolvane::Game& game = start();
     for (const auto& [picture, expected] : cases) {

@@ -1,0 +1,66 @@
+#include "platform/Url.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using platform::Url;
+
+TEST(Url, TheSchemeIsALetterThenSchemeCharactersBeforeTheColonInLowerCase) {
+    const std::pair<std::string, const char*> cases[] = {
+        {"name://", "name"},
+        {"Quelm://open", "quelm"},
+        {"a.b+c-d://", "a.b+c-d"},
+        {"fb123://", "fb123"},
+        {"mailto:someone@a.example", "mailto"},
+        {std::string(64, 'a') + "://", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"},
+        {std::string(65, 'a') + "://", ""},
+        {"://", ""},
+        {"name", ""},
+        {"1name://", ""},
+        {"na me://", ""},
+        {"name;rm -rf ~://", ""},
+        {"../x://", ""},
+        {"//a.example/p.png", ""},
+        {"", ""},
+    };
+    for (const auto& [text, scheme] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(Url(text).scheme(), scheme);
+    }
+}
+
+TEST(Url, AWebAddressIsWholeCleanAndHasAHost) {
+    const struct {
+        const char* text;
+        bool clean;
+        bool hierarchical;
+        bool web;
+    } cases[] = {
+        {"http://a.example/p.png?x=1#top", true, true, true},
+        {"HTTPS://a.example:8443", true, true, true},
+        {"http://127.0.0.1:9/", true, true, true},
+        {"http://[::1]:8080/x", true, true, true},
+        {"https://", true, false, false},
+        {"http:///path", true, true, false},
+        {"http:a.example", true, false, false},
+        {"https://a.example/a b", false, false, false},
+        {"https://a.example/\n", false, false, false},
+        {"https://a.example/\x1b[2J", false, false, false},
+        {"https://a.example/\x7f", false, false, false},
+        {"shop-app://apps.example/other", true, true, false},
+        {"mailto:someone@a.example", true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Url url(c.text);
+        EXPECT_EQ(url.clean(), c.clean);
+        EXPECT_EQ(url.hierarchical(), c.hierarchical);
+        EXPECT_EQ(url.web(), c.web);
+        EXPECT_EQ(url.text(), c.text);
+    }
+}
+
+} // namespace
