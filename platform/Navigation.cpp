@@ -1,17 +1,11 @@
 #include "platform/Navigation.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <thread>
 
+#include "platform/DesktopOpener.h"
 #include "platform/Log.h"
-
-extern char** environ;
 
 namespace platform {
 
@@ -42,23 +36,6 @@ bool acceptable(const std::string& url) {
                         [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
 }
 
-void openOnDesktop(const std::string& url) {
-    std::string program = "xdg-open";
-    std::string argument = url;
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    pid_t pid = 0;
-    int status = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
-    if (status != 0) {
-        trace("navigateToURL: cannot start xdg-open: " + std::string(std::strerror(status)));
-        return;
-    }
-    // Reaped in the background, so that the opener never lingers as a zombie.
-    std::thread([pid] {
-        int ignored = 0;
-        waitpid(pid, &ignored, 0);
-    }).detach();
-}
-
 } // namespace
 
 void navigateToURL(const std::string& url) {
@@ -67,7 +44,7 @@ void navigateToURL(const std::string& url) {
         return;
     }
     state().requested.push_back(url);
-    if (state().desktop) openOnDesktop(url);
+    if (state().desktop) DesktopOpener::open(url);
 }
 
 const std::vector<std::string>& Navigation::requested() {
