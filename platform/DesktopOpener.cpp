@@ -22,6 +22,11 @@ namespace {
 // Enough of a link to recognise it; a note is a few short lines.
 constexpr size_t kLinkShown = 160;
 
+int& patience() {
+    static int sPatience = DesktopOpener::kPatience;
+    return sPatience;
+}
+
 void announce(DesktopOpener::Outcome outcome, const std::string& url) {
     const bool opened = outcome == DesktopOpener::Outcome::Opened;
     trace("navigateToURL: " + std::string(opened ? "opened " : "no application opens ") + url);
@@ -34,9 +39,8 @@ void post(DesktopOpener::Outcome outcome, const std::string& url) {
 
 // Waits for the opener: a failure within the patience means nothing took the link; one still
 // running then has started what opens it. Then it is reaped, so that it never lingers as a zombie.
-void watch(pid_t pid, const std::string& url) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(DesktopOpener::kPatience);
+void watch(pid_t pid, const std::string& url, int milliseconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     int status = 0;
     pid_t ended = 0;
     while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
@@ -62,8 +66,12 @@ bool DesktopOpener::open(const std::string& url) {
         post(Outcome::NothingOpens, url);
         return false;
     }
-    std::thread(watch, pid, url).detach();
+    std::thread(watch, pid, url, patience()).detach();
     return true;
+}
+
+void DesktopOpener::setPatience(int milliseconds) {
+    patience() = milliseconds;
 }
 
 std::string DesktopOpener::noteText(Outcome outcome, const std::string& url) {

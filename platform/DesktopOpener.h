@@ -16,8 +16,10 @@ public:
 
     enum class Outcome { Opened, NothingOpens };
 
-    // How long the opener may take to find nothing, in milliseconds of real time.
-    static constexpr int kPatience = 1500;
+    // How long the opener may take to find nothing, in milliseconds of real time: it looks for
+    // a program among the desktop's and the usual browsers, which takes seconds on a busy X
+    // display.
+    static constexpr int kPatience = 6000;
     // How long a note stays.
     static constexpr double kNoteTime = 4000;
 
@@ -25,6 +27,9 @@ public:
     static bool open(const std::string& url);
     // The note for an outcome; a very long link is shortened.
     static std::string noteText(Outcome outcome, const std::string& url);
+
+    // Tests: the patience of the links opened from now on (kPatience by default).
+    static void setPatience(int milliseconds);
 };
 
 } // namespace platform

@@ -104,7 +104,9 @@ TEST_F(DesktopOpenerTest, WithoutAnOpenerNothingOpensTheLink) {
 TEST_F(DesktopOpenerTest, AnOpenerStillBusyWithTheLinkHasOpenedIt) {
     // A browser started in the foreground keeps the opener running as long as it runs.
     opener("exec sleep 30");
+    DesktopOpener::setPatience(100);
     platform::navigateToURL("https://apps.example/quelm");
+    DesktopOpener::setPatience(DesktopOpener::kPatience);
     EXPECT_EQ(notes(), Lines{"Opened https://apps.example/quelm"});
     std::ifstream pid(folder / "pid");
     int opener = 0;
