@@ -282,8 +282,8 @@ TEST_F(AtlasAssets, DecorationsStandOnTheirPins) {
 }
 
 // The toolbar's hint ("tap to step", "do not stray from the path") and its labels are written in
-// one light yellow and lie, on every screen shape, between 78 % and 92 % of the stage's height,
-// over the stretched sky. Each classic sky must carry them at 3 : 1 or better there.
+// one light yellow and lie, on the phone and tablet shapes, between 78 % and 92 % of the stage's
+// height, over the stretched sky. Each classic sky must carry them at 3 : 1 or better there.
 //
 // The worst case is taken: the lightest pixel of every pixel row the band touches, at every
 // scale, measured as the darker side of the pair. Filtering and the cross-fade between two skies
