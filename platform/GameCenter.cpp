@@ -178,8 +178,8 @@ void GameCenter::showLeaderboardForCategory(const std::string& category, const s
     ServiceCalls::record("GameCenter.showLeaderboardForCategory", category, timeScope);
     const bool today = timeScope == "TODAY";
     std::vector<GameCenterViews::Score> rows;
-    for (double score : scores(category, today))
-        rows.push_back({mPlayer, score});
+    for (const Best& best : bests(category, today))
+        rows.push_back({best.player, best.score});
     showView(GameCenterViews::leaderboard(titleOf(state().leaderboards, category),
                                           today ? "Today" : "All time", rows));
 }
@@ -211,7 +211,7 @@ void GameCenter::reportScoreForCategory(double score, const std::string& categor
         [score, category, failure](GameCenter& self) {
             if (!self.mAuthenticated) return failure(self, "The local player is not signed in.");
             json& list = self.board(category);
-            list.push_back({{"score", score}, {"date", WallClock::now()}});
+            list.push_back({{"score", score}, {"date", WallClock::now()}, {"player", self.mPlayer}});
             // Best first; of equal scores the earlier one first.
             std::stable_sort(list.begin(), list.end(),
                              [](const json& a, const json& b) { return scoreOf(a) > scoreOf(b); });
@@ -274,6 +274,21 @@ std::vector<double> GameCenter::scores(const std::string& category, bool todayOn
     for (const json& entry : board(category)) {
         if (todayOnly && WallClock::localDay(numberIn(entry.value("date", json()))) != today) continue;
         result.push_back(scoreOf(entry));
+    }
+    return result;
+}
+
+std::vector<GameCenter::Best> GameCenter::bests(const std::string& category, bool todayOnly) {
+    std::vector<Best> result;
+    const int today = WallClock::localDay(WallClock::now());
+    // The board is kept best first, so a player's first entry is their best.
+    for (const json& entry : board(category)) {
+        if (todayOnly && WallClock::localDay(numberIn(entry.value("date", json()))) != today) continue;
+        const json player = entry.value("player", json());
+        const std::string name =
+            player.is_string() && !player.get<std::string>().empty() ? player.get<std::string>() : mPlayer;
+        if (std::none_of(result.begin(), result.end(), [&](const Best& best) { return best.player == name; }))
+            result.push_back({name, scoreOf(entry)});
     }
     return result;
 }

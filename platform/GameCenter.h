@@ -16,8 +16,8 @@ class Stage;
 
 // The leaderboard and achievement service, as a local one: the player is the desktop's user,
 // and the scores and achievements are kept in the shared object "gamecenter" of the data
-// directory. Its views (a leaderboard with today's best scores, the achievements with the
-// earned ones marked) are native views over the game (NativeViews), closed by a tap or the
+// directory. Its views (a leaderboard with each player's best score of today, the achievements
+// with the earned ones marked) are native views over the game (NativeViews), closed by a tap or the
 // back key; an achievement completed for the first time shows a short banner.
 //
 // Every result arrives as an event after the call has returned (GameCenterEvent,
@@ -74,10 +74,19 @@ public:
     NativeOverlay* view() const noexcept { return mView.get(); }
     NativeOverlay* banner() const noexcept { return mBanner.get(); }
 
-    // What the service keeps: the scores of a board (best first) and an achievement's
+    // What the service keeps: every score reported to a board (best first) and an achievement's
     // completion in per cent (0 when never reported).
     std::vector<double> scores(const std::string& category, bool todayOnly);
     double completion(const std::string& achievementId);
+
+    // A player's best score on a board.
+    struct Best {
+        std::string player;
+        double score = 0;
+    };
+    // What the board shows: each player once, with their best, best first (of equal bests, the
+    // one reached first). Scores kept before their players were noted are the local player's.
+    std::vector<Best> bests(const std::string& category, bool todayOnly);
 
 private:
     void signIn();

@@ -25,7 +25,8 @@ public:
         double completion = 0;
     };
 
-    // A board's best scores (best first; the first ten are shown) under its title and scope.
+    // A board's rows, one per player with their best (best first; the first ten are shown),
+    // under its title and scope.
     static Ref<NativeOverlay> leaderboard(const std::string& board, const std::string& scope,
                                           const std::vector<Score>& scores);
     // Every achievement, the completed ones marked.

@@ -1,16 +1,8 @@
 #include "platform/Navigation.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstring>
-#include <thread>
-
+#include "platform/DesktopOpener.h"
 #include "platform/Log.h"
 #include "platform/Url.h"
-
-extern char** environ;
 
 namespace platform {
 
@@ -31,23 +23,6 @@ bool acceptable(const Url& url) {
     return url.web() || (url.scheme() == "mailto" && url.complete());
 }
 
-void openOnDesktop(const std::string& url) {
-    std::string program = "xdg-open";
-    std::string argument = url;
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    pid_t pid = 0;
-    int status = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
-    if (status != 0) {
-        trace("navigateToURL: cannot start xdg-open: " + std::string(std::strerror(status)));
-        return;
-    }
-    // Reaped in the background, so that the opener never lingers as a zombie.
-    std::thread([pid] {
-        int ignored = 0;
-        waitpid(pid, &ignored, 0);
-    }).detach();
-}
-
 } // namespace
 
 void navigateToURL(const std::string& url) {
@@ -56,7 +31,7 @@ void navigateToURL(const std::string& url) {
         return;
     }
     state().requested.push_back(url);
-    if (state().desktop) openOnDesktop(url);
+    if (state().desktop) DesktopOpener::open(url);
 }
 
 const std::vector<std::string>& Navigation::requested() {

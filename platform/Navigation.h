@@ -7,8 +7,9 @@ namespace platform {
 
 // Hands a web or mail link to the system: a web address (http or https, see `Url::web`) or a
 // complete "mailto" address is recorded and, when opening on the desktop is on (a program in a
-// window), given to xdg-open, started as its own process without a shell. Any other link is
-// refused with a logged line. Returns at once; nothing is reported back.
+// window), given to the desktop's opener (DesktopOpener), whose note tells the player whether
+// anything opened it. Any other link is refused with a logged line. Returns at once; nothing is
+// reported back to the caller.
 void navigateToURL(const std::string& url);
 
 // The links `navigateToURL` accepted, in order.

@@ -5,11 +5,12 @@
 # pixel (a window takes at most 90 % of the desktop's height).
 window_xvfb_screen="-screen 0 1600x1400x24"
 
-# Installs what is missing and builds the Release program into $zolvane.
+# Installs what is missing and builds the Release program into $zolvane, with as many jobs as
+# CMAKE_BUILD_PARALLEL_LEVEL says (8 without it).
 window_build() {
   ./scripts/install-deps.sh
   cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DZOLVANE_TESTS=OFF -DZOLVANE_BENCH=OFF >/dev/null
-  cmake --build build/release -j 8 --target zolvane >/dev/null
+  cmake --build build/release -j "${CMAKE_BUILD_PARALLEL_LEVEL:-8}" --target zolvane >/dev/null
   zolvane=build/release/tools/zolvane/zolvane
 }
 

@@ -207,7 +207,8 @@ done
 # Each stop's picture: the first shot written after it.
 for stop in "${stops[@]}"; do
   at=$(awk -v s="$stop" '$1 == s { print $2 }' "$out/stops.txt")
-  shot=$(find "$out/shots" -name '*.png' -newermt "@$at" -printf '%T@ %p\n' | sort -n | head -1 | cut -d' ' -f2)
+  # The whole list is read: a reader that stops early breaks the pipe, which ends the script.
+  shot=$(find "$out/shots" -name '*.png' -newermt "@$at" -printf '%T@ %p\n' | sort -n | awk 'NR == 1 { print $2 }')
   [ -n "$shot" ] || { echo "window-tour: no picture after the stop $stop" >&2; exit 1; }
   cp "$shot" "$out/$stop-$screen.png"
   echo "window-tour: $out/$stop-$screen.png ($(basename "$shot" .png))"

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <functional>
 
+#include "platform/SharedObject.h"
+
 namespace zolvane {
 
 namespace fs = std::filesystem;
@@ -221,6 +223,15 @@ std::string HarnessOptions::usage() {
             left += "\n" + std::string(28, ' ');
         text += left + flag.help + "\n";
     }
+    text +=
+        "\nIn a window the mouse is the finger. Keys: Escape is the back key (from a run or its game over\n"
+        "back to the menu; it closes the tutorial, the credits, the rating dialog and the leaderboard\n"
+        "and achievements views); M switches the sound on and off.\n"
+        "\nThe record (best scores, runs, the sound setting, the local leaderboard and achievements,\n"
+        "saved shares) is kept in the --data-dir folder, else in $XDG_DATA_HOME/zolvane\n"
+        "(~/.local/share/zolvane without it): here " +
+        platform::SharedObject::directory() +
+        ".\nA headless run without --data-dir keeps it in a temporary folder removed at its end.\n";
     return text;
 }
 

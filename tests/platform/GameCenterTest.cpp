@@ -1,8 +1,10 @@
+#include <cstdlib>
 #include <fstream>
 
 #include "platform/GameCenterErrorEvent.h"
 #include "platform/GameCenterEvent.h"
 #include "platform/NativeOverlay.h"
+#include "platform/Number.h"
 #include "tests/platform/ServiceFixture.h"
 
 namespace {
@@ -99,6 +101,53 @@ TEST_F(GameCenterTest, ScoresAreKeptBestFirstAndTodaysAreToday) {
     EXPECT_EQ(gc.scores("board", false), (std::vector<double>{40, 20, 12, 7}));
     std::ifstream file(folder / "gamecenter.json");
     EXPECT_EQ(nlohmann::json::parse(file)["scores"]["board"].size(), 4u);
+}
+
+TEST_F(GameCenterTest, TheBoardShowsEachPlayerOnceWithTheirBestAndKeepsEveryScore) {
+    const char* user = std::getenv("USER");
+    const std::string oldUser = user ? user : "";
+    setenv("USER", "zoe", 1);
+    // A data folder shared with another desktop user, and a score kept before players were noted.
+    std::filesystem::create_directories(folder);
+    const double yesterday = platform::WallClock::now() - platform::WallClock::kDay;
+    auto kept = [](double score, double date, const char* player) {
+        nlohmann::json entry{{"score", score}, {"date", date}};
+        if (player) entry["player"] = player;
+        return entry;
+    };
+    nlohmann::json file;
+    file["scores"]["board"] = nlohmann::json::array({kept(30, yesterday, "ana"), kept(25, yesterday, nullptr),
+                                                     kept(9, platform::WallClock::now(), "ana")});
+    std::ofstream(folder / "gamecenter.json") << file;
+    GameCenter& gc = signedIn();
+    for (double score : {12, 40, 7, 40})
+        gc.reportScoreForCategory(score, "board", 0);
+    runPending();
+
+    EXPECT_EQ(gc.scores("board", false), (std::vector<double>{40, 40, 30, 25, 12, 9, 7}));
+    auto rows = [&](bool today) {
+        Lines shown;
+        for (const GameCenter::Best& best : gc.bests("board", today))
+            shown.push_back(best.player + " " + platform::numberToString(best.score));
+        return shown;
+    };
+    EXPECT_EQ(rows(false), (Lines{"zoe 40", "ana 30"}));
+    EXPECT_EQ(rows(true), (Lines{"zoe 40", "ana 9"}));
+
+    gc.showLeaderboardForCategory("board", "TODAY");
+    const Lines board = texts(*gc.view());
+    EXPECT_EQ(std::count(board.begin(), board.end(), "zoe"), 1);
+    EXPECT_EQ(std::count(board.begin(), board.end(), "40"), 1);
+    EXPECT_EQ(std::count(board.begin(), board.end(), "ana"), 1);
+    // Every report is kept in the file as it came, with its player.
+    std::ifstream saved(folder / "gamecenter.json");
+    const nlohmann::json list = nlohmann::json::parse(saved)["scores"]["board"];
+    EXPECT_EQ(list.size(), 7u);
+    EXPECT_EQ(list[0]["player"], "zoe");
+    if (user)
+        setenv("USER", oldUser.c_str(), 1);
+    else
+        unsetenv("USER");
 }
 
 TEST_F(GameCenterTest, AReportFailsAsScriptedOrBeforeTheSignIn) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/SharedObject.h"
 #include "shell/Harness.h"
 #include "shell/HarnessOptions.h"
 #include "shell/InputScript.h"
@@ -80,6 +81,9 @@ TEST(HarnessOptions, ReadsEveryFlag) {
     EXPECT_EQ(HarnessOptions::parse({}).ads, std::nullopt);
     EXPECT_TRUE(HarnessOptions::parse({"--help"}).help);
     EXPECT_NE(HarnessOptions::usage().find("--screenshot-at FRAME:PATH"), std::string::npos);
+    // It says where this machine keeps the record.
+    EXPECT_NE(HarnessOptions::usage().find("here " + platform::SharedObject::directory() + ".\n"),
+              std::string::npos);
     fs::remove_all(folder);
 }
 

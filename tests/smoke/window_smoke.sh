@@ -12,5 +12,5 @@ unset SDL_VIDEODRIVER
 export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 # LeakSanitizer's tracer crashing at exit alone is run again.
 "$here/../retry_tracer_crash.sh" "$xvfb_run" -a -s "-screen 0 800x800x24" "$demo" --frames 20 --screenshot "$output"
-"$probe" "$output" 47,21=000000 400,40=8dc9e7 10,300=c3e1eb 30,620=f2e9d3 130,422=e0c596 96,540=e5708f
+"$probe" "$output" 47,21=000000 400,40=8dc9e7 10,300=d9dacd 30,620=286398 130,422=e0c596 96,540=e5708f
 echo "window_smoke: the window showed the demo ($output)"

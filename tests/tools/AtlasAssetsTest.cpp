@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -95,6 +96,15 @@ LoadedAtlas load(const fs::path& directory, const std::string& stem, int scale) 
 
 std::string suffix(int scale) {
     return scale == 1 ? "" : scale == 2 ? "-hd" : "-ipadhd";
+}
+
+// The relative luminance of an sRGB colour (0xRRGGBB), as the accessibility guidelines define it.
+double luminance(uint32_t rgb) {
+    auto linear = [](uint32_t byte) {
+        const double c = byte / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(rgb >> 16 & 0xFF) + 0.7152 * linear(rgb >> 8 & 0xFF) + 0.0722 * linear(rgb & 0xFF);
 }
 
 std::string contents(const fs::path& file) {
@@ -268,6 +278,34 @@ TEST_F(AtlasAssets, DecorationsStandOnTheirPins) {
                 perch = perch || atlas.alphaAt(name, w / 2, y) > 0x80;
             EXPECT_TRUE(perch);
         }
+    }
+}
+
+// The toolbar's hint ("tap to step", "do not stray from the path") and its labels are written in
+// one light yellow and lie, on the phone and tablet shapes, between 78 % and 92 % of the stage's
+// height, over the stretched sky. Each classic sky must carry them at 3 : 1 or better there.
+//
+// The worst case is taken: the lightest pixel of every pixel row the band touches, at every
+// scale, measured as the darker side of the pair. Filtering and the cross-fade between two skies
+// mix these colours, and luminance is convex in the mixed sRGB values, so nothing on screen in
+// that band is lighter than the lightest pixel mixed into it.
+TEST_F(AtlasAssets, TheHintReadsOverEveryClassicSky) {
+    constexpr uint32_t kHintColour = 0xfeec9e;
+    for (int n = 1; n <= 18; ++n) {
+        const std::string name = "bg_" + std::to_string(n);
+        double lightest = 0;
+        for (int scale : {1, 2, 4}) {
+            const LoadedAtlas& atlas = sAtlases["atlas"][scale];
+            const Region& r = atlas.regions.at(name);
+            for (int y = 0; y < r.height; ++y) {
+                if (y + 1 <= 0.78 * r.height || y >= 0.92 * r.height) continue;
+                for (int x = 0; x < r.width; ++x)
+                    lightest = std::max(lightest, luminance(atlas.image->getPixel(r.x + x, r.y + y)));
+            }
+        }
+        const double ratio = (luminance(kHintColour) + 0.05) / (lightest + 0.05);
+        EXPECT_GE(ratio, 3.0) << name;
+        RecordProperty(name, std::to_string(ratio));
     }
 }
 

@@ -1,0 +1,89 @@
+#include "platform/DesktopOpener.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "platform/Log.h"
+#include "platform/MainLoop.h"
+#include "platform/NativeOverlay.h"
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+// Enough of a link to recognise it; a note is a few short lines.
+constexpr size_t kLinkShown = 160;
+
+int& patience() {
+    static int sPatience = DesktopOpener::kPatience;
+    return sPatience;
+}
+
+void announce(DesktopOpener::Outcome outcome, const std::string& url) {
+    const bool opened = outcome == DesktopOpener::Outcome::Opened;
+    trace("navigateToURL: " + std::string(opened ? "opened " : "no application opens ") + logSafe(url));
+    NativeOverlay::note(DesktopOpener::noteText(outcome, url), DesktopOpener::kNoteTime);
+}
+
+void post(DesktopOpener::Outcome outcome, const std::string& url) {
+    MainLoop::instance().post([outcome, url] { announce(outcome, url); });
+}
+
+// Waits for the opener: a failure within the patience means nothing took the link; one still
+// running then has started what opens it. Then it is reaped, so that it never lingers as a zombie.
+void watch(pid_t pid, const std::string& url, int milliseconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (ended < 0 && errno == EINTR) ended = 0;
+    const bool failed = ended == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    post(failed ? DesktopOpener::Outcome::NothingOpens : DesktopOpener::Outcome::Opened, url);
+    if (ended == 0)
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+}
+
+} // namespace
+
+bool DesktopOpener::open(const std::string& url) {
+    std::string program = "xdg-open";
+    std::string argument = url;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t pid = 0;
+    const int status = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
+    if (status != 0) {
+        trace("navigateToURL: cannot start xdg-open: " + std::string(std::strerror(status)));
+        post(Outcome::NothingOpens, url);
+        return false;
+    }
+    std::thread(watch, pid, url, patience()).detach();
+    return true;
+}
+
+void DesktopOpener::setPatience(int milliseconds) {
+    patience() = milliseconds;
+}
+
+std::string DesktopOpener::noteText(Outcome outcome, const std::string& url) {
+    std::string shown = url;
+    if (shown.size() > kLinkShown) {
+        // Cut between characters, never inside one.
+        size_t cut = kLinkShown;
+        while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80)
+            --cut;
+        shown = shown.substr(0, cut) + "\u2026";
+    }
+    return (outcome == Outcome::Opened ? "Opened " : "No application opens ") + shown;
+}
+
+} // namespace platform
