@@ -38,6 +38,9 @@ public:
     };
 
     [[nodiscard]] static Contents read(const std::string& path, std::size_t maxBytes);
+    // What `read` would find, looked at without opening the file (`bytes` stays empty): for a
+    // path handed to a library that opens it itself.
+    [[nodiscard]] static Contents look(const std::string& path, std::size_t maxBytes);
 };
 
 } // namespace platform

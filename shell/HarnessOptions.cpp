@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 
 #include "platform/BitmapData.h"
 #include "platform/Context3D.h"
+#include "platform/RegularFile.h"
 
 namespace zolvane {
 
@@ -63,8 +65,7 @@ void checkWritable(const std::string& flag, const std::string& path) {
 // A file the program will read: a regular one (a pipe would block the start, a device never
 // end), looked at without opening it.
 bool readableFile(const std::string& path) {
-    std::error_code error;
-    return fs::is_regular_file(path, error) && access(path.c_str(), R_OK) == 0;
+    return platform::RegularFile::look(path, SIZE_MAX) && access(path.c_str(), R_OK) == 0;
 }
 
 Autoplay::Mode autoplayMode(const std::string& flag, const std::string& value) {
