@@ -6,13 +6,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/Error.h"
+#include "platform/RegularFile.h"
 #include "platform/Url.h"
 
 namespace zolvane {
@@ -158,25 +157,17 @@ template <class Describe> void applyAll(std::vector<std::pair<Key, std::string>>
 }
 
 std::string readFile(const std::string& path) {
-    const std::string cannot = "Cannot read configuration file " + inQuotes(path) + ": ";
-    std::error_code error;
-    // A directory opens as a stream but reads as nothing.
-    if (std::filesystem::is_directory(path, error)) {
-        throw platform::ArgumentError(cannot + std::strerror(EISDIR));
+    platform::RegularFile::Contents contents = platform::RegularFile::read(path, kMaxFileSize);
+    if (contents.found == platform::RegularFile::Found::TooLarge) {
+        throw platform::ArgumentError("Configuration file " + inQuotes(path) + " is larger than " +
+                                      std::to_string(kMaxFileSize) + " bytes");
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw platform::ArgumentError(cannot + std::strerror(errno));
-    std::string text;
-    char buffer[4096];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        text.append(buffer, static_cast<std::size_t>(in.gcount()));
-        if (text.size() > kMaxFileSize) {
-            throw platform::ArgumentError("Configuration file " + inQuotes(path) + " is larger than " +
-                                          std::to_string(kMaxFileSize) + " bytes");
-        }
+    if (contents.found == platform::RegularFile::Found::Folder) contents.problem = std::strerror(EISDIR);
+    if (!contents) {
+        throw platform::ArgumentError("Cannot read configuration file " + inQuotes(path) + ": " +
+                                      contents.problem);
     }
-    if (in.bad()) throw platform::ArgumentError(cannot + std::strerror(errno));
-    return text;
+    return std::move(contents.bytes);
 }
 
 } // namespace

@@ -6,8 +6,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "game/GameJuggler.h"
 #include "game/GameLog.h"
@@ -16,6 +14,7 @@
 #include "platform/Font.h"
 #include "platform/Navigation.h"
 #include "platform/PngCodec.h"
+#include "platform/RegularFile.h"
 #include "platform/Sound.h"
 #include "render/Texture.h"
 #include "render/TextureAtlas.h"
@@ -72,11 +71,11 @@ std::string findAssetsDirectory() {
 }
 
 std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw platform::Error("Cannot read the asset file " + path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    // Far above an atlas description's size.
+    constexpr std::size_t kMaxTextSize = 16 * 1024 * 1024;
+    platform::RegularFile::Contents text = platform::RegularFile::read(path, kMaxTextSize);
+    if (!text) throw platform::Error("Cannot read the asset file " + path + ": " + text.problem);
+    return std::move(text.bytes);
 }
 
 Ref<engine::TextureAtlas> makeAtlas(const char* image, const char* xml, double scale) {

@@ -36,7 +36,10 @@ std::string AtomicFile::write(const std::string& path, std::string_view bytes) {
     const std::filesystem::path file = path;
     const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
     const std::string temporary = file.string() + ".tmp-" + std::to_string(getpid());
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The name is this process's own: whatever holds it (a pipe, a link, a file left by a
+    // former process of the same pid) is replaced, never written through or waited on.
+    ::unlink(temporary.c_str());
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return "cannot write " + temporary + ": " + errnoText();
     bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
     std::string writeError = written ? "" : errnoText();

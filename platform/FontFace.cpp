@@ -1,6 +1,7 @@
 #include "platform/FontFace.h"
 
 #include "platform/Error.h"
+#include "platform/RegularFile.h"
 #include "platform/ScanlineRasterizer.h"
 
 #include <ft2build.h>
@@ -106,7 +107,8 @@ struct OutlineSink {
 std::shared_ptr<FontFace> FontFace::open(const std::string& path, int index) {
     FT_Library lib = library();
     FT_Face face = nullptr;
-    if (!lib || FT_New_Face(lib, path.c_str(), index, &face) != 0)
+    // FreeType opens the file itself: a pipe there would block it, a device feed it without end.
+    if (!RegularFile::look(path, kMaxFileSize) || !lib || FT_New_Face(lib, path.c_str(), index, &face) != 0)
         throw ArgumentError("Font file cannot be read: " + path);
     if (!FT_IS_SCALABLE(face)) {
         FT_Done_Face(face);

@@ -2,6 +2,7 @@
 
 #include "platform/Matrix.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -16,8 +17,11 @@ class ScanlineRasterizer;
 // A face can stand in for a style it lacks: bold thickens the outlines, italic slants them.
 class FontFace {
 public:
-    // Raises ArgumentError when the file cannot be opened as a font.
+    // Raises ArgumentError when the file cannot be opened as a font, or is no regular file of
+    // at most kMaxFileSize bytes.
     static std::shared_ptr<FontFace> open(const std::string& path, int index = 0);
+    // Above the largest font collections.
+    static constexpr std::size_t kMaxFileSize = 256 * 1024 * 1024;
     ~FontFace();
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;

@@ -2,12 +2,12 @@
 
 #include "platform/Context3D.h"
 #include "platform/Error.h"
+#include "platform/RegularFile.h"
 
 #include <png.h>
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace platform {
 
@@ -70,12 +70,13 @@ Ref<BitmapData> PngCodec::decode(std::span<const uint8_t> bytes) {
 }
 
 Ref<BitmapData> PngCodec::decodeFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw Error("Cannot open PNG file: " + path);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) throw Error("Cannot read PNG file: " + path);
+    const RegularFile::Contents file = RegularFile::read(path, kMaxFileSize);
+    using Found = RegularFile::Found;
+    if (file.found == Found::Missing || file.found == Found::Unreadable)
+        throw Error("Cannot open PNG file: " + path);
+    if (!file) throw Error("Cannot read PNG file: " + path + " (" + file.problem + ")");
     try {
-        return decode(bytes);
+        return decode(std::span(reinterpret_cast<const uint8_t*>(file.bytes.data()), file.bytes.size()));
     } catch (const Error& error) {
         throw Error(error.message() + " (" + path + ")");
     }

@@ -2,6 +2,7 @@
 
 #include "platform/BitmapData.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -19,7 +20,10 @@ public:
     // The bitmap is transparent when the image carries alpha (an alpha channel or tRNS). An
     // image larger than the largest texture is refused from its header.
     [[nodiscard]] static Ref<BitmapData> decode(std::span<const uint8_t> bytes);
+    // Only a regular file is read, of at most kMaxFileSize bytes.
     [[nodiscard]] static Ref<BitmapData> decodeFile(const std::string& path);
+    // More than an image of the largest texture takes even uncompressed.
+    static constexpr std::size_t kMaxFileSize = 128 * 1024 * 1024;
 
     [[nodiscard]] static std::vector<uint8_t> encode(const BitmapData& bitmap);
     static void encodeFile(const BitmapData& bitmap, const std::string& path);

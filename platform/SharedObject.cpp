@@ -5,14 +5,14 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <limits>
+#include <optional>
 
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
 #include "platform/Log.h"
+#include "platform/RegularFile.h"
 
 namespace platform {
 
@@ -51,21 +51,29 @@ bool validName(const std::string& name) {
     return true;
 }
 
-std::string errnoText() {
-    return std::strerror(errno);
+// The writer's pid in a temporary's name, as AtomicFile writes it: decimal digits without a
+// sign or a leading zero, naming a possible process. Anything else names no writer at all
+// (a cast would turn "0" or "4294967296" into the caller's own process group).
+std::optional<pid_t> writerOf(const std::string& suffix) {
+    constexpr size_t kMaxDigits = std::numeric_limits<pid_t>::digits10 + 1;
+    if (suffix.empty() || suffix.size() > kMaxDigits || suffix[0] == '0' ||
+        suffix.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const long long pid = std::stoll(suffix);
+    if (pid > std::numeric_limits<pid_t>::max()) return std::nullopt;
+    return static_cast<pid_t>(pid);
 }
 
-// Temporary files are "<file>.tmp-<pid>"; one whose writer no longer runs was left by a kill.
+// Temporary files are "<file>.tmp-<pid>"; only one whose writer still runs may be in use.
+// The others were left by a kill, or were never a writer's.
 void removeStaleTemporaries(const fs::path& file) {
     std::error_code error;
     const std::string prefix = file.filename().string() + ".tmp-";
     for (const auto& entry : fs::directory_iterator(file.parent_path(), error)) {
         const std::string name = entry.path().filename().string();
         if (name.rfind(prefix, 0) != 0) continue;
-        const std::string digits = name.substr(prefix.size());
-        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) continue;
-        const long pid = std::strtol(digits.c_str(), nullptr, 10);
-        if (pid == getpid() || (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH))
+        const std::optional<pid_t> pid = writerOf(name.substr(prefix.size()));
+        if (!pid || *pid == getpid() || (kill(*pid, 0) != 0 && errno == ESRCH))
             fs::remove(entry.path(), error);
     }
 }
@@ -96,38 +104,43 @@ Ref<SharedObject> SharedObject::getLocal(const std::string& name) {
 nlohmann::json SharedObject::load(const std::string& name) {
     const fs::path file = fs::path(directory()) / (name + ".json");
     removeStaleTemporaries(file);
-    std::error_code error;
-    if (!fs::exists(file, error)) return nlohmann::json::object();
-
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        trace("SharedObject \"" + name + "\": cannot read " + file.string() + ": " + errnoText() +
+    using Found = RegularFile::Found;
+    const RegularFile::Contents contents = RegularFile::read(file.string(), kMaxFileSize);
+    if (contents.found == Found::Missing) return nlohmann::json::object();
+    if (contents.found == Found::Unreadable) {
+        trace("SharedObject \"" + name + "\": cannot read " + file.string() + ": " + contents.problem +
               "; starting from defaults");
         return nlohmann::json::object();
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    in.close();
 
-    std::string reason;
-    nlohmann::json data;
-    try {
-        data =
-            nlohmann::json::parse(text.str(), [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-                if (depth > kMaxDepth)
-                    throw Error("nested deeper than " + std::to_string(kMaxDepth) + " levels");
-                return true;
-            });
-        if (!data.is_object()) reason = "not a JSON object";
-    } catch (const std::exception& e) {
-        reason = e.what();
+    std::string reason = contents.problem;
+    if (contents) {
+        nlohmann::json data;
+        try {
+            data = nlohmann::json::parse(
+                contents.bytes, [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+                    if (depth > kMaxDepth)
+                        throw Error("nested deeper than " + std::to_string(kMaxDepth) + " levels");
+                    return true;
+                });
+            if (!data.is_object()) reason = "not a JSON object";
+        } catch (const std::exception& e) {
+            reason = e.what();
+        }
+        if (reason.empty()) return data;
     }
-    if (reason.empty()) return data;
 
-    const fs::path aside = asidePath(file);
-    fs::rename(file, aside, error);
-    trace("SharedObject \"" + name + "\": " + file.string() + " is damaged (" + reason + "); " +
-          (error ? "it could not be moved aside: " + error.message() : "moved to " + aside.string()) +
+    std::string outcome;
+    if (contents.found == Found::Folder) {
+        // Someone else's folder is not ours to move; saving fails, with a line, while it is there.
+        outcome = "it is left where it is";
+    } else {
+        const fs::path aside = asidePath(file);
+        std::error_code error;
+        fs::rename(file, aside, error);
+        outcome = error ? "it could not be moved aside: " + error.message() : "moved to " + aside.string();
+    }
+    trace("SharedObject \"" + name + "\": " + file.string() + " is damaged (" + reason + "); " + outcome +
           "; starting from defaults");
     return nlohmann::json::object();
 }

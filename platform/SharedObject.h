@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -17,10 +18,16 @@ namespace platform {
 // `flush` writes the whole object atomically: a temporary file is written and synced, renamed
 // over the old file and the directory synced, so a process killed at any instant leaves either
 // the previous file or the new one. Numbers JSON cannot hold (NaN, infinities) are written as
-// null. A file that does not parse as a JSON object is moved aside ("<name>.json.damaged", then
-// ".damaged.1", ...) with a logged line, and the object starts empty; nothing is raised.
+// null. A file that does not parse as a JSON object, is no regular file (a pipe, a device) or is
+// larger than `kMaxFileSize` is moved aside ("<name>.json.damaged", then ".damaged.1", ...)
+// with a logged line that says what it was, and the object starts empty; a folder in its place
+// stays where it is. Nothing is raised, and nothing waits on a pipe.
 class SharedObject : public Object {
 public:
+    // Far above any record the game writes, its largest being the analytics queue of at most a
+    // few hundred small events.
+    static constexpr size_t kMaxFileSize = 4 * 1024 * 1024;
+
     // The object of that name. A name is 1 to 100 letters, digits, '_', '-' or '.', not
     // starting with '.'; another raises ArgumentError.
     static Ref<SharedObject> getLocal(const std::string& name);

@@ -8,6 +8,7 @@
 
 #include "platform/Error.h"
 #include "platform/Log.h"
+#include "platform/RegularFile.h"
 #include "platform/SoundChannel.h"
 #include "platform/SoundMixer.h"
 #include "platform/SoundPlayCapture.h"
@@ -81,7 +82,9 @@ Ref<Sound> Sound::fromBytes(std::span<const uint8_t> bytes) {
 
 Ref<Sound> Sound::fromFile(const std::string& path) {
     requireOutput();
-    return load(SDL_RWFromFile(path.c_str(), "rb"));
+    const RegularFile::Contents file = RegularFile::read(path, kMaxFileSize);
+    if (!file) throw Error("Sound could not be loaded: " + path + ": " + file.problem);
+    return fromBytes(std::span(reinterpret_cast<const uint8_t*>(file.bytes.data()), file.bytes.size()));
 }
 
 Sound::Sound(Mix_Chunk* chunk) : mChunk(chunk) {}

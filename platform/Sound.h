@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -23,7 +24,10 @@ public:
     // the mixer's reason; when not even silent output can be opened, Error "Sound output is
     // not available: ".
     static Ref<Sound> fromBytes(std::span<const uint8_t> bytes);
+    // Only a regular file is read, of at most kMaxFileSize bytes.
     static Ref<Sound> fromFile(const std::string& path);
+    // Minutes of sound at the mixer's quality, far longer than any the game plays.
+    static constexpr std::size_t kMaxFileSize = 128 * 1024 * 1024;
 
     // Takes ownership of a chunk loaded by the mixer.
     explicit Sound(Mix_Chunk* chunk);

@@ -2,6 +2,7 @@
 
 #include "platform/Context3D.h"
 #include "platform/Error.h"
+#include "platform/Log.h"
 #include "platform/TextField.h"
 #include "platform/Window.h"
 
@@ -110,6 +111,33 @@ bool hasContent(const DisplayObject& object) {
 
 } // namespace
 
+void Stage::drawOverlay() {
+    const int width = std::max(mWidth, 1);
+    const int height = std::max(mHeight, 1);
+    std::string failure;
+    if (width > BitmapData::kMaxSize || height > BitmapData::kMaxSize) {
+        failure = "the stage, " + std::to_string(width) + " x " + std::to_string(height) +
+                  " pixels, is larger than a bitmap can be";
+    } else {
+        try {
+            if (!mOverlay || mOverlay->width() != width || mOverlay->height() != height)
+                mOverlay = make<BitmapData>(width, height, true, 0);
+            else
+                mOverlay->fillRect(mOverlay->rect(), 0);
+            for (int i = 0; i < numChildren(); ++i)
+                getChildAt(i)->renderInto(*mOverlay);
+        } catch (const std::exception& error) {
+            failure = error.what();
+        }
+    }
+    // This runs after every frame that changed the list: one line for a picture that cannot be
+    // drawn, and the frame goes on without it.
+    if (!failure.empty()) {
+        mOverlay = nullptr;
+        trace("Stage: the native display list is not shown: " + failure);
+    }
+}
+
 void Stage::updateOverlay() {
     Ref<BitmapData> previous = mOverlay;
     if (!hasContent(*this)) {
@@ -122,15 +150,9 @@ void Stage::updateOverlay() {
         mSignatureScratch.push_back(mHeight);
         for (int i = 0; i < numChildren(); ++i)
             appendSignature(*getChildAt(i), mSignatureScratch);
-        if (!mOverlayValid || !mOverlay || mSignatureScratch != mOverlaySignature) {
+        if (!mOverlayValid || mSignatureScratch != mOverlaySignature) {
             mOverlaySignature.swap(mSignatureScratch);
-            if (!mOverlay || mOverlay->width() != std::max(mWidth, 1) ||
-                mOverlay->height() != std::max(mHeight, 1))
-                mOverlay = make<BitmapData>(std::max(mWidth, 1), std::max(mHeight, 1), true, 0);
-            else
-                mOverlay->fillRect(mOverlay->rect(), 0);
-            for (int i = 0; i < numChildren(); ++i)
-                getChildAt(i)->renderInto(*mOverlay);
+            drawOverlay();
             mOverlayValid = true;
             ++mOverlayVersion;
         }

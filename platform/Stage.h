@@ -26,7 +26,8 @@ namespace platform {
 // picture: while it has content, it is drawn into a stage-sized bitmap that every context of
 // the stage's GPU layers composites over its back buffer when it presents. The bitmap is drawn
 // again after each frame's listeners only when the list looks different (its objects, their
-// placement, alpha, visibility or text) or after `invalidateOverlay`.
+// placement, alpha, visibility or text) or after `invalidateOverlay`. A stage larger than a
+// bitmap can be shows no native list; a line says so each time the list changes.
 class Stage : public DisplayObjectContainer, public MainLoop::FrameClient {
 public:
     static constexpr int kStage3DCount = 4;
@@ -78,6 +79,10 @@ public:
     void enterFrame() override;
 
 private:
+    // Draws the list into the overlay bitmap; a picture that cannot be drawn (a stage larger
+    // than a bitmap can be) leaves none, with a logged line.
+    void drawOverlay();
+
     int mWidth;
     int mHeight;
     double mContentsScaleFactor = 1.0;

@@ -80,12 +80,21 @@ double numberProperty(const platform::Object& object, std::string_view name) {
     return property && property->get ? property->get(object) : 0.0;
 }
 
+// A number in whole pixels as an integer conversion truncates it, but held to the integer
+// range: a box too large to count in it (3e9 points) is the largest box, where a wrapped
+// conversion would make it a negative one.
+std::int32_t wholePixels(double value) {
+    const double pixels = std::trunc(value);
+    if (std::isnan(pixels)) return 0;
+    return static_cast<std::int32_t>(std::clamp(pixels, double(std::numeric_limits<std::int32_t>::min()),
+                                                double(std::numeric_limits<std::int32_t>::max())));
+}
+
 // A box side in whole pixels, as the bitmap needs it: at least one pixel, and never more than
 // the largest texture the GPU takes (a huge box would otherwise fail to upload); text beyond
 // that is cut off.
 int pixelSize(double value) {
-    const std::int32_t size = platform::toInt32(value);
-    return std::clamp<std::int32_t>(size, 1, platform::Context3D::kMaxTextureSize);
+    return std::clamp<std::int32_t>(wholePixels(value), 1, platform::Context3D::kMaxTextureSize);
 }
 
 } // namespace
@@ -287,8 +296,8 @@ Ref<platform::BitmapData> TextField::renderText(double scale, Rectangle& resultT
 
 void TextField::autoScaleNativeTextField(platform::TextField& textField) {
     double size = textField.defaultTextFormat().size.value_or(12);
-    const std::int32_t maxHeight = platform::toInt32(textField.boxHeight() - 4);
-    const std::int32_t maxWidth = platform::toInt32(textField.boxWidth() - 4);
+    const std::int32_t maxHeight = wholePixels(textField.boxHeight() - 4);
+    const std::int32_t maxWidth = wholePixels(textField.boxWidth() - 4);
     auto tooLarge = [&] { return textField.textWidth() > maxWidth || textField.textHeight() > maxHeight; };
     auto apply = [&](double value) {
         platform::TextFormat format = textField.defaultTextFormat();

@@ -33,6 +33,8 @@
 #include "platform/SocialUI.h"
 #include "platform/Stage.h"
 #include "platform/URLTransport.h"
+#include "platform/UncaughtErrorEvent.h"
+#include "platform/UncaughtErrorEvents.h"
 #include "platform/Window.h"
 #include "render/Engine.h"
 #include "scene/Stage.h"
@@ -66,6 +68,9 @@ public:
                                  engine::Listener::bind<&Run::onRootCreated>(this));
         engine->addEventListener(engine::Event::FATAL_ERROR,
                                  engine::Listener::bind<&Run::onFatalError>(this));
+        platform::UncaughtErrorEvents::application().addEventListener(
+            platform::UncaughtErrorEvent::UNCAUGHT_ERROR,
+            platform::EventListener::bind<&Run::onUncaughtError>(this));
     }
 
     void stop() {
@@ -77,6 +82,9 @@ public:
         }
         mStage->removeEventListener(platform::Event::ENTER_FRAME,
                                     platform::EventListener::bind<&Run::onFrame>(this));
+        platform::UncaughtErrorEvents::application().removeEventListener(
+            platform::UncaughtErrorEvent::UNCAUGHT_ERROR,
+            platform::EventListener::bind<&Run::onUncaughtError>(this));
     }
 
     int frames() const noexcept { return mFrame; }
@@ -92,6 +100,17 @@ private:
     }
 
     void onFatalError() {
+        mExitCode = 1;
+        platform::MainLoop::instance().quit();
+    }
+
+    // Before the root exists, an error nobody caught (a back buffer the GPU layer refused, a
+    // root that could not be made) means the game will never start, and the run would wait for
+    // its first frame forever.
+    void onUncaughtError(platform::UncaughtErrorEvent& event) {
+        if (mRootCreated || mExitCode != 0) return;
+        event.preventDefault();
+        std::cerr << "zolvane: the game cannot start: " << event.message() << "\n";
         mExitCode = 1;
         platform::MainLoop::instance().quit();
     }

@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 
+#include "platform/BitmapData.h"
+#include "platform/Context3D.h"
+#include "platform/RegularFile.h"
 #include "platform/SharedObject.h"
 
 namespace zolvane {
@@ -17,6 +20,11 @@ namespace zolvane {
 namespace fs = std::filesystem;
 
 namespace {
+
+// The largest side of a screen: the GPU layer's back buffer and the native stage's overlay
+// bitmap are that large at most.
+constexpr int kMaxScreenSide =
+    std::min(platform::Context3D::kMaxBackBufferSize, platform::BitmapData::kMaxSize);
 
 struct Flag {
     const char* name;
@@ -55,6 +63,12 @@ void checkWritable(const std::string& flag, const std::string& path) {
         throw UsageError("zolvane: cannot write " + path + " (" + flag + "): the file is read-only");
 }
 
+// A file the program will read: a regular one (a pipe would block the start, a device never
+// end), looked at without opening it.
+bool readableFile(const std::string& path) {
+    return platform::RegularFile::look(path, SIZE_MAX) && access(path.c_str(), R_OK) == 0;
+}
+
 Autoplay::Mode autoplayMode(const std::string& flag, const std::string& value) {
     const std::optional<Autoplay::Mode> mode = Autoplay::modeNamed(value);
     if (!mode) bad(flag, value, "perfect, miss or idle");
@@ -67,8 +81,8 @@ const std::vector<Flag>& flags() {
          [](HarnessOptions& o, const std::string& v) {
              const size_t x = v.find('x');
              if (x == std::string::npos) bad("--screen", v, "WIDTHxHEIGHT, such as 768x1024");
-             o.screenWidth = static_cast<int>(integer("--screen", v.substr(0, x), 1, 16384));
-             o.screenHeight = static_cast<int>(integer("--screen", v.substr(x + 1), 1, 16384));
+             o.screenWidth = static_cast<int>(integer("--screen", v.substr(0, x), 1, kMaxScreenSide));
+             o.screenHeight = static_cast<int>(integer("--screen", v.substr(x + 1), 1, kMaxScreenSide));
          }},
         {"--headless", nullptr, "run without a window, on a virtual clock with a fixed frame step",
          [](HarnessOptions& o, const std::string&) { o.headless = true; }},
@@ -100,9 +114,7 @@ const std::vector<Flag>& flags() {
          }},
         {"--script", "FILE", "timed input: lines \"frame N tap X Y\" (points) and \"frame N key CODE\"",
          [](HarnessOptions& o, const std::string& v) {
-             std::error_code error;
-             if (!fs::is_regular_file(v, error) || access(v.c_str(), R_OK) != 0)
-                 throw UsageError("zolvane: cannot read the script " + v + " (--script)");
+             if (!readableFile(v)) throw UsageError("zolvane: cannot read the script " + v + " (--script)");
              o.script = v;
          }},
         {"--screenshot-at", "FRAME:PATH",
@@ -149,7 +161,7 @@ const std::vector<Flag>& flags() {
          [](HarnessOptions& o, const std::string&) { o.debug = true; }},
         {"--config", "FILE", "deployment values (servers, store addresses) from a JSON file",
          [](HarnessOptions& o, const std::string& v) {
-             if (!std::ifstream(v))
+             if (!readableFile(v))
                  throw UsageError("zolvane: cannot read the configuration " + v + " (--config)");
              o.config = v;
          }},

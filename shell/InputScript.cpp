@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
+#include "platform/RegularFile.h"
 #include "shell/HarnessOptions.h"
 
 namespace zolvane {
@@ -69,11 +69,11 @@ InputScript InputScript::parse(const std::string& text, const std::string& name)
 }
 
 InputScript InputScript::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw UsageError("zolvane: cannot read the script " + path + " (--script)");
-    std::stringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), path);
+    const platform::RegularFile::Contents contents = platform::RegularFile::read(path, kMaxFileSize);
+    if (contents.found == platform::RegularFile::Found::TooLarge)
+        throw UsageError("zolvane: cannot read the script " + path + " (--script): " + contents.problem);
+    if (!contents) throw UsageError("zolvane: cannot read the script " + path + " (--script)");
+    return parse(contents.bytes, path);
 }
 
 } // namespace zolvane

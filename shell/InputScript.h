@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ public:
         double y = 0;
         std::uint32_t keyCode = 0;
     };
+
+    // The largest script read: far more than any written or recorded one holds.
+    static constexpr std::size_t kMaxFileSize = 64 * 1024 * 1024;
 
     InputScript() = default;
     // Raises UsageError "NAME:LINE: ..." for a line it cannot read.

@@ -1,6 +1,7 @@
 #include "game/Config.h"
 
 #include "tests/support/ErrorText.h"
+#include "tests/support/HostileFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,18 @@ TEST_F(ConfigTest, UnreadableFilesAreNamed) {
               "Cannot read configuration file \"" + missing + "\": No such file or directory");
     EXPECT_EQ(argumentErrorOf([] { Config::loadFile(testing::TempDir()); }),
               "Cannot read configuration file \"" + testing::TempDir() + "\": Is a directory");
+}
+
+// A pipe would wait for a writer and a device never end: neither is opened.
+TEST_F(ConfigTest, WhatIsNoRegularFileIsRefusedUnread) {
+    for (const auto& hostile : testing_support::hostileFiles()) {
+        SCOPED_TRACE(hostile.name);
+        std::filesystem::remove(path());
+        ASSERT_TRUE(hostile.make(path()));
+        const std::string found = hostile.found == std::string("a folder") ? "Is a directory" : hostile.found;
+        EXPECT_EQ(argumentErrorOf([&] { Config::loadFile(path()); }),
+                  "Cannot read configuration file \"" + path() + "\": " + found);
+    }
 }
 
 TEST_F(ConfigTest, EnvironmentOverridesTheKeysItSets) {

@@ -18,6 +18,7 @@
 #include "platform/Log.h"
 #include "platform/SharedObject.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/HostileFiles.h"
 
 namespace {
 
@@ -89,6 +90,106 @@ TEST_F(SharedObjectTest, ADamagedFileIsMovedAsideEachTimeAndTheObjectStartsEmpty
     EXPECT_TRUE(fs::exists(folder / "data" / "data.json.damaged"));
     EXPECT_TRUE(fs::exists(folder / "data" / "data.json.damaged.1"));
     EXPECT_FALSE(fs::exists(folder / "data" / "data.json"));
+}
+
+// In place of a record: reading must neither wait on it nor read it without end.
+TEST_F(SharedObjectTest, WhatIsNoRegularFileOrTooLargeIsSetAsideAndTheObjectStartsEmpty) {
+    struct Case {
+        std::string name;
+        std::string found;
+        bool (*make)(const fs::path&);
+    };
+    std::vector<Case> cases;
+    for (const auto& hostile : testing_support::hostileFiles())
+        cases.push_back({hostile.name, hostile.found, hostile.make});
+    cases.push_back(
+        {"a file too large", "larger than " + std::to_string(SharedObject::kMaxFileSize) + " bytes",
+         [](const fs::path& path) {
+             // A valid record, only too long.
+             std::ofstream(path) << "{\"a\": \"" << std::string(SharedObject::kMaxFileSize, 'a') << "\"}";
+             return true;
+         }});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder / "data");
+        fs::create_directories(folder / "data");
+        const fs::path file = folder / "data" / "data.json";
+        ASSERT_TRUE(c.make(file));
+        SharedObject::reset();
+        log.clear();
+        auto data = SharedObject::getLocal("data");
+        EXPECT_EQ(data->data(), json::object());
+        ASSERT_EQ(log.lines().size(), 1u);
+        const bool folderInPlace = c.found == "a folder";
+        EXPECT_EQ(log.lines()[0],
+                  "SharedObject \"data\": " + file.string() + " is damaged (" + c.found + "); " +
+                      (folderInPlace ? "it is left where it is" : "moved to " + file.string() + ".damaged") +
+                      "; starting from defaults");
+        if (folderInPlace) {
+            EXPECT_TRUE(fs::is_directory(file));
+            continue;
+        }
+        EXPECT_TRUE(fs::exists(fs::symlink_status(file.string() + ".damaged")));
+        // The place is free for the next save.
+        data->data()["a"] = 1;
+        EXPECT_TRUE(data->flush());
+        EXPECT_EQ(fileText("data"), "{\n  \"a\": 1\n}\n");
+    }
+}
+
+TEST_F(SharedObjectTest, TemporariesThatNameNoRunningWriterAreRemoved) {
+    fs::create_directories(folder / "data");
+    const struct {
+        std::string suffix;
+        bool kept;
+    } cases[] = {
+        // The writers AtomicFile names: a running one's stays.
+        {std::to_string(getppid()), true},
+        {std::to_string(getpid()), false},
+        // Never a writer's, though a cast would take them for the caller's own process group
+        // (0) or for every process (-1).
+        {"0", false},
+        {"4294967296", false},
+        {"4294967295", false},
+        {"-1", false},
+        {"99999999999999999999", false},
+        {"0" + std::to_string(getppid()), false},
+        {"+1", false},
+        {"1x", false},
+        {"abc", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        std::ofstream(folder / "data" / ("data.json.tmp-" + c.suffix)) << "{\"counter\": 1, \"pay";
+    // Another record's temporaries are its own business.
+    std::ofstream(folder / "data" / "other.json.tmp-0") << "{";
+
+    EXPECT_EQ(SharedObject::getLocal("data")->data(), json::object());
+    for (const auto& c : cases)
+        EXPECT_EQ(fs::exists(folder / "data" / ("data.json.tmp-" + c.suffix)), c.kept)
+            << '"' << c.suffix << '"';
+    EXPECT_TRUE(fs::exists(folder / "data" / "other.json.tmp-0"));
+}
+
+// The temporary's name is the process's own: whatever holds it is replaced, not written
+// through, and a pipe there is not waited on.
+TEST_F(SharedObjectTest, WhatHoldsTheTemporarysNameIsReplaced) {
+    for (const auto& hostile : testing_support::hostileFiles()) {
+        // A folder there is the failed write's case.
+        if (std::string(hostile.found) == "a folder") continue;
+        SCOPED_TRACE(hostile.name);
+        fs::remove_all(folder / "data");
+        fs::create_directories(folder / "data");
+        const fs::path temporary = folder / "data" / ("data.json.tmp-" + std::to_string(getpid()));
+        // Put there after the load, which clears the process's own leftovers.
+        auto data = SharedObject::getLocal("data");
+        ASSERT_TRUE(hostile.make(temporary));
+        data->data()["a"] = 2;
+        EXPECT_TRUE(data->flush());
+        EXPECT_EQ(fileText("data"), "{\n  \"a\": 2\n}\n");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(temporary)));
+    }
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(SharedObjectTest, AFailedWriteIsLoggedAndLeavesTheOldFile) {

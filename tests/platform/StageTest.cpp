@@ -1,9 +1,11 @@
 #include "platform/Stage.h"
 #include "platform/Error.h"
 #include "platform/EventListener.h"
+#include "platform/Log.h"
 #include "platform/MainLoop.h"
 #include "platform/Mouse.h"
 #include "platform/Multitouch.h"
+#include "platform/Shape.h"
 #include "platform/System.h"
 
 #include <gmock/gmock.h>
@@ -63,6 +65,30 @@ TEST_F(StageTest, ResizeIsAnnouncedOnlyWhenTheSizeChanges) {
     stage->setSize(640, 960);
     EXPECT_THAT(sizes, ElementsAre("640x960"));
     EXPECT_EQ(stage->stage3Ds().size(), 4u);
+}
+
+// The overlay pass runs after every frame: a picture it cannot make is one line, not an
+// error each frame.
+TEST_F(StageTest, AStageLargerThanABitmapShowsNoNativeListAndNeverThrows) {
+    platform::LogCapture log;
+    log.setQuiet(true);
+    auto stage = make<platform::Stage>(platform::BitmapData::kMaxSize + 1, 2);
+    auto box = make<platform::Shape>();
+    box->graphics().beginFill(0x00ff00);
+    box->graphics().drawRect(0, 0, 10, 2);
+    box->graphics().endFill();
+    stage->addChild(box);
+    EXPECT_NO_THROW(loop.runFrames(3));
+    EXPECT_EQ(stage->overlayBitmap(), nullptr);
+    EXPECT_THAT(log.lines(), ElementsAre("Stage: the native display list is not shown: the stage, 8192 x 2 "
+                                         "pixels, is larger than a bitmap can be"));
+
+    // Once it fits, the list is drawn again.
+    stage->setSize(20, 2);
+    loop.runFrames(1);
+    ASSERT_NE(stage->overlayBitmap(), nullptr);
+    EXPECT_EQ(stage->overlayBitmap()->getPixel32(5, 1), 0xff00ff00u);
+    EXPECT_EQ(log.lines().size(), 1u);
 }
 
 TEST_F(StageTest, NamedSettingsRefuseUnknownValues) {

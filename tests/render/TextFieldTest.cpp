@@ -380,6 +380,33 @@ TEST_F(TextFieldTest, NativeAutoScaleEndsForAnySize) {
         EXPECT_LE(boundsAt(size).height, 13) << size;
 }
 
+// Sides past the integer range: the box has room for any text and is the largest bitmap,
+// where a wrapped conversion made it a negative box (text shrunk to nothing, one pixel drawn).
+TEST_F(TextFieldTest, ANativeBoxPastTheIntegerRangeIsTheLargestBox) {
+    struct Case {
+        double width, height;
+        int pixelsWide, pixelsHigh;
+    };
+    for (const Case& c : {Case{3e9, 40, 4096, 40}, Case{200, 3e9, 200, 4096}, Case{1e300, 20, 4096, 20}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        auto plain = make<TextField>(200, 40, "Hi", "Verdana", 12);
+        auto scaled = make<TextField>(200, 40, "Hi", "Verdana", 12);
+        scaled->setAutoScale(true);
+        for (TextField* field : {plain.get(), scaled.get()}) {
+            field->setWidth(c.width);
+            field->setHeight(c.height);
+        }
+        EXPECT_EQ(scaled->textBounds().width, plain->textBounds().width);
+        EXPECT_EQ(scaled->textBounds().height, plain->textBounds().height);
+        EXPECT_GT(scaled->textBounds().height, 10);
+        scaled->redraw();
+        EXPECT_EQ(scaled->image()->texture()->nativeWidth(), c.pixelsWide);
+        EXPECT_EQ(scaled->image()->texture()->nativeHeight(), c.pixelsHigh);
+        plain->dispose();
+        scaled->dispose();
+    }
+}
+
 TEST_F(TextFieldTest, NativeTextOfUnusableSizesStillGivesABitmap) {
     for (double size : {-1.0, 0.0, std::nan(""), 1e6}) {
         auto field = make<TextField>(60, 20, "odd", "Verdana", size);

@@ -4,13 +4,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/Context3D.h"
 #include "platform/SharedObject.h"
 #include "shell/Harness.h"
 #include "shell/HarnessOptions.h"
 #include "shell/InputScript.h"
+#include "tests/support/HostileFiles.h"
 
 namespace {
 
@@ -98,11 +101,16 @@ TEST(HarnessOptions, ABadArgumentIsNamed) {
         {{"--screen", "640"},
          "zolvane: bad value \"640\" for --screen: expected WIDTHxHEIGHT, such as 768x1024"},
         {{"--screen", "640x"},
-         "zolvane: bad value \"\" for --screen: expected a whole number from 1 to 16384"},
+         "zolvane: bad value \"\" for --screen: expected a whole number from 1 to 8191"},
         {{"--screen", "0x960"},
-         "zolvane: bad value \"0\" for --screen: expected a whole number from 1 to 16384"},
+         "zolvane: bad value \"0\" for --screen: expected a whole number from 1 to 8191"},
         {{"--screen", "-640x960"},
-         "zolvane: bad value \"-640\" for --screen: expected a whole number from 1 to 16384"},
+         "zolvane: bad value \"-640\" for --screen: expected a whole number from 1 to 8191"},
+        // Larger than the GPU layer's back buffer or the native stage's bitmap can be.
+        {{"--screen", "16384x1"},
+         "zolvane: bad value \"16384\" for --screen: expected a whole number from 1 to 8191"},
+        {{"--screen", "640x8192"},
+         "zolvane: bad value \"8192\" for --screen: expected a whole number from 1 to 8191"},
         {{"--frames", "12a"},
          "zolvane: bad value \"12a\" for --frames: expected a whole number from 1 to 10000000"},
         {{"--frames", "99999999999999999999"},
@@ -138,6 +146,67 @@ TEST(HarnessOptions, ABadArgumentIsNamed) {
         SCOPED_TRACE(c.args[0]);
         EXPECT_EQ(usageError(c.args), c.message);
     }
+}
+
+// Runs the program's entry point in this process; its standard error as lines.
+int runMain(std::vector<std::string> args, std::vector<std::string>& lines) {
+    args.insert(args.begin(), "zolvane");
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    testing::internal::CaptureStderr();
+    const int status = zolvane::Harness::main(static_cast<int>(argv.size()), argv.data());
+    std::istringstream printed(testing::internal::GetCapturedStderr());
+    lines.clear();
+    for (std::string line; std::getline(printed, line);)
+        lines.push_back(line);
+    return status;
+}
+
+// A pipe would block the start before any message, a device would never end.
+TEST(HarnessOptions, AFileToReadMustBeARegularOne) {
+    const fs::path folder =
+        fs::temp_directory_path() / ("zolvane-hostile-options-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string path = (folder / "input").string();
+    for (const auto& hostile : testing_support::hostileFiles()) {
+        SCOPED_TRACE(hostile.name);
+        fs::remove(path);
+        ASSERT_TRUE(hostile.make(path));
+        EXPECT_EQ(usageError({"--config", path}),
+                  "zolvane: cannot read the configuration " + path + " (--config)");
+        EXPECT_EQ(usageError({"--script", path}), "zolvane: cannot read the script " + path + " (--script)");
+    }
+    fs::remove(path);
+    ASSERT_TRUE(testing_support::hostileFiles()[0].make(path));
+    std::vector<std::string> lines;
+    EXPECT_EQ(runMain({"--headless", "--config", path}, lines), 2);
+    EXPECT_EQ(lines,
+              std::vector<std::string>{"zolvane: cannot read the configuration " + path + " (--config)"});
+    fs::remove_all(folder);
+}
+
+// Beyond what --screen takes: the GPU layer refuses such a back buffer when the engine sets it up.
+TEST(Harness, ABackBufferTheGpuLayerRefusesEndsTheRunWithOneLine) {
+    HarnessOptions options;
+    options.headless = true;
+    options.frames = 3;
+    options.screenWidth = platform::Context3D::kMaxBackBufferSize + 1;
+    options.screenHeight = 2;
+    testing::internal::CaptureStderr();
+    const int status = zolvane::Harness::run(options);
+    const std::string text = testing::internal::GetCapturedStderr();
+    std::istringstream printed(text);
+    std::vector<std::string> failures;
+    for (std::string line; std::getline(printed, line);)
+        if (line.rfind("zolvane:", 0) == 0 || line.find("Error") != std::string::npos ||
+            line.find("configureBackBuffer") != std::string::npos)
+            failures.push_back(line);
+    EXPECT_EQ(status, 1) << text;
+    EXPECT_EQ(failures,
+              std::vector<std::string>{"zolvane: the game cannot start: Context3D.configureBackBuffer: "
+                                       "the size 8193 x 2 is outside 1 to 8192"});
 }
 
 TEST(Harness, ABadConfigurationFileStopsTheRunBeforeItStarts) {

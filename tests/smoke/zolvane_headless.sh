@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the game's program headless as a user or a replay would: the same command twice gives
-# identical files, the saved record outlives the process, a script starts a run, and bad
-# arguments are refused with status 2.
+# identical files, the saved record outlives the process, a script starts a run, records that
+# are no files are set aside, and bad arguments are refused with status 2.
 #   zolvane_headless.sh ZOLVANE WORKDIR
 set -euo pipefail
 zolvane=$1 work=$2
@@ -31,6 +31,29 @@ grep -q '"showAdmobBig"' "$work/run.json" || fail "the first run start showed no
 # Headless, no network: each interstitial fails in turn, down to AdMob's.
 grep -q '"AdMob.loadInterstitial ' "$work/run.json" || fail "the interstitials did not fail over to AdMob"
 
+# Records that are no regular files: the game starts from the defaults, with one line for each.
+# A pipe used to hang the start before the first frame and a device to be read without end; the
+# guard kills such a run, which then fails here.
+guarded() { timeout -s KILL 120 "$@"; }
+mkdir -p "$work/odd" "$work/folder/data.json"
+mkfifo "$work/odd/data.json"
+ln -s /dev/zero "$work/odd/ANALYTICS_SDK.json"
+set +e
+guarded "$zolvane" --headless --frames 5 --data-dir "$work/odd" --summary "$work/odd.json" 2>"$work/err.txt"; status=$?
+set -e
+[ "$status" -eq 0 ] || fail "a pipe and a device as records gave status $status"
+for name in data ANALYTICS_SDK; do
+  [ "$(grep -c "^SharedObject \"$name\": .* is damaged (not a regular file); moved to " "$work/err.txt")" -eq 1 ] ||
+    fail "no one line for the record $name that is no regular file"
+done
+grep -q '"launches": 1' "$work/odd.json" || fail "the game did not start from the defaults"
+set +e
+guarded "$zolvane" --headless --frames 5 --data-dir "$work/folder" 2>"$work/err.txt"; status=$?
+set -e
+[ "$status" -eq 0 ] || fail "a folder as the record gave status $status"
+[ "$(grep -c 'is damaged (a folder); it is left where it is' "$work/err.txt")" -eq 1 ] ||
+  fail "no one line for the folder in place of the record"
+
 # Bad arguments: named, status 2; --help: status 0.
 set +e
 "$zolvane" --frames 0 2>"$work/err.txt"; status=$?
@@ -43,5 +66,18 @@ set +e
 set -e
 [ "$status" -eq 2 ] || fail "an unwritable summary path gave status $status, not 2"
 [ "$(grep -c 'no-such-folder' "$work/err.txt")" -eq 1 ] || fail "the message does not name the unwritable path once"
+# A pipe as the configuration: refused at once, not waited on.
+mkfifo "$work/config.json"
+set +e
+guarded "$zolvane" --headless --config "$work/config.json" 2>"$work/err.txt"; status=$?
+set -e
+[ "$status" -eq 2 ] || fail "a pipe as --config gave status $status, not 2"
+[ "$(wc -l <"$work/err.txt")" -eq 1 ] || fail "a pipe as --config was not refused in one line"
+# A screen the GPU layer cannot hold.
+set +e
+guarded "$zolvane" --headless --screen 16384x1 2>"$work/err.txt"; status=$?
+set -e
+[ "$status" -eq 2 ] || fail "--screen 16384x1 gave status $status, not 2"
+grep -q -- '--screen' "$work/err.txt" || fail "the message does not name --screen"
 "$zolvane" --help >/dev/null || fail "--help failed"
 echo "zolvane_headless: passed"
