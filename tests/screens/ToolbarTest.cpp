@@ -18,6 +18,7 @@ namespace {
 
 using platform::Point;
 using testing_support::ScreensFixture;
+using zolvane::GameMode;
 using Calls = std::vector<std::string>;
 
 class ToolbarTest : public ScreensFixture {
@@ -26,11 +27,11 @@ protected:
     zolvane::Game& atGameOver() {
         zolvane::Game& g = startAtMenu();
         g.mainmenu->hide();
-        g.mode = 1;
+        g.startRun(zolvane::PlayMode::Classic);
         g.lose();
         // The pair's shrink ends the run.
-        g.mode = 3;
         runFor(1);
+        EXPECT_EQ(g.mode(), GameMode::GameOver);
         shell.calls.clear();
         return g;
     }
@@ -155,7 +156,7 @@ TEST_F(ToolbarTest, TheBackButtonShowsTheMenuOverThePlayingState) {
     zolvane::Game& g = atGameOver();
     tapAt({12, 12});
     EXPECT_TRUE(g.mainmenu->visible());
-    EXPECT_EQ(g.mode, 0u);
+    EXPECT_EQ(g.mode(), GameMode::Menu);
     EXPECT_FALSE(g.toolbar->buttonHolder->visible());
     EXPECT_TRUE(g.toolbar->scores->visible());
 }
@@ -179,7 +180,7 @@ TEST_F(ToolbarTest, TheRowsButtonsReachTheirServices) {
     tapAt(centreOf(*toolbar.buttons[2]));
     EXPECT_TRUE(g.authorsLayer->visible());
     // None of those taps reached the play field, where one would have started a run.
-    EXPECT_EQ(g.mode, 3u);
+    EXPECT_EQ(g.mode(), GameMode::GameOver);
 }
 
 TEST_F(ToolbarTest, TheRowsSoundButtonSwitchesTheSoundAndBothPictures) {
