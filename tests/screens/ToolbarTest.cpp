@@ -152,6 +152,43 @@ TEST_F(ToolbarTest, ASlideCutShortByTheNextGameOverStillEndsInPlace) {
     EXPECT_EQ(rowCentres(toolbar), home);
 }
 
+// A button outside the row rests where it stood when it was first given: it starts 100 points
+// out along the face's axis, and a second slide that cuts the first short still ends there.
+TEST_F(ToolbarTest, AButtonOutsideTheRowSlidesBackToWhereItWasFirstGiven) {
+    zolvane::Game& g = startAtMenu();
+    zolvane::Toolbar& toolbar = *g.toolbar;
+    const auto loose = platform::make<engine::Button>(zolvane::R::atlas->getTexture("btn_back"));
+    loose->setX(40);
+    loose->setY(50);
+    const double across = 100 * std::cos(std::acos(-1) / 6);
+    struct Case {
+        const char* name;
+        engine::Button* button;
+        const char* face;
+        Point home;
+        Point out;
+    } cases[] = {
+        {"the back button from below", toolbar.backButton.get(), "top", {10, 70}, {10, 170}},
+        {"the back button from the left", toolbar.backButton.get(), "left", {10, 70}, {10 + across, 20}},
+        {"the back button from the right", toolbar.backButton.get(), "right", {10, 70}, {10 - across, 20}},
+        {"a button of no layer", loose.get(), "top", {40, 50}, {40, 150}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zolvane::Random::script({0.9, 0.9});
+        toolbar.showButton(c.button, c.face);
+        EXPECT_NEAR(c.button->x(), c.out.x, 1e-9);
+        EXPECT_NEAR(c.button->y(), c.out.y, 1e-9);
+        runFor(0.3);
+        EXPECT_NE(Point(c.button->x(), c.button->y()), c.home);
+        toolbar.showButton(c.button, c.face);
+        EXPECT_NEAR(c.button->x(), c.out.x, 1e-9);
+        EXPECT_NEAR(c.button->y(), c.out.y, 1e-9);
+        runFor(1);
+        EXPECT_EQ(Point(c.button->x(), c.button->y()), c.home);
+    }
+}
+
 TEST_F(ToolbarTest, TheBackButtonShowsTheMenuOverThePlayingState) {
     zolvane::Game& g = atGameOver();
     tapAt({12, 12});
