@@ -77,7 +77,7 @@ public:
     // `cover` is gone; false when it was not open. Once none is left, the game is back in its own
     // mode.
     bool closeCover(const platform::Object& cover);
-    bool covered() const noexcept { return !mCovers.empty(); }
+
     platform::Ref<World> world;
     platform::Ref<Toolbar> toolbar;
     platform::Ref<TutorLayer> tutorial;

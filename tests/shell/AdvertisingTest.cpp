@@ -283,6 +283,8 @@ TEST_F(Advertising, AnIAdInterstitialLoadedAfterARunEndedOnlySaysSo) {
     } cases[] = {
         {GameMode::Losing,
          [&] {
+             // A run start at which no interstitial is due.
+             game.stats()["plays"] = 1;
              game.mainmenu->hide();
              game.startRun(zolvane::PlayMode::Classic);
              game.lose();

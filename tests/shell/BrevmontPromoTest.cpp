@@ -194,8 +194,8 @@ protected:
     static const Lines& links() { return platform::Navigation::requested(); }
 
     // Brings the game to `mode` as a player does: the menu shown; a run under way, its path in
-    // place (a dark one, whose circling dancer shrinks as soon as it moves, made to stand off the
-    // solid first tile); that run lost, its pair dying; or its shrink over too.
+    // place (a dark one, whose circling dancer shrinks as soon as it circles, on a first tile
+    // made plain, where waiting counts); that run lost, its pair dying; or its shrink over too.
     void reach(GameMode mode) {
         zolvane::Game& game = *zolvane::R::game;
         // A panel a case left open closes first.
