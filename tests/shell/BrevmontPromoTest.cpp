@@ -758,4 +758,19 @@ TEST_F(Promo, CoversOverCoversHoldTheGameUntilTheLastCloses) {
     }
 }
 
+// A cover lets go of its own place only: the dialog closed while not shown leaves the panel's,
+// and a shown panel taken away gives its place up.
+TEST_F(Promo, ACoverGivesUpOnlyItsOwnPlace) {
+    zolvane::Game& game = start();
+    server.setApps({server.campaign(4, 99)});
+    reach(GameMode::Playing);
+    BrevmontPromo& panel = loadPanel();
+    ASSERT_NE(panel.banner(), nullptr);
+    game.rateBox->hide();
+    EXPECT_EQ(game.mode(), GameMode::Modal);
+    EXPECT_FALSE(loggedStart(log, "game mode before rate:"));
+    panel.dispose();
+    EXPECT_EQ(game.mode(), GameMode::Playing);
+}
+
 } // namespace
