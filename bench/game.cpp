@@ -89,7 +89,7 @@ public:
         mEngine = mShell->engine();
         // The frames are driven here, not by the native stage.
         mEngine->setShareContext(true);
-        zolvane::Autoplay::startRun(*zolvane::R::game, 0);
+        zolvane::Autoplay::startRun(*zolvane::R::game, zolvane::PlayMode::Classic);
     }
     ~PlayedRun() {
         mShell->dispose();
@@ -165,7 +165,8 @@ void PerfectClassicRun(benchmark::State& state) {
         long releaseAllocations = 0;
         int releaseFrames = 0;
         int landings = 0;
-        for (int frame = 0; run.game().mode == 1 && run.game().scores() < kTargetScore && frame < kMaxFrames;
+        for (int frame = 0; run.game().mode() == zolvane::GameMode::Playing &&
+                            run.game().scores() < kTargetScore && frame < kMaxFrames;
              ++frame) {
             const zolvane::Tile* before = run.stand();
             const bool input = run.input();

@@ -58,12 +58,12 @@ void Dancer::update(double dt) {
     setY(duet->waiter->y() + radius * std::sin(angle));
 
     // Hesitation counts only during a run: under the menu the pair keeps circling unharmed.
-    if (!R::game || R::game->mode != 1 || !stand || stand->solid || !stand->alive) return;
+    if (!R::game || R::game->mode() != GameMode::Playing || !stand || stand->solid || !stand->alive) return;
     const double turned = std::abs(startAngle - angle);
-    if (R::game->playmode == 0) {
+    if (R::game->playmode() == PlayMode::Classic) {
         // The first full turn is free.
         if (turned > kTurn) setScale(1 - (turned - kTurn) / kTurn);
-    } else if (R::game->playmode == 1) {
+    } else if (R::game->playmode() == PlayMode::Dark) {
         setScale(1 - turned / kTurn);
     }
 }

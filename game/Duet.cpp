@@ -60,10 +60,10 @@ void Duet::die() {
     if (spiner->scale() > 0) {
         R::juggler->tween(Ref<Dancer>(spiner), 0.5,
                           {{"scaleX", 0}, {"scaleY", 0}, {"onComplete", Callable::bind(this, [] {
-                                                              if (R::game) R::game->mode = 3;
+                                                              if (R::game) R::game->endLoss();
                                                           })}});
     } else {
-        R::game->mode = 3;
+        R::game->endLoss();
     }
 }
 
@@ -133,7 +133,10 @@ void Duet::placeToTile(Tile* tile) {
 }
 
 void Duet::update(double dt) {
-    if (!R::game || R::game->mode >= 2) return;
+    // The pair stands still once the run is lost and while a cover lies over the game.
+    if (!R::game) return;
+    const GameMode mode = R::game->mode();
+    if (mode != GameMode::Menu && mode != GameMode::Playing) return;
     dancer1->update(dt);
     dancer2->update(dt);
 }

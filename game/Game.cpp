@@ -178,10 +178,35 @@ void Game::setVolume(double volume) {
     platform::SoundMixer::setSoundTransform(platform::SoundTransform(volume, 0));
 }
 
+void Game::enterMenu() {
+    mMode = GameMode::Menu;
+}
+
+void Game::startRun(PlayMode playmode) {
+    mPlaymode = playmode;
+    reset();
+}
+
+void Game::endLoss() {
+    if (mMode == GameMode::Losing) mMode = GameMode::GameOver;
+}
+
+GameMode Game::openCover(const platform::Object& cover) {
+    if (std::find(mCovers.begin(), mCovers.end(), &cover) == mCovers.end()) mCovers.push_back(&cover);
+    return mMode;
+}
+
+bool Game::closeCover(const platform::Object& cover) {
+    const auto open = std::find(mCovers.begin(), mCovers.end(), &cover);
+    if (open == mCovers.end()) return false;
+    mCovers.erase(open);
+    return true;
+}
+
 void Game::reset() {
     world->reset();
     setScores(0);
-    mode = 1;
+    mMode = GameMode::Playing;
     speed = 1;
     if (number(stats(), "best") < 30) {
         toolbar->tapAnywhere->setVisible(true);
@@ -209,7 +234,7 @@ void Game::fix() {
     world->playAmbientSound();
     world->duet->fix();
     // A step that scored nothing leaves the speed alone: the share would be unbounded.
-    if (playmode == 1 && mScores >= 1) speed += 0.1 / mScores;
+    if (mPlaymode == PlayMode::Dark && mScores >= 1) speed += 0.1 / mScores;
 
     engine::TextField& hint = *toolbar->tapAnywhere;
     if (hint.visible()) {
@@ -293,7 +318,8 @@ void Game::onKeyUp(engine::KeyboardEvent* e) {
 }
 
 void Game::backKey() {
-    if (mode >= 1 && mode <= 3) mainmenu->show();
+    const GameMode now = mode();
+    if (now == GameMode::Playing || now == GameMode::Losing || now == GameMode::GameOver) mainmenu->show();
     if (tutorial->visible()) tutorial->hide();
     if (authorsLayer->visible()) authorsLayer->hide();
     if (rateBox->visible()) rateBox->hide();
@@ -302,7 +328,7 @@ void Game::backKey() {
 void Game::doTouch(engine::TouchEvent* event) {
     engine::Touch* touch = event->getTouch(world.get());
     if (!touch || touch->phase() != "began") return;
-    if (mode == 3) {
+    if (mode() == GameMode::GameOver) {
         if (unlocks.empty()) {
             reset();
             return;
@@ -315,16 +341,16 @@ void Game::doTouch(engine::TouchEvent* event) {
         world->showUnlock(unlock.index, unlock.id, message);
         toolbar->newBest->setText(Strings::str("new best"));
         designEvent("unlock", unlock.index);
-    } else if (mode == 1) {
+    } else if (mode() == GameMode::Playing) {
         fix();
     }
 }
 
 void Game::lose(bool hesitate) {
     // Only a run under way ends: a key or the pair's hesitation under the menu or after the end
-    // would count the run again.
-    if (mode != 1) return;
-    mode = 2;
+    // would count the run again, and one under a cover is held still, not lost.
+    if (mode() != GameMode::Playing) return;
+    mMode = GameMode::Losing;
     playSound(R::gameoverSound.get(), 1);
     world->stopAmbientSound();
     world->collapse();
@@ -338,13 +364,14 @@ void Game::lose(bool hesitate) {
 
     engine::TextField& label = *toolbar->newBest;
     label.setVisible(false);
-    if (playmode == 0 && number(s, "best") < mScores) {
+    const bool classic = mPlaymode == PlayMode::Classic;
+    if (classic && number(s, "best") < mScores) {
         StatsRecord::setNumber(s["best"], mScores);
         label.setVisible(true);
         label.setText(Strings::str("new best"));
         designEvent("new best", mScores);
     }
-    if (playmode == 1 && number(s, "best_dark") < mScores) {
+    if (!classic && number(s, "best_dark") < mScores) {
         StatsRecord::setNumber(s["best_dark"], mScores);
         label.setVisible(true);
         label.setText(Strings::str("new best"));
@@ -352,7 +379,7 @@ void Game::lose(bool hesitate) {
 
     checkAchievements();
 
-    if (playmode == 0) {
+    if (classic) {
         unlocks = world->checkForUnlocks();
     } else {
         unlocks.clear();
@@ -363,7 +390,7 @@ void Game::lose(bool hesitate) {
     if (number(s, "plays") <= 15 && number(s, "best") < 30) {
         label.setVisible(true);
         label.setText(Strings::str(hesitate ? "hesitate" : "stray") + "\n" + Strings::str("taptorestart"));
-    } else if (playmode == 0 && !label.visible() && nextUnlockAt != 0) {
+    } else if (classic && !label.visible() && nextUnlockAt != 0) {
         label.setVisible(true);
         label.setText(nextUnlockAt > 0 ? substitute(Strings::str("next unlock"), nextUnlockAt)
                                        : Strings::str("nomore unlock"));
@@ -371,7 +398,7 @@ void Game::lose(bool hesitate) {
 
     toolbar->tapAnywhere->setVisible(false);
     toolbar->bestScores->setText(
-        substitute(Strings::str("best"), playmode == 1 ? number(s, "best_dark") : number(s, "best")));
+        substitute(Strings::str("best"), classic ? number(s, "best") : number(s, "best_dark")));
     storeStats();
 
     designEvent("end journey", mScores);

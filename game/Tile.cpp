@@ -31,7 +31,7 @@ constexpr double kBob = 4;
 platform::Point sP;
 
 bool darkMode() {
-    return R::game && R::game->playmode != 0;
+    return R::game && R::game->playmode() != PlayMode::Classic;
 }
 
 Duet* pair() {

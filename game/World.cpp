@@ -128,7 +128,7 @@ void World::drawPattern() {
         } else if (h.minScores && game.scores() < *h.minScores) {
             log("pattern condition minScores not met yet, skip it");
         } else if (h.notForModes && std::count(h.notForModes->begin(), h.notForModes->end(),
-                                               static_cast<int>(game.playmode)) > 0) {
+                                               static_cast<int>(code(game.playmode()))) > 0) {
             log("pattern doesnt fit current playmode, skip it");
         } else {
             log("next path:", k);
@@ -199,7 +199,7 @@ Tile* World::nextTile(bool demo) {
 void World::decorate(Tile& tile) {
     const StepOptions::DecorInfo info = *tile.decorInfo;
     int placed = 0;
-    if (R::game->playmode == 0) {
+    if (R::game->playmode() == PlayMode::Classic) {
         if (Random::next() > 0.2) {
             // A block of ground with a plant on it: the plant's top is the bird's perch.
             tile.addDecor(numbered("decor_found_full_", 3), true);
@@ -263,7 +263,7 @@ void World::applyColors(unsigned asset) {
     // A fade still under way ends at once: two fades at a time would leave the first new
     // background on top for good.
     finishFade();
-    const unsigned number = R::game->playmode == 0 ? asset % 18 + 1 : asset % 2 + 19;
+    const unsigned number = R::game->playmode() == PlayMode::Classic ? asset % 18 + 1 : asset % 2 + 19;
     mNextBg = makeBackground(number);
     // Listening from the start costs the frame that ends the fade nothing; until then the old
     // image covers the new one and takes every tap.
@@ -338,7 +338,8 @@ void World::doTouch(engine::TouchEvent* event) {
 
 void World::playAmbientSound() {
     if (ambientChannel) return;
-    platform::Sound* sound = R::game->playmode == 0 ? R::ambientSound.get() : R::ambientDarkSound.get();
+    platform::Sound* sound =
+        R::game->playmode() == PlayMode::Classic ? R::ambientSound.get() : R::ambientDarkSound.get();
     ambientChannel = R::game->playSound(sound, kAmbientLoops);
 }
 

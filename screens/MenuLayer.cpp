@@ -126,7 +126,7 @@ MenuLayer::MenuLayer() {
 void MenuLayer::show() {
     ScreenLayer::show();
     Game& game = *R::game;
-    game.mode = 0;
+    game.enterMenu();
     bestScores->setText(substitute(Strings::str("best"), StatsRecord::number(game.stats(), "best")));
     bestScoresDark->setText(substitute(Strings::str("best"), StatsRecord::number(game.stats(), "best_dark")));
 }
@@ -137,9 +137,7 @@ void MenuLayer::hide() {
 
 void MenuLayer::startClassic() {
     Game& game = *R::game;
-    game.playmode = 0;
-    game.mode = 1;
-    game.reset();
+    game.startRun(PlayMode::Classic);
     hide();
     // A missing best is no number, and not below 10: no tutorial.
     if (StatsRecord::number(game.stats(), "best") < 10) game.tutorial->show();
@@ -147,9 +145,7 @@ void MenuLayer::startClassic() {
 
 void MenuLayer::startDark() {
     Game& game = *R::game;
-    game.playmode = 1;
-    game.mode = 1;
-    game.reset();
+    game.startRun(PlayMode::Dark);
     hide();
     if (StatsRecord::number(game.stats(), "best_dark") < 10) game.tutorial->show();
 }

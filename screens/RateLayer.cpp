@@ -17,13 +17,6 @@
 
 namespace zolvane {
 
-namespace {
-
-// The game mode while an overlay covers the game.
-constexpr unsigned kModal = 5;
-
-} // namespace
-
 RateLayer::RateLayer() {
     const int sw = R::main->screenWidth();
     const int sh = R::main->screenHeight();
@@ -69,15 +62,14 @@ RateLayer::RateLayer() {
 void RateLayer::show() {
     if (visible()) return;
     setVisible(true);
-    mPrevMode = R::game->mode;
-    if (mPrevMode == 2) mPrevMode = 1;
-    R::game->mode = kModal;
+    mPrevMode = R::game->openCover(*this);
 }
 
 void RateLayer::hide() {
     setVisible(false);
-    if (R::game->mode == kModal) R::game->mode = mPrevMode;
-    log("game mode before rate:", mPrevMode);
+    // Another cover's place is not this dialog's to give up.
+    if (!R::game->closeCover(*this)) return;
+    log("game mode before rate:", code(mPrevMode));
 }
 
 void RateLayer::rateTouch(engine::TouchEvent* event) {

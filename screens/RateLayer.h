@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/GameMode.h"
 #include "scene/Sprite.h"
 
 namespace engine {
@@ -12,16 +13,15 @@ namespace zolvane {
 
 // The game's own request for a rating: a window over a dimmed screen whose one active area
 // opens the store's rating page, while a touch anywhere else counts as "later". While it is
-// shown the game is in the modal mode (5); closing it gives back the mode it covered.
+// shown it is one of the game's covers (Game::openCover): the game is in the modal mode.
 class RateLayer : public engine::Sprite {
 public:
     RateLayer();
 
-    // Covers the game, remembering its mode (a losing run as a run under way). Does nothing while
-    // the dialog is already shown, so the mode to return to stays the one it first covered.
+    // Covers the game. Does nothing while the dialog is already shown.
     void show();
-    // Gives the covered mode back, unless the game left the modal mode meanwhile (the run ended
-    // under the dialog): then the game keeps the mode it is in.
+    // Takes the dialog's cover away (the game goes back to its own mode once no other cover is
+    // up) and logs the mode the dialog covered. Does nothing while the dialog is not shown.
     void hide();
 
 private:
@@ -32,7 +32,8 @@ private:
     void rate();
     void later();
 
-    unsigned mPrevMode = 1;
+    // The game's own mode when the dialog opened.
+    GameMode mPrevMode = GameMode::Playing;
     platform::Ref<engine::Quad> mOverlay;
     platform::Ref<engine::Image> mBg;
     platform::Ref<engine::Quad> mButton;

@@ -255,29 +255,24 @@ std::string substitute(const std::string& text, const platform::Value& value) {
     const platform::Value::List list = value.list();
     const std::span<const platform::Value> args =
         list ? std::span<const platform::Value>(*list) : std::span<const platform::Value>(&value, 1);
-    std::string result;
-    result.reserve(text.size());
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t open = text.find('{', at);
-        if (open == std::string::npos) break;
-        result.append(text, at, open - at);
-        // A placeholder is "{", an index written without leading zeros, "}".
-        const std::size_t close = text.find_first_not_of("0123456789", open + 1);
-        const std::size_t digits = close == std::string::npos ? 0 : close - open - 1;
-        const bool canonical = digits > 0 && digits <= 9 && (digits == 1 || text[open + 1] != '0');
-        if (canonical && text[close] == '}') {
-            const std::size_t index = std::stoul(text.substr(open + 1, digits));
-            if (index < args.size()) {
-                result += args[index].toString();
-                at = close + 1;
-                continue;
-            }
+    std::string result = text;
+    std::string filled;
+    for (std::size_t index = 0; index < args.size(); ++index) {
+        const std::string placeholder = "{" + std::to_string(index) + "}";
+        std::size_t found = result.find(placeholder);
+        if (found == std::string::npos) continue;
+        const std::string filler = args[index].toString();
+        filled.clear();
+        std::size_t at = 0;
+        // One pass over the text: what a value brings in lies behind the search.
+        for (; found != std::string::npos; found = result.find(placeholder, at)) {
+            filled.append(result, at, found - at);
+            filled += filler;
+            at = found + placeholder.size();
         }
-        result += '{';
-        at = open + 1;
+        filled.append(result, at);
+        result.swap(filled);
     }
-    result.append(text, at);
     return result;
 }
 

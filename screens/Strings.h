@@ -33,7 +33,9 @@ public:
 
 // Replaces every "{0}" in `text` with the value's text (a number in its shortest decimal form,
 // an integral one without a decimal point). A list value fills "{0}", "{1}", ... from its
-// elements. A placeholder without a value stays as it is; inserted texts are not searched again.
+// elements, index after index, each over the text the earlier ones left: a value that brings in
+// "{1}" has it filled by the next element, while a value's own "{0}" is not filled again. A
+// placeholder without a value stays as it is.
 std::string substitute(const std::string& text, const platform::Value& value);
 
 } // namespace zolvane

@@ -125,19 +125,26 @@ Toolbar::Toolbar() {
     for (const auto& b : buttons) {
         buttonHolder->addChild(b);
         b->alignPivot();
-        mPlaces.emplace_back(b->x(), b->y());
+        mPlaces.push_back({b, {b->x(), b->y()}});
     }
     buttonHolder->addChild(backButton);
     buttonHolder->setY(buttonHolder->y() - 60);
     addChild(buttonHolder);
 }
 
+platform::Point Toolbar::placeOf(engine::Button& b) {
+    for (const Place& place : mPlaces)
+        if (place.button.lock().get() == &b) return place.at;
+    // A button seen for the first time rests where it stands; the places of buttons that are
+    // gone make room.
+    std::erase_if(mPlaces, [](const Place& place) { return place.button.expired(); });
+    mPlaces.push_back({&b, {b.x(), b.y()}});
+    return mPlaces.back().at;
+}
+
 void Toolbar::showButton(engine::Button* b, std::string_view face) {
-    std::size_t index = 0;
-    while (index < buttons.size() && buttons[index].get() != b)
-        ++index;
-    if (index == buttons.size()) return;
-    const platform::Point home = mPlaces[index];
+    if (!b) return;
+    const platform::Point home = placeOf(*b);
     const platform::Point d = faceOffset(100, face);
     R::juggler->removeTweens(b);
     b->setX(home.x + d.x);

@@ -31,8 +31,9 @@ public:
     std::vector<platform::Ref<engine::Button>> buttons;
     platform::Ref<engine::Sprite> buttonHolder;
 
-    // Slides `b` into its place in the row from 100 points out along the axis of a block face
-    // ("top", "left" or "right"), over a random time below a second.
+    // Slides `b` into its place from 100 points out along the axis of a block face ("top",
+    // "left" or "right"), over a random time below a second. A row button's place is the one it
+    // was built in; any other button's is where it stood when it was first given here.
     void showButton(engine::Button* b, std::string_view face);
     // The game-over state: the score hidden, the row shown with its buttons sliding in.
     void showMenu();
@@ -51,9 +52,14 @@ private:
     void onFacebook();
     void onTwitter();
 
-    // Where each of `buttons` rests in the row: a slide always ends there, even one that
-    // interrupts a slide still under way.
-    std::vector<platform::Point> mPlaces;
+    // Where each button given to `showButton` rests: a slide always ends there, even one that
+    // interrupts a slide still under way. The row's places come first, from construction.
+    struct Place {
+        platform::Weak<engine::Button> button;
+        platform::Point at;
+    };
+    std::vector<Place> mPlaces;
+    platform::Point placeOf(engine::Button& b);
 };
 
 } // namespace zolvane

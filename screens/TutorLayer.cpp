@@ -87,10 +87,10 @@ TutorLayer::TutorLayer() {
 
 void TutorLayer::show() {
     ScreenLayer::show();
-    if (R::game->playmode == 0) {
+    if (R::game->playmode() == PlayMode::Classic) {
         holder->setVisible(true);
         holder_dark->setVisible(false);
-    } else if (R::game->playmode == 1) {
+    } else if (R::game->playmode() == PlayMode::Dark) {
         holder->setVisible(false);
         holder_dark->setVisible(true);
     }

@@ -17,15 +17,13 @@ std::optional<Autoplay::Mode> Autoplay::modeNamed(std::string_view name) {
 Autoplay::Autoplay(Mode mode, std::optional<int> untilScore, Mode then)
     : mMode(mode), mUntilScore(untilScore), mThen(then) {}
 
-void Autoplay::startRun(Game& game, unsigned playmode) {
-    game.playmode = playmode;
-    game.mode = 1;
-    game.reset();
+void Autoplay::startRun(Game& game, PlayMode playmode) {
+    game.startRun(playmode);
     game.mainmenu->hide();
 }
 
 bool Autoplay::wantsTap(Game& game) {
-    if (game.mode != 1 || !game.world) return false;
+    if (game.mode() != GameMode::Playing || !game.world) return false;
     const Mode mode = mUntilScore && game.scores() >= *mUntilScore ? mThen : mMode;
     if (mode == Mode::Idle) return false;
     World& world = *game.world;

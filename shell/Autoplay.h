@@ -3,6 +3,8 @@
 #include <optional>
 #include <string_view>
 
+#include "game/PlayMode.h"
+
 namespace zolvane {
 
 class Game;
@@ -20,9 +22,9 @@ public:
 
     Autoplay(Mode mode, std::optional<int> untilScore, Mode then);
 
-    // Starts a run in the play mode (0 classic, 1 dark) under the hidden menu, as the menu's
-    // labels do, without the tutorial.
-    static void startRun(Game& game, unsigned playmode);
+    // Starts a run in the play mode under the hidden menu, as the menu's labels do, without the
+    // tutorial.
+    static void startRun(Game& game, PlayMode playmode);
     // Whether to tap before the next frame: only during a run.
     bool wantsTap(Game& game);
 

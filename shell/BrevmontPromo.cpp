@@ -42,8 +42,6 @@ using platform::make;
 
 namespace {
 
-// The game mode while an overlay covers the game.
-constexpr unsigned kModal = 5;
 // The picture takes taps only after this much game time, so that a tap meant for the game
 // underneath does not open the store.
 constexpr double kBannerTouchDelay = 1.0;
@@ -70,9 +68,13 @@ double number(const json& entry, const char* member) {
 
 BrevmontPromo::BrevmontPromo() : mBannerInfo(nullptr) {}
 
-BrevmontPromo::~BrevmontPromo() = default;
+BrevmontPromo::~BrevmontPromo() {
+    uncover();
+}
 
 void BrevmontPromo::dispose() {
+    // A panel taken away while shown must not leave the game covered for good.
+    uncover();
     if (mFeed) mFeed->close();
     if (mPicture) mPicture->close();
     if (mBanner) mBanner->texture()->dispose();
@@ -263,8 +265,7 @@ void BrevmontPromo::onLoadImg() {
     if (mBanner) mBanner->texture()->dispose();
     mBanner = banner;
     addChildAt(mBanner, 0);
-    mPrevMode = R::game->mode;
-    R::game->mode = kModal;
+    R::game->openCover(*this);
     R::juggler->delayCall(platform::Callable::bind<&BrevmontPromo::listenToBanner>(this), kBannerTouchDelay);
 
     mClose = close;
@@ -320,9 +321,11 @@ void BrevmontPromo::accept(double value) {
 
 void BrevmontPromo::hide() {
     setVisible(false);
-    // Only a shown panel took the mode, and one the game has left meanwhile (a run started
-    // from the menu beneath) is not taken back.
-    if (mBanner && R::game && R::game->mode == kModal) R::game->mode = mPrevMode;
+    uncover();
+}
+
+void BrevmontPromo::uncover() {
+    if (R::game) R::game->closeCover(*this);
 }
 
 } // namespace zolvane

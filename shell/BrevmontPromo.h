@@ -37,7 +37,8 @@ class JsonFetch;
 // The feed comes over plain HTTP, so nothing in it is trusted: pictures and links are taken
 // only as http or https addresses (links also in the schemes of the configured store pages),
 // and a picture is capped in bytes and pixels. Any failure leaves no panel, and the counts and
-// the game's mode as they were.
+// the game's mode as they were. A shown panel is one of the game's covers (Game::openCover)
+// until it closes.
 class BrevmontPromo : public CrossPromo {
 public:
     static constexpr std::size_t kMaxCampaigns = 100;
@@ -53,8 +54,8 @@ public:
     void load() override;
     // Chooses the campaign and starts loading its picture; true when one was chosen.
     bool showBanner();
-    // Closes the panel for good, giving the game back the mode it covered unless the game
-    // left the modal mode meanwhile.
+    // Closes the panel for good, taking its cover away: the game goes back to its own mode once
+    // no other cover is up.
     void hide();
 
     // The picture once shown, the campaign list of the last reply, the chosen campaign (null
@@ -90,6 +91,7 @@ private:
     bool addCampaign(const std::string& id);
     // Points `mStats` at the stored counts, or at the panel's own while none are stored.
     void openStats();
+    void uncover();
 
     platform::Ref<engine::Image> mBanner;
     nlohmann::json mBannersInfo;
@@ -101,7 +103,6 @@ private:
     platform::Ref<platform::Loader> mPicture;
     platform::Ref<engine::Button> mClose;
     platform::Ref<engine::Button> mValidate;
-    unsigned mPrevMode = 1;
 };
 
 } // namespace zolvane

@@ -139,7 +139,7 @@ private:
         if (!mAutoplay) return false;
         // The player stops a second after the game is over, and a player that never loses
         // at the cap.
-        if (R::game && R::game->mode == 3) ++mFramesOver;
+        if (R::game && R::game->mode() == GameMode::GameOver) ++mFramesOver;
         const int second = static_cast<int>(std::lround(mOptions.headless ? 1 / mOptions.dt : 60));
         return mFramesOver >= second || (!mOptions.frames && mFrame >= HarnessOptions::kAutoplayFrameCap);
     }

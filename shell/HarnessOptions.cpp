@@ -148,7 +148,7 @@ const std::vector<Flag>& flags() {
         {"--playmode", "MODE", "the play mode of the run --autoplay starts: classic (default) or dark",
          [](HarnessOptions& o, const std::string& v) {
              if (v != "classic" && v != "dark") bad("--playmode", v, "classic or dark");
-             o.playmode = v == "dark" ? 1 : 0;
+             o.playmode = v == "dark" ? PlayMode::Dark : PlayMode::Classic;
          }},
         {"--os", "TEXT", "the operating system the runtime reports (\"iPhone OS 9.3\" runs as an iPhone)",
          [](HarnessOptions& o, const std::string& v) { o.os = v; }},

@@ -47,13 +47,13 @@ struct HarnessOptions {
     std::optional<std::string> os;
     std::optional<std::string> lang;
     bool debug = false;
-    // The harness plays by itself from the first frame: a run starts in `playmode` (0 classic,
-    // 1 dark) and ends one second after the game is over. Without --frames it is the end of
-    // the run too (at most kAutoplayFrameCap frames).
+    // The harness plays by itself from the first frame: a run starts in `playmode` and ends one
+    // second after the game is over. Without --frames it is the end of the run too (at most
+    // kAutoplayFrameCap frames).
     std::optional<Autoplay::Mode> autoplay;
     std::optional<int> untilScore;
     Autoplay::Mode then = Autoplay::Mode::Idle;
-    unsigned playmode = 0;
+    PlayMode playmode = PlayMode::Classic;
     static constexpr int kAutoplayFrameCap = 36000;
     // A JSON file of deployment values (docs/CONFIGURATION.md), applied over the environment's.
     std::string config;

@@ -245,8 +245,7 @@ void MainIOS::onActivate() {
     mEngine->start();
     if (platform::RateBox* rating = ratebox()) {
         rating->onLaunch();
-        // A dialog already open stays as it is: opened again, it would take the modal mode
-        // for the one to return to, and closing it would leave the game covered for good.
+        // A dialog already open stays as it is.
         if (rating->areRatingConditionsMet() && R::game && !R::game->rateBox->visible())
             R::game->rateBox->show();
     }
@@ -384,8 +383,8 @@ void MainIOS::sendScores(unsigned val) {
     // Without the service there is nobody to report to.
     platform::GameCenter* gc = platform::GameCenter::gameCenter();
     if (!gc || !R::game) return;
-    if (R::game->playmode == 0) gc->reportScoreForCategory(val, kClassicBoard, 0);
-    if (R::game->playmode == 1) gc->reportScoreForCategory(val, kDarkBoard, 0);
+    if (R::game->playmode() == PlayMode::Classic) gc->reportScoreForCategory(val, kClassicBoard, 0);
+    if (R::game->playmode() == PlayMode::Dark) gc->reportScoreForCategory(val, kDarkBoard, 0);
 }
 
 void MainIOS::sendAchievement(const std::string& id) {
@@ -406,9 +405,9 @@ void MainIOS::showLeaderboard() {
     platform::GameCenter* gc = platform::GameCenter::gameCenter();
     if (!gc) return;
     if (gc->isUserAuthenticated()) {
-        const unsigned playmode = R::game ? R::game->playmode : 0;
-        if (playmode == 0) gc->showLeaderboardForCategory(kClassicBoard, "TODAY");
-        if (playmode == 1) gc->showLeaderboardForCategory(kDarkBoard, "TODAY");
+        const PlayMode playmode = R::game ? R::game->playmode() : PlayMode::Classic;
+        if (playmode == PlayMode::Classic) gc->showLeaderboardForCategory(kClassicBoard, "TODAY");
+        if (playmode == PlayMode::Dark) gc->showLeaderboardForCategory(kDarkBoard, "TODAY");
         log("Show leaderboard");
     } else {
         gc->showDeferredAuthUI();
@@ -613,7 +612,8 @@ void MainIOS::onFbInterstitialClosed() {
 }
 
 void MainIOS::onIadLoaded() {
-    if (R::game && R::game->mode > 1) {
+    // Anything but the menu or a run under way (the end of a run, a cover) is not interrupted.
+    if (R::game && R::game->mode() != GameMode::Menu && R::game->mode() != GameMode::Playing) {
         log("iad banner has loaded but we dont interrupt the game");
     } else {
         log("loaded iad interstitial");

@@ -100,8 +100,8 @@ nlohmann::json RunSummary::collect(int frames, const MainIOS& shell) const {
         if (line.rfind("next path: ", 0) == 0) patterns.push_back(std::stoi(line.substr(11)));
     summary["patterns"] = patterns;
     if (const Game* game = R::game) {
-        summary["mode"] = game->mode;
-        summary["playmode"] = game->playmode;
+        summary["mode"] = code(game->mode());
+        summary["playmode"] = code(game->playmode());
         summary["score"] = game->scores();
         summary["speed"] = game->speed;
     }

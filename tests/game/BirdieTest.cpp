@@ -10,6 +10,7 @@
 namespace {
 
 using testing_support::GameFixture;
+using zolvane::GameMode;
 using zolvane::Tile;
 using Lines = std::vector<std::string>;
 
@@ -39,7 +40,7 @@ protected:
 };
 
 TEST_F(BirdFixture, ABirdWithNoTreeStaysHiddenThenEntersFromTheSide) {
-    startRun(0);
+    startRun();
     clearTrees();
     zolvane::Birdie& b = bird();
     b.reset();
@@ -87,7 +88,7 @@ TEST_F(BirdFixture, AFlightTakesItsDistanceAtAHundredPointsASecond) {
 }
 
 TEST_F(BirdFixture, WithNoTreeLeftThePerchedBirdFliesAwayOnce) {
-    startRun(0);
+    startRun();
     zolvane::Birdie& b = bird();
     clearTrees();
     plantTree(10);
@@ -109,7 +110,7 @@ TEST_F(BirdFixture, WithNoTreeLeftThePerchedBirdFliesAwayOnce) {
 }
 
 TEST_F(BirdFixture, ATreeThatSlidesAwaySendsTheBirdOnAtOnce) {
-    startRun(0);
+    startRun();
     zolvane::Birdie& b = bird();
     clearTrees();
     Tile& old = plantTree(8);
@@ -121,13 +122,12 @@ TEST_F(BirdFixture, ATreeThatSlidesAwaySendsTheBirdOnAtOnce) {
 }
 
 TEST_F(BirdFixture, ANewMapEndsTheFlightOfTheLastOne) {
-    zolvane::Game& g = startRun(0);
+    zolvane::Game& g = startRun();
     zolvane::Birdie& b = bird();
     b.setTarget(b.x() + 800, b.y(), world().map[3].get(), true);
     runFor(1);
     ASSERT_TRUE(b.target());
-    g.playmode = 1;
-    g.reset();
+    g.startRun(zolvane::PlayMode::Dark);
     EXPECT_FALSE(b.target());
     runFor(10);
     EXPECT_FALSE(b.clipIdle->visible());
@@ -135,8 +135,8 @@ TEST_F(BirdFixture, ANewMapEndsTheFlightOfTheLastOne) {
 }
 
 TEST_F(BirdFixture, InDarkModeTheBirdIsNeverSeen) {
-    zolvane::Game& g = startRun(1);
-    for (int landing = 0; landing < 40 && g.mode == 1; ++landing) {
+    zolvane::Game& g = startRun(zolvane::PlayMode::Dark);
+    for (int landing = 0; landing < 40 && g.mode() == GameMode::Playing; ++landing) {
         ASSERT_TRUE(overNextTile());
         g.fix();
         for (int frame = 0; frame < 10; ++frame) {
@@ -144,7 +144,7 @@ TEST_F(BirdFixture, InDarkModeTheBirdIsNeverSeen) {
             ASSERT_FALSE(bird().clipIdle->visible() || bird().clipFly->visible()) << landing;
         }
     }
-    EXPECT_EQ(g.mode, 1u);
+    EXPECT_EQ(g.mode(), GameMode::Playing);
     EXPECT_GT(g.scores(), 30);
 }
 

@@ -15,6 +15,9 @@
 
 namespace {
 
+using zolvane::GameMode;
+using enum zolvane::PlayMode;
+
 using testing_support::GameFixture;
 using zolvane::Tile;
 
@@ -50,7 +53,7 @@ protected:
     double secondsToLoss(double limit) {
         const double dt = 1.0 / 60;
         double t = 0;
-        while (game().mode == 1 && t < limit) {
+        while (game().mode() == GameMode::Playing && t < limit) {
             world().update(dt);
             t += dt;
         }
@@ -63,19 +66,19 @@ protected:
 TEST_F(DuetFixture, HesitatingShrinksTheCirclingDancerAfterAFreeTurnInClassicAndAtOnceInDark) {
     struct Case {
         const char* name;
-        unsigned playmode;
+        zolvane::PlayMode playmode;
         bool slow, fast, solid;
         double radius, speed;
         double seconds;
     } cases[] = {
-        {"classic", 0, false, false, false, 32, 1, 8.0 / 3},
-        {"dark", 1, false, false, false, 32, 1, 4.0 / 3},
-        {"classic, slow", 0, true, false, false, 32, 1, 16.0 / 3},
-        {"classic, fast", 0, false, true, false, 32, 1, 8.0 / 3 / 1.35},
-        {"dark, wide circle", 1, false, false, false, 64, 1, 8.0 / 3},
-        {"dark, speed 1.5", 1, false, false, false, 32, 1.5, 4.0 / 3 / 1.5},
-        {"classic, solid", 0, false, false, true, 32, 1, -1},
-        {"dark, solid", 1, false, false, true, 32, 1, -1},
+        {"classic", Classic, false, false, false, 32, 1, 8.0 / 3},
+        {"dark", Dark, false, false, false, 32, 1, 4.0 / 3},
+        {"classic, slow", Classic, true, false, false, 32, 1, 16.0 / 3},
+        {"classic, fast", Classic, false, true, false, 32, 1, 8.0 / 3 / 1.35},
+        {"dark, wide circle", Dark, false, false, false, 64, 1, 8.0 / 3},
+        {"dark, speed 1.5", Dark, false, false, false, 32, 1.5, 4.0 / 3 / 1.5},
+        {"classic, solid", Classic, false, false, true, 32, 1, -1},
+        {"dark, solid", Dark, false, false, true, 32, 1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -92,12 +95,12 @@ TEST_F(DuetFixture, HesitatingShrinksTheCirclingDancerAfterAFreeTurnInClassicAnd
 
         const double t = secondsToLoss(20);
         if (c.seconds < 0) {
-            EXPECT_EQ(g.mode, 1u);
+            EXPECT_EQ(g.mode(), GameMode::Playing);
             EXPECT_EQ(duet().spiner->scale(), 1);
             continue;
         }
         EXPECT_NEAR(t, c.seconds, 1.0 / 60);
-        EXPECT_EQ(g.mode, 2u);
+        EXPECT_EQ(g.mode(), GameMode::Losing);
         // The dancer keeps its last size and shrinks from there; the loss was a hesitation.
         EXPECT_GT(duet().spiner->scale(), 0);
         EXPECT_EQ(g.toolbar->newBest->text(), "Do not hesitate!\nTap to restart");
@@ -105,20 +108,20 @@ TEST_F(DuetFixture, HesitatingShrinksTheCirclingDancerAfterAFreeTurnInClassicAnd
 }
 
 TEST_F(DuetFixture, UnderTheMenuThePairKeepsCirclingUnharmed) {
-    zolvane::Game& g = startRun(0);
+    zolvane::Game& g = startRun();
     Tile& stand = nextPlainTile();
     duet().placeToTile(&stand);
     g.mainmenu->show();
     const double angle = duet().spiner->angle;
     runFor(10);
-    EXPECT_EQ(g.mode, 0u);
+    EXPECT_EQ(g.mode(), GameMode::Menu);
     EXPECT_EQ(duet().spiner->scale(), 1);
     EXPECT_GT(duet().spiner->angle, angle + 10);
     EXPECT_EQ(g.stats()["plays"], 0);
 }
 
 TEST_F(DuetFixture, ALandingSwapsRolesScoresAndPlaysTheSoundOfTheFirstFlag) {
-    zolvane::Game& g = startRun(0);
+    zolvane::Game& g = startRun();
     platform::SoundPlayCapture sounds;
     const std::pair<bool Tile::*, platform::Ref<platform::Sound>*> cases[] = {
         {nullptr, &zolvane::R::stepSound},           {&Tile::solid, &zolvane::R::solidSound},
@@ -149,7 +152,7 @@ TEST_F(DuetFixture, ALandingSwapsRolesScoresAndPlaysTheSoundOfTheFirstFlag) {
 }
 
 TEST_F(DuetFixture, TheDancerThatBeganToShrinkGrowsBackOnceItLands) {
-    startRun(0);
+    startRun();
     zolvane::Dancer* circling = duet().spiner;
     circling->setScale(0.6);
     land();
@@ -162,7 +165,7 @@ TEST_F(DuetFixture, TheDancerThatBeganToShrinkGrowsBackOnceItLands) {
 }
 
 TEST_F(DuetFixture, TheBirdMovesOnWhenThePathHasGrownTenTilesPastItsLastPoint) {
-    startRun(0);
+    startRun();
     zolvane::Birdie& bird = *world().bird;
     // The first landing of a run sends it on at once: it starts from tile 0.
     land();
@@ -177,7 +180,7 @@ TEST_F(DuetFixture, TheBirdMovesOnWhenThePathHasGrownTenTilesPastItsLastPoint) {
 }
 
 TEST_F(DuetFixture, ReverseTilesFlipTheSpinAndExpandersWidenTheCircle) {
-    startRun(0);
+    startRun();
     land(&Tile::reverse);
     EXPECT_EQ(duet().dir, -1);
     land(&Tile::reverse);
@@ -193,7 +196,7 @@ TEST_F(DuetFixture, ReverseTilesFlipTheSpinAndExpandersWidenTheCircle) {
 }
 
 TEST_F(DuetFixture, AJumpOverAGapScoresTheNonEmptyTilesAndLaysOneForEach) {
-    zolvane::Game& g = startRun(0);
+    zolvane::Game& g = startRun();
     Tile& stand = nextPlainTile();
     duet().placeToTile(&stand);
     const unsigned s = stand.index();
@@ -232,7 +235,7 @@ TEST_F(DuetFixture, ATapOverTheStandAGapOrASlidingTileLosesWithoutASwap) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        zolvane::Game& g = startRun(0);
+        zolvane::Game& g = startRun();
         zolvane::Dancer* circling = duet().spiner;
         Tile& stand = *duet().lastStand;
         Tile& target = *world().map[stand.index() + (c.offset > 0 ? c.offset : 0)];
@@ -241,7 +244,7 @@ TEST_F(DuetFixture, ATapOverTheStandAGapOrASlidingTileLosesWithoutASwap) {
         duet().spiner->setX(c.offset < 0 ? -500 : target.x());
         duet().spiner->setY(c.offset < 0 ? -500 : target.y());
         g.fix();
-        EXPECT_EQ(g.mode, 2u);
+        EXPECT_EQ(g.mode(), GameMode::Losing);
         EXPECT_EQ(g.scores(), 0);
         EXPECT_EQ(duet().spiner, circling);
         EXPECT_EQ(duet().lastStand.get(), &stand);
@@ -250,23 +253,32 @@ TEST_F(DuetFixture, ATapOverTheStandAGapOrASlidingTileLosesWithoutASwap) {
 }
 
 TEST_F(DuetFixture, DyingShrinksTheDancerThenEndsTheGameUnlessItIsGoneAlready) {
-    zolvane::Game& g = startRun(0);
-    g.mode = 2;
-    duet().die();
-    EXPECT_EQ(g.mode, 2u);
+    zolvane::Game& g = startRun();
+    // The loss makes the pair die.
+    g.lose();
+    EXPECT_EQ(g.mode(), GameMode::Losing);
     runFor(0.45);
-    EXPECT_EQ(g.mode, 2u);
+    EXPECT_EQ(g.mode(), GameMode::Losing);
     runFor(0.1);
-    EXPECT_EQ(g.mode, 3u);
+    EXPECT_EQ(g.mode(), GameMode::GameOver);
     EXPECT_EQ(duet().spiner->scaleX(), 0);
 
-    g.mode = 2;
-    duet().die();
-    EXPECT_EQ(g.mode, 3u);
+    // Gone already: the game is over at once.
+    g.reset();
+    duet().spiner->setScaleX(0);
+    g.lose();
+    EXPECT_EQ(g.mode(), GameMode::GameOver);
+
+    // A shrink that ends once the menu is shown leaves the menu's mode alone.
+    g.reset();
+    g.lose();
+    g.mainmenu->show();
+    runFor(0.6);
+    EXPECT_EQ(g.mode(), GameMode::Menu);
 }
 
 TEST_F(DuetFixture, ReviveRestoresTheCircleButKeepsTheRoles) {
-    zolvane::Game& g = startRun(0);
+    zolvane::Game& g = startRun();
     land(&Tile::reverse);
     land(&Tile::expander);
     ASSERT_EQ(duet().radius(), 64);
@@ -292,7 +304,7 @@ TEST_F(DuetFixture, ReviveRestoresTheCircleButKeepsTheRoles) {
 }
 
 TEST_F(DuetFixture, ALandingOnEveryTenthTileChangesTheBackgroundByTheScore) {
-    zolvane::Game& g = startRun(0);
+    zolvane::Game& g = startRun();
     const auto showing = [&](const char* name) {
         return world().bg->texture() == zolvane::R::atlas->getTexture(name).get();
     };

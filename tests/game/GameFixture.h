@@ -26,6 +26,7 @@
 #include "render/Engine.h"
 #include "scene/Stage.h"
 #include "screens/MenuLayer.h"
+#include "tests/support/GameModes.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/RecordingShell.h"
 
@@ -112,12 +113,10 @@ protected:
     }
 
     // A run under way in the play mode, its first tiles in place.
-    zolvane::Game& startRun(unsigned playmode = 0) {
+    zolvane::Game& startRun(zolvane::PlayMode playmode = zolvane::PlayMode::Classic) {
         zolvane::Game& g = started();
         g.mainmenu->hide();
-        g.playmode = playmode;
-        g.mode = 1;
-        g.reset();
+        g.startRun(playmode);
         runFor(0.6);
         return g;
     }

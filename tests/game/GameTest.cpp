@@ -21,6 +21,7 @@ namespace {
 using nlohmann::json;
 using platform::SoundMixer;
 using testing_support::GameFixture;
+using zolvane::GameMode;
 
 const json kFirstRecord{{"best", 0},         {"best_dark", 0},   {"plays", 0},
                         {"launches", 1},     {"steps", 0},       {"skipped", 0},
@@ -37,7 +38,7 @@ TEST_F(GameFixture, FirstStartStoresTheDefaultRecordWithOneLaunch) {
     EXPECT_EQ(savedRecord()["stats"], kFirstRecord);
     EXPECT_FALSE(g.muted);
     EXPECT_EQ(SoundMixer::soundTransform()->volume(), 1.1);
-    EXPECT_EQ(g.mode, 0u);
+    EXPECT_EQ(g.mode(), GameMode::Menu);
     EXPECT_TRUE(g.mainmenu->visible());
     EXPECT_EQ(g.toolbar->bestScores->text(), "best: 0");
     // Children bottom to top.

@@ -22,7 +22,7 @@ bool differ(const platform::BitmapData& a, const platform::BitmapData& b, int x0
 // is presented that shows the landing: the new score drawn and the pair moved on.
 TEST_F(GameFixture, ALandingIsPresentedInTheFirstFrameAfterTheTap) {
     zolvane::Random::seed(51);
-    zolvane::Game& g = startRun(0);
+    zolvane::Game& g = startRun();
     platform::Context3D& context = *engineObject->context();
     const platform::Ref<platform::BitmapData> before =
         engineObject->stage()->drawToBitmapData(nullptr, false);

@@ -15,6 +15,7 @@ namespace {
 
 using testing::ElementsAre;
 using testing_support::GameFixture;
+using zolvane::GameMode;
 
 constexpr std::uint32_t kBack = 16777238;
 
@@ -54,29 +55,37 @@ TEST_F(Keys, TheBackKeyClosesOverlaysAndLeavesARunForTheMenu) {
     g.mainmenu->startClassic();
     g.tutorial->setVisible(true);
     release(kBack);
-    EXPECT_EQ(g.mode, 0u);
+    EXPECT_EQ(g.mode(), GameMode::Menu);
     EXPECT_TRUE(g.mainmenu->visible());
     EXPECT_FALSE(g.tutorial->visible());
 
     // In the menu it only closes what is open.
     g.authorsLayer->setVisible(true);
     release(kBack);
-    EXPECT_EQ(g.mode, 0u);
+    EXPECT_EQ(g.mode(), GameMode::Menu);
     EXPECT_FALSE(g.authorsLayer->visible());
 
     // After a run, and over the rating dialog, which gives back the mode it covered.
-    for (unsigned covered : {3u, 1u}) {
-        SCOPED_TRACE(covered);
-        g.mode = covered;
+    const auto reach = [&](GameMode mode) {
         g.mainmenu->hide();
+        g.startRun(zolvane::PlayMode::Classic);
+        if (mode == GameMode::GameOver) {
+            g.lose();
+            runFor(0.6);
+        }
+        ASSERT_EQ(g.mode(), mode);
+    };
+    for (GameMode covered : {GameMode::GameOver, GameMode::Playing}) {
+        SCOPED_TRACE(code(covered));
+        reach(covered);
         release(kBack);
-        EXPECT_EQ(g.mode, 0u);
-        g.mode = covered;
+        EXPECT_EQ(g.mode(), GameMode::Menu);
+        reach(covered);
         g.rateBox->show();
-        ASSERT_EQ(g.mode, 5u);
+        ASSERT_EQ(g.mode(), GameMode::Modal);
         release(kBack);
         EXPECT_FALSE(g.rateBox->visible());
-        EXPECT_EQ(g.mode, covered);
+        EXPECT_EQ(g.mode(), covered);
     }
 }
 
@@ -94,7 +103,7 @@ TEST_P(DebugKeys, WorkOnlyOnADebuggingRuntime) {
     g.storeStats();
 
     release(82);
-    EXPECT_EQ(g.mode, debugger ? 1u : 0u);
+    EXPECT_EQ(g.mode(), debugger ? GameMode::Playing : GameMode::Menu);
     release(107);
     release(109);
     release(109);
@@ -114,7 +123,7 @@ TEST_P(DebugKeys, SpaceStepsThePairOnlyOnADebuggingRuntime) {
     ASSERT_NE(overNextTile(), nullptr);
     release(32, 32);
     EXPECT_EQ(g.scores(), debugger ? 1 : 0);
-    EXPECT_EQ(g.mode, 1u);
+    EXPECT_EQ(g.mode(), GameMode::Playing);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runtimes, DebugKeys, testing::Bool(), [](const testing::TestParamInfo<bool>& param) {

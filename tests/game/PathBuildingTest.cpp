@@ -19,6 +19,7 @@ namespace {
 using testing_support::GameFixture;
 using zolvane::Face;
 using zolvane::Pattern;
+using zolvane::PlayMode;
 using zolvane::Random;
 using zolvane::Tile;
 using zolvane::World;
@@ -68,7 +69,8 @@ bool shows(const engine::DisplayObject* object, const std::string& name) {
 
 TEST_F(PathFixture, ADrawSkipsPatternsWhoseConditionsFailAndSaysWhy) {
     zolvane::Game& g = game();
-    g.playmode = 1;
+    g.startRun(PlayMode::Dark);
+    log.clear();
     g.stats()["best"] = 0;
     world().path = nullptr;
     // maxQueue 3, minBest 15, minBest 20 before dark mode, dark-only exclusion, then "g stairs".
@@ -143,25 +145,25 @@ TEST_F(PathFixture, RandomSpecialsFallInTheirBandsOnEligibleTilesOnly) {
 TEST_F(PathFixture, DecorationsTakeTheirNamesAndPivotsFromTheDraws) {
     struct Case {
         const char* name;
-        unsigned playmode;
+        PlayMode playmode;
         std::vector<double> draws;
         const char* ground;
         const char* placed;
     } cases[] = {
-        {"small draw: one big piece", 0, {0.2, 0}, nullptr, "decor_big_1"},
-        {"small draw, top name", 0, {0.2, 0.9999999}, nullptr, "decor_big_11"},
+        {"small draw: one big piece", PlayMode::Classic, {0.2, 0}, nullptr, "decor_big_1"},
+        {"small draw, top name", PlayMode::Classic, {0.2, 0.9999999}, nullptr, "decor_big_11"},
         {"just above 0.2: ground and plant",
-         0,
+         PlayMode::Classic,
          {std::nextafter(0.2, 1.0), 0, 0},
          "decor_found_full_1",
          "decor_1"},
-        {"top names", 0, {0.9999999, 0.9999999, 0.9999999}, "decor_found_full_3", "decor_9"},
-        {"dark, lowest", 1, {0}, nullptr, "decor_m_1"},
-        {"dark, highest", 1, {0.9999999}, nullptr, "decor_m_7"},
+        {"top names", PlayMode::Classic, {0.9999999, 0.9999999, 0.9999999}, "decor_found_full_3", "decor_9"},
+        {"dark, lowest", PlayMode::Dark, {0}, nullptr, "decor_m_1"},
+        {"dark, highest", PlayMode::Dark, {0.9999999}, nullptr, "decor_m_7"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        game().playmode = c.playmode;
+        game().startRun(c.playmode);
         endOn(Face::Top);
         // No special, then the decoration's draws, then a marker.
         std::vector<double> draws{0.9};
@@ -191,7 +193,7 @@ TEST_F(PathFixture, DecorationsTakeTheirNamesAndPivotsFromTheDraws) {
     }
 
     // Over the picture when not under, two steps down-right.
-    game().playmode = 0;
+    game().startRun(PlayMode::Classic);
     endOn(Face::Top);
     Random::script({0.9, 0.1, 0.5});
     const Tile& reactor = layStep(23, 1);
@@ -270,7 +272,10 @@ TEST_F(PathFixture, UnlocksComeOnceEachInTableOrderWithTheNextThreshold) {
 TEST_F(PathFixture, AnUnlockShowsThePatternAloneAndIgnoresTapsForASecondAndAHalf) {
     zolvane::Game& g = game();
     g.mainmenu->hide();
-    g.mode = 3;
+    g.startRun(PlayMode::Classic);
+    g.lose();
+    runFor(0.6);
+    ASSERT_EQ(g.mode(), zolvane::GameMode::GameOver);
     g.unlocks = {{"leap", 32, 110}};
     platform::SoundPlayCapture sounds;
     // A landing's camera glide is still under way when the demonstration starts.
@@ -316,15 +321,14 @@ TEST_F(PathFixture, LongMapsFollowTheirPatternsAndStayAhead) {
     g.mainmenu->hide();
     const std::vector<Pattern>& patterns = World::mapPatterns();
     for (int best : {0, 700}) {
-        for (unsigned playmode : {0u, 1u}) {
+        for (PlayMode playmode : {PlayMode::Classic, PlayMode::Dark}) {
             for (std::uint64_t seed = 1; seed <= 12; ++seed) {
-                SCOPED_TRACE("best " + std::to_string(best) + " playmode " + std::to_string(playmode) +
+                SCOPED_TRACE("best " + std::to_string(best) + " playmode " + std::to_string(code(playmode)) +
                              " seed " + std::to_string(seed));
                 g.stats()["best"] = best;
-                g.playmode = playmode;
                 Random::seed(seed);
                 log.clear();
-                world().reset();
+                g.startRun(playmode);
                 std::vector<Tile*> map;
                 for (const auto& tile : world().map)
                     map.push_back(tile.get());
@@ -358,7 +362,7 @@ TEST_F(PathFixture, LongMapsFollowTheirPatternsAndStayAhead) {
                     EXPECT_FALSE(h.maxQueue) << h.id;
                     EXPECT_LE(h.minBest.value_or(0), best) << h.id;
                     if (h.notForModes) {
-                        EXPECT_NE(playmode, 1u) << h.id;
+                        EXPECT_NE(playmode, PlayMode::Dark) << h.id;
                     }
                     for (const auto& step : p.steps)
                         steps.push_back(&step);
@@ -389,7 +393,7 @@ TEST_F(PathFixture, LongMapsFollowTheirPatternsAndStayAhead) {
                     }
                     if (tile.decor) {
                         // Only classic trees have a second image.
-                        ASSERT_LE(tile.decor->numChildren(), playmode == 0 ? 2 : 1);
+                        ASSERT_LE(tile.decor->numChildren(), playmode == PlayMode::Classic ? 2 : 1);
                     }
                 }
             }

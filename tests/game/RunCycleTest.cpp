@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,16 +16,16 @@ namespace {
 
 using nlohmann::json;
 using testing_support::GameFixture;
+using zolvane::GameMode;
 using Strings = std::vector<std::string>;
 
 // A game under way: the menu put away and a run started in the play mode.
 class RunFixture : public GameFixture {
 protected:
-    zolvane::Game& play(unsigned playmode = 0) {
+    zolvane::Game& play(zolvane::PlayMode playmode = zolvane::PlayMode::Classic) {
         zolvane::Game& g = start();
         g.mainmenu->hide();
-        g.playmode = playmode;
-        g.reset();
+        g.startRun(playmode);
         shell.calls.clear();
         return g;
     }
@@ -47,7 +48,7 @@ TEST_F(RunFixture, TheTapHintFadesInDoubleStepsAndGoesAtTheSixthTap) {
     EXPECT_LT(hint.alpha(), 1e-15);
     ASSERT_TRUE(overNextTile());
     g.fix();
-    EXPECT_EQ(g.mode, 1u);
+    EXPECT_EQ(g.mode(), GameMode::Playing);
     EXPECT_FALSE(hint.visible());
 }
 
@@ -61,7 +62,7 @@ TEST_F(RunFixture, NoTapHintOnceTheClassicBestReaches30) {
 }
 
 TEST_F(RunFixture, DarkModeSpeedsUpByATenthOverTheScoreReached) {
-    zolvane::Game& g = play(1);
+    zolvane::Game& g = play(zolvane::PlayMode::Dark);
     struct Step {
         int score;
         double speed;
@@ -77,7 +78,7 @@ TEST_F(RunFixture, DarkModeSpeedsUpByATenthOverTheScoreReached) {
     g.reset();
     EXPECT_EQ(g.speed, 1);
 
-    g.playmode = 0;
+    g.startRun(zolvane::PlayMode::Classic);
     g.setScores(5);
     g.fix();
     EXPECT_EQ(g.speed, 1);
@@ -110,16 +111,19 @@ TEST_F(RunFixture, ARunStartShowsTheRatingDialogOrEveryFourthRunAnInterstitial) 
         SCOPED_TRACE(c.name);
         shell.rateBoxService = c.service ? platform::make<platform::RateBox>() : nullptr;
         if (c.service) shell.rateBoxService->setConditionsMet(c.due);
+        // From the end of the last run, the dialog it may have opened closed.
+        g.rateBox->hide();
+        g.lose();
+        g.endLoss();
+        ASSERT_EQ(g.mode(), GameMode::GameOver);
         g.stats()["plays"] = c.plays;
         g.stats()["banner_freq"] = c.bannerFreq;
-        g.rateBox->setVisible(false);
-        g.mode = 3;
         shell.calls.clear();
 
         g.reset();
         EXPECT_EQ(shell.calls, c.interstitial ? Strings{"showAdmobBig"} : Strings{});
         EXPECT_EQ(g.rateBox->visible(), c.dialog);
-        EXPECT_EQ(g.mode, c.dialog ? 5u : 1u);
+        EXPECT_EQ(g.mode(), c.dialog ? GameMode::Modal : GameMode::Playing);
         if (c.service) {
             EXPECT_EQ(shell.rateBoxService->events(), 1);
         }
@@ -128,16 +132,35 @@ TEST_F(RunFixture, ARunStartShowsTheRatingDialogOrEveryFourthRunAnInterstitial) 
 
 TEST_F(RunFixture, LoseActsOnlyDuringARun) {
     zolvane::Game& g = play();
-    platform::SoundPlayCapture sounds;
-    for (unsigned mode : {0u, 2u, 3u, 5u}) {
-        g.mode = mode;
+    {
+        platform::SoundPlayCapture sounds;
+        // Under a cover and under the menu.
+        g.rateBox->show();
         g.lose(true);
-        EXPECT_EQ(g.mode, mode);
+        EXPECT_EQ(g.mode(), GameMode::Modal);
+        g.rateBox->hide();
+        EXPECT_EQ(g.mode(), GameMode::Playing);
+        g.mainmenu->show();
+        g.lose(true);
+        EXPECT_EQ(g.mode(), GameMode::Menu);
+        EXPECT_EQ(g.stats()["plays"], 0);
+        EXPECT_EQ(savedRecord()["stats"]["plays"], 0);
+        EXPECT_TRUE(shell.calls.empty());
+        EXPECT_TRUE(sounds.plays().empty());
     }
-    EXPECT_EQ(g.stats()["plays"], 0);
-    EXPECT_EQ(savedRecord()["stats"]["plays"], 0);
-    EXPECT_TRUE(shell.calls.empty());
-    EXPECT_TRUE(sounds.plays().empty());
+    // A run already lost, while its pair dies and once it is over.
+    g.mainmenu->hide();
+    g.reset();
+    g.lose();
+    for (GameMode mode : {GameMode::Losing, GameMode::GameOver}) {
+        ASSERT_EQ(g.mode(), mode);
+        shell.calls.clear();
+        g.lose(true);
+        EXPECT_EQ(g.mode(), mode);
+        EXPECT_EQ(g.stats()["plays"], 1);
+        EXPECT_TRUE(shell.calls.empty());
+        runFor(0.6);
+    }
 }
 
 TEST_F(RunFixture, AClassicNewBestIsCountedSavedAndReported) {
@@ -151,7 +174,7 @@ TEST_F(RunFixture, AClassicNewBestIsCountedSavedAndReported) {
     platform::SoundPlayCapture sounds;
 
     g.lose();
-    EXPECT_EQ(g.mode, 2u);
+    EXPECT_EQ(g.mode(), GameMode::Losing);
     EXPECT_EQ(g.stats()["plays"], 20);
     EXPECT_EQ(g.stats()["steps"], 135);
     EXPECT_EQ(g.stats()["best"], 35);
@@ -169,7 +192,7 @@ TEST_F(RunFixture, AClassicNewBestIsCountedSavedAndReported) {
 }
 
 TEST_F(RunFixture, ADarkRunEndKeepsItsOwnBestAndNeverUnlocks) {
-    zolvane::Game& g = play(1);
+    zolvane::Game& g = play(zolvane::PlayMode::Dark);
     shell.analyticsPresent = true;
     g.stats()["plays"] = 30;
     g.stats()["best"] = 50;
@@ -269,12 +292,15 @@ TEST_F(RunFixture, AchievementsAreReportedAtEveryRunEndWhoseCountsReachThem) {
 TEST_F(RunFixture, TapsAfterTheEndShowEachPendingUnlockThenRestart) {
     zolvane::Game& g = play();
     shell.analyticsPresent = true;
-    g.mode = 3;
+    g.lose();
+    runFor(0.6);
+    ASSERT_EQ(g.mode(), GameMode::GameOver);
     g.unlocks = {{"abyss", 0, 40}, {"abyss_l", 1, -1}};
     g.toolbar->newBest->setText("");
+    shell.calls.clear();
 
     tap(160, 240);
-    EXPECT_EQ(g.mode, 3u);
+    EXPECT_EQ(g.mode(), GameMode::GameOver);
     EXPECT_EQ(g.unlocks.size(), 1u);
     EXPECT_EQ(g.toolbar->newBest->text(), "new best!");
     EXPECT_EQ(
@@ -291,7 +317,7 @@ TEST_F(RunFixture, TapsAfterTheEndShowEachPendingUnlockThenRestart) {
     EXPECT_EQ(shell.calls, (Strings{"design unlock 0 ''", "design unlock 1 ''"}));
     runFor(1.5);
     tap(160, 240);
-    EXPECT_EQ(g.mode, 1u);
+    EXPECT_EQ(g.mode(), GameMode::Playing);
 }
 
 TEST_F(RunFixture, OnlyABeganTouchDuringARunSteps) {
@@ -302,17 +328,35 @@ TEST_F(RunFixture, OnlyABeganTouchDuringARunSteps) {
         platform::make<platform::MouseEvent>(platform::MouseEvent::MOUSE_MOVE, 100, 100, false));
     platform::MainLoop::instance().advanceFrame();
     EXPECT_EQ(hint.alpha(), 1);
-    for (unsigned mode : {0u, 2u, 5u}) {
-        g.mode = mode;
+    // Under the menu's mode (the menu itself put away), under a cover, and while the pair dies.
+    const auto cover = platform::make<engine::Sprite>();
+    const struct {
+        GameMode mode;
+        std::function<void()> enter;
+        std::function<void()> leave;
+    } cases[] = {
+        {GameMode::Menu,
+         [&] {
+             g.mainmenu->show();
+             g.mainmenu->hide();
+         },
+         [&] { g.reset(); }},
+        {GameMode::Modal, [&] { g.openCover(*cover); }, [&] { g.closeCover(*cover); }},
+        {GameMode::Losing, [&] { g.lose(); }, [&] { g.reset(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(code(c.mode));
+        c.enter();
         tap(160, 240);
-        EXPECT_EQ(g.mode, mode);
+        EXPECT_EQ(g.mode(), c.mode);
         EXPECT_EQ(hint.alpha(), 1);
+        c.leave();
+        ASSERT_EQ(g.mode(), GameMode::Playing);
     }
-    g.mode = 1;
     runFor(0.5);
     ASSERT_TRUE(overNextTile());
     tap(160, 240);
-    EXPECT_EQ(g.mode, 1u);
+    EXPECT_EQ(g.mode(), GameMode::Playing);
     EXPECT_NEAR(hint.alpha(), 0.8, 1e-12);
 }
 

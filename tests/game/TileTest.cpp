@@ -87,12 +87,13 @@ TEST_F(GameFixture, TheIconIsTheLastFlagInItsOrderAndAGapHidesThePicture) {
         {"a plain gap", false, false, false, false, false, true, nullptr},
         {"nothing", false, false, false, false, false, false, nullptr},
     };
-    for (unsigned playmode : {0u, 1u}) {
-        g.playmode = playmode;
+    for (zolvane::PlayMode playmode : {zolvane::PlayMode::Classic, zolvane::PlayMode::Dark}) {
+        g.startRun(playmode);
+        const bool dark = playmode == zolvane::PlayMode::Dark;
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (playmode ? " dark" : " classic"));
+            SCOPED_TRACE(std::string(c.name) + (dark ? " dark" : " classic"));
             auto tile = platform::make<Tile>(1, Face::Left);
-            EXPECT_TRUE(shows(tile->img.get(), playmode ? "p_left_m" : "p_left"));
+            EXPECT_TRUE(shows(tile->img.get(), dark ? "p_left_m" : "p_left"));
             tile->reverse = c.reverse;
             tile->solid = c.solid;
             tile->slow = c.slow;
@@ -106,7 +107,7 @@ TEST_F(GameFixture, TheIconIsTheLastFlagInItsOrderAndAGapHidesThePicture) {
                 EXPECT_EQ(tile->numChildren(), 1);
                 continue;
             }
-            EXPECT_TRUE(shows(tile->icon.get(), std::string(c.icon) + (playmode ? "_2" : "")));
+            EXPECT_TRUE(shows(tile->icon.get(), std::string(c.icon) + (dark ? "_2" : "")));
             EXPECT_EQ(tile->getChildAt(tile->numChildren() - 1), tile->icon.get());
         }
     }

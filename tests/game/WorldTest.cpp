@@ -13,6 +13,7 @@
 namespace {
 
 using testing_support::GameFixture;
+using zolvane::GameMode;
 using zolvane::Tile;
 
 class WorldFixture : public GameFixture {
@@ -55,12 +56,18 @@ TEST_F(WorldFixture, ThePlayFieldIsLaidOutOverTheStage) {
 TEST_F(WorldFixture, BackgroundsCycleThroughEighteenInClassicAndTwoInDark) {
     zolvane::Game& g = start();
     runFor(0.6);
+    using enum zolvane::PlayMode;
     struct Case {
-        unsigned playmode, asset, number;
-    } cases[] = {{0, 0, 1},  {0, 1, 2},  {0, 17, 18}, {0, 18, 1},
-                 {0, 37, 2}, {1, 0, 19}, {1, 1, 20},  {1, 2, 19}};
+        zolvane::PlayMode playmode;
+        unsigned asset, number;
+    } cases[] = {{Classic, 0, 1},  {Classic, 1, 2}, {Classic, 17, 18}, {Classic, 18, 1},
+                 {Classic, 37, 2}, {Dark, 0, 19},   {Dark, 1, 20},     {Dark, 2, 19}};
     for (const Case& c : cases) {
-        g.playmode = c.playmode;
+        // A dark run, its own first fade over.
+        if (g.playmode() != c.playmode) {
+            g.startRun(c.playmode);
+            runFor(0.6);
+        }
         const platform::Ref<engine::Image> old = world().bg;
         world().applyColors(c.asset);
         // The new image waits behind the old one, which fades away and leaves.
@@ -81,8 +88,7 @@ TEST_F(WorldFixture, ASecondBackgroundChangeDuringAFadeFinishesTheFirst) {
     zolvane::Game& g = start();
     // The start's own fade to image 1 is still running when a run starts.
     EXPECT_EQ(backgrounds(), 2);
-    g.playmode = 1;
-    world().applyColors(0);
+    g.startRun(zolvane::PlayMode::Dark);
     EXPECT_EQ(backgrounds(), 2);
     runFor(0.1);
     world().applyColors(1);
@@ -98,7 +104,7 @@ TEST_F(WorldFixture, ASecondBackgroundChangeDuringAFadeFinishesTheFirst) {
 }
 
 TEST_F(WorldFixture, ATapDuringAFadeReachesTheGameOnceThroughTheImageOnTop) {
-    zolvane::Game& g = startRun(0);
+    zolvane::Game& g = startRun();
     for (double wait : {0.1, 0.6}) {
         SCOPED_TRACE(wait);
         world().applyColors(5);
@@ -108,13 +114,13 @@ TEST_F(WorldFixture, ATapDuringAFadeReachesTheGameOnceThroughTheImageOnTop) {
         tap(160, 240);
         // A second delivery would find the dancer over nothing and lose the run.
         EXPECT_EQ(g.scores(), score + 1);
-        EXPECT_EQ(g.mode, 1u);
+        EXPECT_EQ(g.mode(), GameMode::Playing);
         runFor(0.6);
     }
 }
 
 TEST_F(WorldFixture, TheTileUnderADancerIsTheFirstLandableOneOtherThanTheStand) {
-    startRun(0);
+    startRun();
     zolvane::World& w = world();
     zolvane::Duet& duet = *w.duet;
     const Tile& stand = *duet.lastStand;
@@ -144,7 +150,7 @@ TEST_F(WorldFixture, TheTileUnderADancerIsTheFirstLandableOneOtherThanTheStand) 
 }
 
 TEST_F(WorldFixture, TheCollapseTakesEveryVisibleTileAwayWithin1Point2Seconds) {
-    startRun(0);
+    startRun();
     zolvane::World& w = world();
     Tile& hidden = *w.map[3];
     hidden.setVisible(false);
@@ -165,17 +171,16 @@ TEST_F(WorldFixture, OneAmbientLoopAtATimeOfThePlayModeItStartedIn) {
     ASSERT_EQ(sounds.plays().size(), 1u);
     EXPECT_EQ(sounds.plays()[0].sound, zolvane::R::ambientSound);
     EXPECT_EQ(sounds.plays()[0].loops, 100499);
-    g.playmode = 1;
-    world().playAmbientSound();
-    EXPECT_EQ(sounds.plays().size(), 1u);
-    world().stopAmbientSound();
-    world().playAmbientSound();
+    // A dark run starts its own loop again; playing on while it plays changes nothing.
+    g.startRun(zolvane::PlayMode::Dark);
     ASSERT_EQ(sounds.plays().size(), 2u);
     EXPECT_EQ(sounds.plays()[1].sound, zolvane::R::ambientDarkSound);
+    world().playAmbientSound();
+    EXPECT_EQ(sounds.plays().size(), 2u);
 }
 
 TEST_F(WorldFixture, TheCameraGlidesTheTargetToItsFocusPointInASecondAndAHalf) {
-    startRun(0);
+    startRun();
     zolvane::World& w = world();
     const auto focus = [&](const engine::DisplayObject& target) {
         return platform::Point(w.camSpace->x() + target.x(), w.camSpace->y() + target.y());
@@ -195,7 +200,7 @@ TEST_F(WorldFixture, TheCameraGlidesTheTargetToItsFocusPointInASecondAndAHalf) {
 }
 
 TEST_F(WorldFixture, ARunStartClearsTheDigitsAndBuildsAFreshMap) {
-    zolvane::Game& g = startRun(0);
+    zolvane::Game& g = startRun();
     const platform::Ref<Tile> oldFirst = world().map.front();
     g.lose();
     runFor(0.6);

@@ -10,6 +10,7 @@
 namespace {
 
 using testing_support::ScreensFixture;
+using zolvane::GameMode;
 using Links = std::vector<std::string>;
 
 class AuthorsTest : public ScreensFixture {
@@ -33,7 +34,7 @@ TEST_F(AuthorsTest, ATouchClosesItAsItEndsNotAsItBegins) {
     }
     // The menu under it saw none of it.
     EXPECT_TRUE(game().mainmenu->visible());
-    EXPECT_EQ(game().mode, 0u);
+    EXPECT_EQ(game().mode(), GameMode::Menu);
     EXPECT_TRUE(links().empty());
 }
 

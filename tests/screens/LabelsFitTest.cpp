@@ -114,13 +114,13 @@ TEST_F(LabelsFitTest, EveryLabelFitsInEveryLanguage) {
             expectScreenFits(prefix + "credits");
             g.authorsLayer->hide();
 
-            for (unsigned playmode : {0u, 1u}) {
+            for (zolvane::PlayMode playmode : {zolvane::PlayMode::Classic, zolvane::PlayMode::Dark}) {
                 g.mainmenu->hide();
-                g.playmode = playmode;
-                g.reset();
+                g.startRun(playmode);
                 g.tutorial->show();
                 runFor(0.1);
-                expectScreenFits(prefix + (playmode == 0 ? "tutorial" : "tutorial-dark"));
+                expectScreenFits(prefix +
+                                 (playmode == zolvane::PlayMode::Classic ? "tutorial" : "tutorial-dark"));
                 g.tutorial->hide();
             }
 
@@ -128,11 +128,9 @@ TEST_F(LabelsFitTest, EveryLabelFitsInEveryLanguage) {
             // the beginner's hint, its longest text.
             g.stats()["best"] = 5;
             g.stats()["plays"] = 3;
-            g.playmode = 0;
-            g.reset();
+            g.startRun(zolvane::PlayMode::Classic);
             g.setScores(12);
             g.lose();
-            g.mode = 3;
             runFor(1);
             expectScreenFits(prefix + "gameover");
 

@@ -18,6 +18,7 @@
 namespace {
 
 using testing_support::ScreensFixture;
+using zolvane::GameMode;
 using Calls = std::vector<std::string>;
 
 class MenuTest : public ScreensFixture {};
@@ -27,17 +28,18 @@ TEST_F(MenuTest, AModeLabelStartsARunAndShowsTheTutorialBelowABestOfTen) {
         const char* label;
         const char* bestField;
         int best;
-        unsigned playmode;
+        zolvane::PlayMode playmode;
         bool tutorial;
     };
+    using enum zolvane::PlayMode;
     const Case cases[] = {
-        {"classic", "best", 9, 0, true},
-        {"classic", "best", 10, 0, false},
-        {"dark", "best_dark", 9, 1, true},
-        {"dark", "best_dark", 10, 1, false},
+        {"classic", "best", 9, Classic, true},
+        {"classic", "best", 10, Classic, false},
+        {"dark", "best_dark", 9, Dark, true},
+        {"dark", "best_dark", 10, Dark, false},
         // The other mode's best does not count.
-        {"classic", "best_dark", 0, 0, false},
-        {"dark", "best", 0, 1, false},
+        {"classic", "best_dark", 0, Classic, false},
+        {"dark", "best", 0, Dark, false},
     };
     zolvane::Game& g = startAtMenu();
     for (const Case& c : cases) {
@@ -53,8 +55,8 @@ TEST_F(MenuTest, AModeLabelStartsARunAndShowsTheTutorialBelowABestOfTen) {
 
         // The run starts as the finger lands.
         press(centreOf(label).x, centreOf(label).y);
-        EXPECT_EQ(g.mode, 1u);
-        EXPECT_EQ(g.playmode, c.playmode);
+        EXPECT_EQ(g.mode(), GameMode::Playing);
+        EXPECT_EQ(g.playmode(), c.playmode);
         EXPECT_FALSE(menu.visible());
         EXPECT_EQ(g.tutorial->visible(), c.tutorial);
         EXPECT_TRUE(g.toolbar->scores->visible());
@@ -65,7 +67,7 @@ TEST_F(MenuTest, AModeLabelStartsARunAndShowsTheTutorialBelowABestOfTen) {
         for (const auto& play : sounds.plays())
             clicks += play.sound == zolvane::R::clickSound;
         EXPECT_EQ(clicks, 1);
-        EXPECT_EQ(g.mode, 1u);
+        EXPECT_EQ(g.mode(), GameMode::Playing);
     }
 }
 
@@ -77,7 +79,7 @@ TEST_F(MenuTest, ATouchOnTheBackgroundDoesNothing) {
          {platform::Point(20, 300), platform::Point(160, 20), platform::Point(300, 470)})
         tapAt(at);
     EXPECT_TRUE(g.mainmenu->visible());
-    EXPECT_EQ(g.mode, 0u);
+    EXPECT_EQ(g.mode(), GameMode::Menu);
     EXPECT_EQ(g.toolbar->tapAnywhere->visible(), hintBefore);
     EXPECT_TRUE(sounds.plays().empty());
     EXPECT_TRUE(shell.calls.empty());
@@ -88,7 +90,7 @@ TEST_F(MenuTest, ALabelTouchThatEndsElsewhereStartsOneRun) {
     g.stats()["best"] = 40;
     platform::SoundPlayCapture sounds;
     drag(centreOf(*g.mainmenu->playClassic), {20, 300});
-    EXPECT_EQ(g.mode, 1u);
+    EXPECT_EQ(g.mode(), GameMode::Playing);
     EXPECT_FALSE(g.mainmenu->visible());
     // One click; the run's start also restarts the ambient loop.
     EXPECT_EQ(std::count_if(sounds.plays().begin(), sounds.plays().end(),
@@ -103,9 +105,14 @@ TEST_F(MenuTest, ShowWritesTheBestScoresOfBothModes) {
     EXPECT_EQ(g.mainmenu->bestScores->text(), "best: 0");
     g.stats()["best"] = 12;
     g.stats()["best_dark"] = 7;
-    g.mode = 3;
+    // After a run.
+    g.mainmenu->hide();
+    g.startRun(zolvane::PlayMode::Classic);
+    g.lose();
+    g.endLoss();
+    ASSERT_EQ(g.mode(), GameMode::GameOver);
     g.mainmenu->show();
-    EXPECT_EQ(g.mode, 0u);
+    EXPECT_EQ(g.mode(), GameMode::Menu);
     EXPECT_EQ(g.mainmenu->bestScores->text(), "best: 12");
     EXPECT_EQ(g.mainmenu->bestScoresDark->text(), "best: 7");
 }
@@ -147,7 +154,7 @@ TEST_F(MenuTest, TheCreditsAndAchievementsButtons) {
     tapAt(centreOf(*g.mainmenu->buttons[2]));
     EXPECT_TRUE(g.authorsLayer->visible());
     EXPECT_TRUE(g.mainmenu->visible());
-    EXPECT_EQ(g.mode, 0u);
+    EXPECT_EQ(g.mode(), GameMode::Menu);
 }
 
 TEST_F(MenuTest, TheRateButtonOpensTheRatingPageInsideTheApplication) {
@@ -155,7 +162,7 @@ TEST_F(MenuTest, TheRateButtonOpensTheRatingPageInsideTheApplication) {
     // Without the service the button does nothing.
     tapAt(centreOf(*g.mainmenu->buttons[4]));
     EXPECT_TRUE(shell.calls.empty());
-    EXPECT_EQ(g.mode, 0u);
+    EXPECT_EQ(g.mode(), GameMode::Menu);
 
     shell.rateBoxService = platform::make<platform::RateBox>();
     tapAt(centreOf(*g.mainmenu->buttons[4]));

@@ -165,8 +165,13 @@ TEST_F(StringsTest, SubstituteFillsPlaceholders) {
         {"{00} {01} {0x} {} { 0} {0", 5, "{00} {01} {0x} {} { 0} {0"},
         {"{99999999999999999999}", 5, "{99999999999999999999}"},
         {"{{0}}", 5, "{5}"},
-        // A value is inserted as it is, never read as a template itself.
-        {"{0} {1}", list({"{1}", "b"}), "{1} b"},
+        // Index after index over the text built so far: a later index fills what an earlier
+        // value brought in, while a value is never searched for its own index again.
+        {"{0} {1}", list({"{1}", "b"}), "b b"},
+        {"{0}", list({"{1}", "x"}), "x"},
+        {"{1}", list({"a", "{0}"}), "{0}"},
+        {"{0}{0}", "{0}", "{0}{0}"},
+        {"{0}", "{1}", "{1}"},
         {"$& {0} $1", "$&", "$& $& $1"},
         {"", 5, ""},
         {"no placeholder", 5, "no placeholder"},

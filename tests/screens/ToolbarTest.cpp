@@ -18,6 +18,7 @@ namespace {
 
 using platform::Point;
 using testing_support::ScreensFixture;
+using zolvane::GameMode;
 using Calls = std::vector<std::string>;
 
 class ToolbarTest : public ScreensFixture {
@@ -26,11 +27,11 @@ protected:
     zolvane::Game& atGameOver() {
         zolvane::Game& g = startAtMenu();
         g.mainmenu->hide();
-        g.mode = 1;
+        g.startRun(zolvane::PlayMode::Classic);
         g.lose();
         // The pair's shrink ends the run.
-        g.mode = 3;
         runFor(1);
+        EXPECT_EQ(g.mode(), GameMode::GameOver);
         shell.calls.clear();
         return g;
     }
@@ -151,11 +152,48 @@ TEST_F(ToolbarTest, ASlideCutShortByTheNextGameOverStillEndsInPlace) {
     EXPECT_EQ(rowCentres(toolbar), home);
 }
 
+// A button outside the row rests where it stood when it was first given: it starts 100 points
+// out along the face's axis, and a second slide that cuts the first short still ends there.
+TEST_F(ToolbarTest, AButtonOutsideTheRowSlidesBackToWhereItWasFirstGiven) {
+    zolvane::Game& g = startAtMenu();
+    zolvane::Toolbar& toolbar = *g.toolbar;
+    const auto loose = platform::make<engine::Button>(zolvane::R::atlas->getTexture("btn_back"));
+    loose->setX(40);
+    loose->setY(50);
+    const double across = 100 * std::cos(std::acos(-1) / 6);
+    struct Case {
+        const char* name;
+        engine::Button* button;
+        const char* face;
+        Point home;
+        Point out;
+    } cases[] = {
+        {"the back button from below", toolbar.backButton.get(), "top", {10, 70}, {10, 170}},
+        {"the back button from the left", toolbar.backButton.get(), "left", {10, 70}, {10 + across, 20}},
+        {"the back button from the right", toolbar.backButton.get(), "right", {10, 70}, {10 - across, 20}},
+        {"a button of no layer", loose.get(), "top", {40, 50}, {40, 150}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zolvane::Random::script({0.9, 0.9});
+        toolbar.showButton(c.button, c.face);
+        EXPECT_NEAR(c.button->x(), c.out.x, 1e-9);
+        EXPECT_NEAR(c.button->y(), c.out.y, 1e-9);
+        runFor(0.3);
+        EXPECT_NE(Point(c.button->x(), c.button->y()), c.home);
+        toolbar.showButton(c.button, c.face);
+        EXPECT_NEAR(c.button->x(), c.out.x, 1e-9);
+        EXPECT_NEAR(c.button->y(), c.out.y, 1e-9);
+        runFor(1);
+        EXPECT_EQ(Point(c.button->x(), c.button->y()), c.home);
+    }
+}
+
 TEST_F(ToolbarTest, TheBackButtonShowsTheMenuOverThePlayingState) {
     zolvane::Game& g = atGameOver();
     tapAt({12, 12});
     EXPECT_TRUE(g.mainmenu->visible());
-    EXPECT_EQ(g.mode, 0u);
+    EXPECT_EQ(g.mode(), GameMode::Menu);
     EXPECT_FALSE(g.toolbar->buttonHolder->visible());
     EXPECT_TRUE(g.toolbar->scores->visible());
 }
@@ -179,7 +217,7 @@ TEST_F(ToolbarTest, TheRowsButtonsReachTheirServices) {
     tapAt(centreOf(*toolbar.buttons[2]));
     EXPECT_TRUE(g.authorsLayer->visible());
     // None of those taps reached the play field, where one would have started a run.
-    EXPECT_EQ(g.mode, 3u);
+    EXPECT_EQ(g.mode(), GameMode::GameOver);
 }
 
 TEST_F(ToolbarTest, TheRowsSoundButtonSwitchesTheSoundAndBothPictures) {

@@ -13,6 +13,7 @@
 namespace {
 
 using testing_support::ScreensFixture;
+using zolvane::GameMode;
 
 // A beginner's classic run, with the tutorial over it.
 class TutorTest : public ScreensFixture {
@@ -44,7 +45,7 @@ TEST_F(TutorTest, TheFirstTouchClosesItAsItBeginsExceptOnTheTapLine) {
     }
     // None of these touches reached the play field.
     EXPECT_EQ(hint.alpha(), 1);
-    EXPECT_EQ(g.mode, 1u);
+    EXPECT_EQ(g.mode(), GameMode::Playing);
 
     // Hidden, it lets the next tap through to the run: the pair lands once the path is in place.
     runFor(0.6);
@@ -57,15 +58,18 @@ TEST_F(TutorTest, ItShowsThePageOfThePlayMode) {
     zolvane::Game& g = startAtMenu();
     zolvane::TutorLayer& tutor = *g.tutorial;
     struct Case {
-        unsigned playmode;
+        zolvane::PlayMode playmode;
         bool classicPage;
         bool darkPage;
-    } cases[] = {{0, true, false}, {1, false, true}, {0, true, false}};
+    } cases[] = {{zolvane::PlayMode::Classic, true, false},
+                 {zolvane::PlayMode::Dark, false, true},
+                 {zolvane::PlayMode::Classic, true, false}};
     for (const Case& c : cases) {
-        g.playmode = c.playmode;
+        SCOPED_TRACE(code(c.playmode));
+        g.startRun(c.playmode);
         tutor.show();
-        EXPECT_EQ(tutor.holder->visible(), c.classicPage) << c.playmode;
-        EXPECT_EQ(tutor.holder_dark->visible(), c.darkPage) << c.playmode;
+        EXPECT_EQ(tutor.holder->visible(), c.classicPage);
+        EXPECT_EQ(tutor.holder_dark->visible(), c.darkPage);
         EXPECT_TRUE(tutor.tap->visible());
     }
     // The menu's dark label: the dark page.

@@ -1,8 +1,12 @@
+#include <functional>
+
 #include "game/Game.h"
 #include "platform/FPBannerAd.h"
 #include "platform/FPInterstitialAd.h"
 #include "platform/FPuiView.h"
+#include "screens/MenuLayer.h"
 #include "tests/shell/StartUpFixture.h"
+#include "tests/support/GameModes.h"
 
 namespace {
 
@@ -13,6 +17,7 @@ using platform::ServiceCalls;
 using Lines = std::vector<std::string>;
 using Network = AdNetworks::Network;
 using Format = AdNetworks::Format;
+using zolvane::GameMode;
 
 // The shell of a 640 × 960 phone with its game built; each test scripts the ad networks first.
 class Advertising : public StartUp {
@@ -271,13 +276,38 @@ TEST_F(Advertising, ClosingAnyInterstitialLoadsTheAudienceNetworksAgain) {
 TEST_F(Advertising, AnIAdInterstitialLoadedAfterARunEndedOnlySaysSo) {
     AdNetworks::script(Network::AudienceNetwork, Format::Interstitial, ServiceAnswer::fail("No fill"));
     zolvane::Game& game = started();
-    for (unsigned mode : {2u, 3u, 5u, 0u}) {
-        game.mode = mode;
+    const auto cover = platform::make<engine::Sprite>();
+    const struct {
+        GameMode mode;
+        std::function<void()> enter;
+    } cases[] = {
+        {GameMode::Losing,
+         [&] {
+             // A run start at which no interstitial is due.
+             game.stats()["plays"] = 1;
+             game.mainmenu->hide();
+             game.startRun(zolvane::PlayMode::Classic);
+             game.lose();
+         }},
+        {GameMode::GameOver, [&] { game.endLoss(); }},
+        {GameMode::Modal, [&] { game.openCover(*cover); }},
+        {GameMode::Menu,
+         [&] {
+             game.closeCover(*cover);
+             game.mainmenu->show();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(code(c.mode));
+        c.enter();
+        ASSERT_EQ(game.mode(), c.mode);
+        runPending();
         log.clear();
         shell->iad()->loadInterstitial(false);
         runPending();
-        EXPECT_EQ(log.lines(), Lines{mode > 1 ? "iad banner has loaded but we dont interrupt the game"
-                                              : "loaded iad interstitial"});
+        EXPECT_EQ(log.lines(),
+                  Lines{c.mode != GameMode::Menu ? "iad banner has loaded but we dont interrupt the game"
+                                                 : "loaded iad interstitial"});
         EXPECT_FALSE(shell->iad()->isInterstitialShowing());
     }
 }

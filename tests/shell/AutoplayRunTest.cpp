@@ -15,6 +15,7 @@
 #include "platform/Log.h"
 #include "shell/Harness.h"
 #include "shell/HarnessOptions.h"
+#include "tests/support/GameModes.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ TEST_F(AutoplayRun, ThePlayerReadsItsFlags) {
     EXPECT_EQ(o.autoplay, Mode::Perfect);
     EXPECT_EQ(o.untilScore, 100);
     EXPECT_EQ(o.then, Mode::Miss);
-    EXPECT_EQ(o.playmode, 1u);
+    EXPECT_EQ(o.playmode, zolvane::PlayMode::Dark);
     // The player ends its run itself.
     EXPECT_FALSE(o.frames);
     ASSERT_EQ(o.screenshots.size(), 2u);

@@ -24,6 +24,7 @@
 #include "scene/Button.h"
 #include "scene/Image.h"
 #include "scene/Stage.h"
+#include "screens/RateLayer.h"
 #include "shell/BrevmontPromo.h"
 #include "tests/game/GameFixture.h"
 #include "tests/platform/JpegFixture.h"
@@ -34,6 +35,7 @@ namespace {
 using nlohmann::json;
 using zolvane::BrevmontPromo;
 using zolvane::Config;
+using zolvane::GameMode;
 using Lines = std::vector<std::string>;
 
 const std::string kFeedPath = "/iphone/pushnotification/interstitiel_quelm.php";
@@ -199,6 +201,26 @@ protected:
     }
 
     static const Lines& links() { return platform::Navigation::requested(); }
+
+    // Brings the game to `mode` as a player does: the menu shown; a run under way, its path in
+    // place (a dark one, whose circling dancer shrinks as soon as it circles, on a first tile
+    // made plain, where waiting counts); that run lost, its pair dying; or its shrink over too.
+    void reach(GameMode mode) {
+        zolvane::Game& game = *zolvane::R::game;
+        // A panel a case left open closes first.
+        if (mPanel) mPanel->hide();
+        if (mode == GameMode::Menu) {
+            game.mainmenu->show();
+        } else {
+            game.mainmenu->hide();
+            game.startRun(zolvane::PlayMode::Dark);
+            runFor(0.6);
+            game.world->duet->lastStand->solid = false;
+            if (mode != GameMode::Playing) game.lose();
+            if (mode == GameMode::GameOver) runFor(0.6);
+        }
+        ASSERT_EQ(game.mode(), mode);
+    }
 
     bool logged(const std::string& line) const {
         return std::find(log.lines().begin(), log.lines().end(), line) != log.lines().end();
@@ -367,7 +389,7 @@ TEST_F(Promo, ARefusedFeedLeavesNoPanelAndTheModeAndCountsAsTheyWereAtEveryLaunc
         SCOPED_TRACE(launch);
         zolvane::Game& game = relaunch();
         if (launch == 2) storeCounts({{"7", 1}});
-        ASSERT_EQ(game.mode, 0u);
+        ASSERT_EQ(game.mode(), GameMode::Menu);
         BrevmontPromo& panel = loadPanel();
         ASSERT_EQ(log.lines().size(), 2u);
         EXPECT_EQ(log.lines()[0], "loading crosspromo from:  " + feed);
@@ -379,7 +401,7 @@ TEST_F(Promo, ARefusedFeedLeavesNoPanelAndTheModeAndCountsAsTheyWereAtEveryLaunc
             << log.lines()[1];
         EXPECT_EQ(panel.numChildren(), 0);
         EXPECT_TRUE(panel.bannerInfo().is_null());
-        EXPECT_EQ(game.mode, 0u);
+        EXPECT_EQ(game.mode(), GameMode::Menu);
         EXPECT_TRUE(shell.calls.empty());
         EXPECT_EQ(storedCounts(), (json{{"7", 1}}));
     }
@@ -578,10 +600,10 @@ TEST_F(Promo, APictureThatCannotBeShownLeavesNoPanelAndTheCountsAndModeAsTheyWer
         {"cut.jpg", "Invalid JPEG data: the data ends before the picture does"},
     };
     zolvane::Game& game = start();
+    reach(GameMode::GameOver);
     for (const auto& [picture, expected] : cases) {
         SCOPED_TRACE(picture);
         const std::string reason = expected;
-        game.mode = 3;
         storeCounts({{"1", 0}});
         server.setApps({server.campaign(1, 5, picture)});
         BrevmontPromo& panel = loadPanel();
@@ -589,7 +611,7 @@ TEST_F(Promo, APictureThatCannotBeShownLeavesNoPanelAndTheCountsAndModeAsTheyWer
             return line.find(reason) != std::string::npos;
         }));
         EXPECT_EQ(panel.numChildren(), 0);
-        EXPECT_EQ(game.mode, 3u);
+        EXPECT_EQ(game.mode(), GameMode::GameOver);
         EXPECT_EQ(shell.calls, Lines{"hasApp game1"});
         EXPECT_EQ(storedCounts(), (json{{"1", 0}}));
     }
@@ -626,7 +648,7 @@ TEST_F(Promo, AShownPanelCoversTheGameAtTheScaleOfTheScreen) {
         engine::Image* banner = panel.banner();
         ASSERT_NE(banner, nullptr);
         EXPECT_EQ(game.getChildIndex(&panel), game.numChildren() - 1);
-        EXPECT_EQ(game.mode, 5u);
+        EXPECT_EQ(game.mode(), GameMode::Modal);
         EXPECT_EQ(shell.calls, (Lines{"hasApp game3", "hideBanner"}));
         EXPECT_DOUBLE_EQ(banner->scaleX(), scale);
         EXPECT_DOUBLE_EQ(banner->scaleY(), scale);
@@ -651,36 +673,56 @@ TEST_F(Promo, ThePictureAfterASecondAndValidateOpenTheLinkCloseOnlyCloses) {
         const char* name;
         const char* target;
         double waitSeconds;
-        // The mode the panel covers, and the one the game takes meanwhile (5: none).
-        unsigned covered;
-        unsigned meanwhile;
+        // The mode the panel covers, and whether a run starts from the menu beneath meanwhile.
+        GameMode covered;
+        bool runMeanwhile;
         bool closes;
-        unsigned after;
+        GameMode after;
         Lines clicks;
     };
     const Case cases[] = {
-        {"the picture in its first second", "picture", 0.9, 0, 5, false, 5, {}},
-        {"the picture after a second", "picture", 1.05, 0, 5, true, 0, {"design crosspromo click 0 ''"}},
+        {"the picture in its first second",
+         "picture",
+         0.9,
+         GameMode::Menu,
+         false,
+         false,
+         GameMode::Modal,
+         {}},
+        {"the picture after a second",
+         "picture",
+         1.05,
+         GameMode::Menu,
+         false,
+         true,
+         GameMode::Menu,
+         {"design crosspromo click 0 ''"}},
         {"validate at once, over a game over",
          "validate",
          0,
-         3,
-         5,
+         GameMode::GameOver,
+         false,
          true,
-         3,
+         GameMode::GameOver,
          {"design crosspromo click 1 ''"}},
-        {"close at once, over a run", "close", 0, 1, 5, true, 1, {}},
-        {"close after the game left the panel's mode", "close", 0, 0, 1, true, 1, {}},
+        {"close at once, over a run", "close", 0, GameMode::Playing, false, true, GameMode::Playing, {}},
+        {"close after a run started beneath", "close", 0, GameMode::Menu, true, true, GameMode::Playing, {}},
     };
     zolvane::Game& game = start();
+    game.stats()["best_dark"] = 40;
     server.setApps({server.campaign(4, 99)});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        game.mode = c.covered;
+        reach(c.covered);
         BrevmontPromo& panel = loadPanel();
         ASSERT_NE(panel.banner(), nullptr);
-        EXPECT_EQ(game.mode, 5u);
-        if (c.meanwhile != 5) game.mode = c.meanwhile;
+        EXPECT_EQ(game.mode(), GameMode::Modal);
+        if (c.runMeanwhile) {
+            // A touch through the panel, which has no backdrop, on the menu's label.
+            game.mainmenu->startDark();
+            EXPECT_EQ(game.mode(), GameMode::Modal);
+            shell.calls.clear();
+        }
         platform::MainLoop::instance().advance(c.waitSeconds * 1000);
         const std::string target = c.target;
         engine::DisplayObject* object = panel.closeButton();
@@ -688,11 +730,103 @@ TEST_F(Promo, ThePictureAfterASecondAndValidateOpenTheLinkCloseOnlyCloses) {
         if (target == "validate") object = panel.validateButton();
         tap(centreOf(*object));
         EXPECT_EQ(panel.visible(), !c.closes);
-        EXPECT_EQ(game.mode, c.after);
+        EXPECT_EQ(game.mode(), c.after);
         EXPECT_EQ(shell.callsStartingWith("design"), c.clicks);
         EXPECT_EQ(links(), c.clicks.empty() ? Lines{} : Lines{"https://apps.example/game/4"});
         platform::Navigation::clear();
     }
+}
+
+// The rating dialog and the panel over one another, as when an activation opens the dialog over
+// a shown panel: the game stays covered until the last of them closes, whichever closes first,
+// and then takes back its own mode: the one they covered, or the one a run's end or start left
+// beneath them. Meanwhile the pair neither moves nor shrinks and no run is counted.
+TEST_F(Promo, CoversOverCoversHoldTheGameUntilTheLastCloses) {
+    struct Case {
+        const char* name;
+        GameMode covered;
+        bool panelFirst;
+        bool panelClosesFirst;
+        // A run starts from the menu beneath the covers.
+        bool runStarts;
+        GameMode after;
+    };
+    const Case cases[] = {
+        {"a run: panel, then dialog; the panel closes first", GameMode::Playing, true, true, false,
+         GameMode::Playing},
+        {"a run: panel, then dialog; the dialog closes first", GameMode::Playing, true, false, false,
+         GameMode::Playing},
+        {"a run: dialog, then panel; the dialog closes first", GameMode::Playing, false, false, false,
+         GameMode::Playing},
+        {"a run: dialog, then panel; the panel closes first", GameMode::Playing, false, true, false,
+         GameMode::Playing},
+        {"the menu: panel, then dialog", GameMode::Menu, true, true, false, GameMode::Menu},
+        {"the menu: dialog, then panel", GameMode::Menu, false, false, false, GameMode::Menu},
+        {"game over: panel, then dialog", GameMode::GameOver, true, false, false, GameMode::GameOver},
+        {"game over: dialog, then panel", GameMode::GameOver, false, true, false, GameMode::GameOver},
+        {"a losing run, whose end comes beneath", GameMode::Losing, true, true, false, GameMode::GameOver},
+        {"the menu, a run starting beneath", GameMode::Menu, true, true, true, GameMode::Playing},
+    };
+    zolvane::Game& game = start();
+    // No tutorial over the runs started from the menu.
+    game.stats()["best_dark"] = 40;
+    // A picture smaller than the screen: the dialog beneath takes the taps beside it.
+    server.setApps({server.campaign(4, 99, "200x200.png")});
+    const platform::Point besideThePicture{20, 20};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reach(c.covered);
+        const zolvane::Dancer& circling = *game.world->duet->spiner;
+        const json plays = game.stats()["plays"];
+        // As an activation opens it.
+        if (!c.panelFirst) game.rateBox->show();
+        BrevmontPromo& panel = loadPanel();
+        ASSERT_NE(panel.banner(), nullptr);
+        if (c.panelFirst) game.rateBox->show();
+        EXPECT_EQ(game.mode(), GameMode::Modal);
+        if (c.runStarts) {
+            game.mainmenu->startDark();
+            EXPECT_EQ(game.mode(), GameMode::Modal);
+        }
+        const auto close = [&](bool thePanel) {
+            tap(thePanel ? centreOf(*panel.closeButton()) : besideThePicture);
+            EXPECT_NE(thePanel ? panel.visible() : game.rateBox->visible(), true);
+        };
+
+        runFor(0.5);
+        close(c.panelClosesFirst);
+        EXPECT_EQ(game.mode(), GameMode::Modal);
+        runFor(0.5);
+        if (c.covered == GameMode::Playing) {
+            EXPECT_EQ(circling.scale(), 1);
+        }
+        EXPECT_EQ(game.stats()["plays"], plays);
+
+        close(!c.panelClosesFirst);
+        EXPECT_EQ(game.mode(), c.after);
+        EXPECT_TRUE(logged("game mode before rate: " + std::to_string(code(c.covered))));
+        if (c.covered == GameMode::Playing) {
+            // Uncovered, the run goes on where it stood.
+            runFor(0.5);
+            EXPECT_LT(circling.scale(), 1);
+            EXPECT_EQ(game.mode(), GameMode::Playing);
+        }
+    }
+}
+
+// A cover lets go of its own place only: the dialog closed while not shown leaves the panel's,
+// and a shown panel taken away gives its place up.
+TEST_F(Promo, ACoverGivesUpOnlyItsOwnPlace) {
+    zolvane::Game& game = start();
+    server.setApps({server.campaign(4, 99)});
+    reach(GameMode::Playing);
+    BrevmontPromo& panel = loadPanel();
+    ASSERT_NE(panel.banner(), nullptr);
+    game.rateBox->hide();
+    EXPECT_EQ(game.mode(), GameMode::Modal);
+    EXPECT_FALSE(loggedStart(log, "game mode before rate:"));
+    panel.dispose();
+    EXPECT_EQ(game.mode(), GameMode::Playing);
 }
 
 } // namespace

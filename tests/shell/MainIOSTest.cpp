@@ -33,9 +33,12 @@
 #include "shell/BrevmontPromo.h"
 #include "shell/MainIOS.h"
 #include "tests/shell/StartUpFixture.h"
+#include "tests/support/GameModes.h"
 #include "tests/support/HttpTestServer.h"
 
 namespace {
+
+using zolvane::GameMode;
 
 namespace fs = std::filesystem;
 using platform::make;
@@ -202,15 +205,15 @@ TEST_F(StartUp, EveryActivationCountsALaunchAndOpensTheRatingDialogWhenDue) {
 
     platform::MainLoop::instance().runPending();
     zolvane::Game& game = *zolvane::R::game;
-    EXPECT_EQ(game.mode, 0u);
+    EXPECT_EQ(game.mode(), GameMode::Menu);
     application->activate();
     EXPECT_TRUE(game.rateBox->visible());
-    EXPECT_EQ(game.mode, 5u);
+    EXPECT_EQ(game.mode(), GameMode::Modal);
     // Already open: it stays so, and closing it still gives back the menu.
     application->activate();
     EXPECT_EQ(rating->launches(), 4);
     game.rateBox->hide();
-    EXPECT_EQ(game.mode, 0u);
+    EXPECT_EQ(game.mode(), GameMode::Menu);
 }
 
 TEST_F(StartUp, WithoutTheApplicationObjectTheStartGoesOnWithoutLifecycle) {

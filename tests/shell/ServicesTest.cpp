@@ -9,6 +9,7 @@
 #include "screens/MenuLayer.h"
 #include "screens/RateLayer.h"
 #include "tests/shell/StartUpFixture.h"
+#include "tests/support/GameModes.h"
 
 namespace {
 
@@ -59,19 +60,18 @@ TEST_F(Services, TheSetUpSignsInAndAsksForBannersTwiceWhenTheyAreAvailable) {
 TEST_F(Services, ScoresGoToTheBoardOfThePlayMode) {
     zolvane::Game& game = started();
     struct Case {
-        unsigned playmode;
+        zolvane::PlayMode playmode;
         Lines reported;
     };
     const Case cases[] = {
-        {0, {"GameCenter.reportScoreForCategory 42 leaderboard_zolvane 0"}},
-        {1, {"GameCenter.reportScoreForCategory 42 leaderboard_zolvane_dark 0"}},
-        {2, {}},
+        {zolvane::PlayMode::Classic, {"GameCenter.reportScoreForCategory 42 leaderboard_zolvane 0"}},
+        {zolvane::PlayMode::Dark, {"GameCenter.reportScoreForCategory 42 leaderboard_zolvane_dark 0"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.playmode);
+        SCOPED_TRACE(code(c.playmode));
+        game.startRun(c.playmode);
         ServiceCalls::clear();
         log.clear();
-        game.playmode = c.playmode;
         shell->sendScores(42);
         EXPECT_EQ(reports(), c.reported);
         EXPECT_EQ(log.lines(), Lines{"send scores: 42"});
@@ -109,7 +109,7 @@ TEST_F(Services, TheViewsOpenForASignedInPlayerAndOtherwiseTheSignInIsAskedFor) 
     struct Case {
         const char* name;
         ServiceAnswer signIn;
-        unsigned playmode;
+        zolvane::PlayMode playmode;
         void (zolvane::MainIOS::*show)();
         Lines asked;
         const char* line;
@@ -117,31 +117,31 @@ TEST_F(Services, TheViewsOpenForASignedInPlayerAndOtherwiseTheSignInIsAskedFor) 
     const Case cases[] = {
         {"leaderboard, classic",
          ServiceAnswer::succeed(),
-         0,
+         zolvane::PlayMode::Classic,
          &zolvane::MainIOS::showLeaderboard,
          {"GameCenter.showLeaderboardForCategory leaderboard_zolvane TODAY"},
          "Show leaderboard"},
         {"leaderboard, dark",
          ServiceAnswer::succeed(),
-         1,
+         zolvane::PlayMode::Dark,
          &zolvane::MainIOS::showLeaderboard,
          {"GameCenter.showLeaderboardForCategory leaderboard_zolvane_dark TODAY"},
          "Show leaderboard"},
         {"achievements",
          ServiceAnswer::succeed(),
-         0,
+         zolvane::PlayMode::Classic,
          &zolvane::MainIOS::showAchievements,
          {"GameCenter.showAchievements"},
          "Show achievements"},
         {"leaderboard before the sign-in",
          ServiceAnswer::later(),
-         0,
+         zolvane::PlayMode::Classic,
          &zolvane::MainIOS::showLeaderboard,
          {"GameCenter.showDeferredAuthUI"},
          "tryin to login to gamecenter"},
         {"achievements after a failed sign-in",
          ServiceAnswer::fail("No network"),
-         0,
+         zolvane::PlayMode::Classic,
          &zolvane::MainIOS::showAchievements,
          {"GameCenter.showDeferredAuthUI"},
          "tryin to login to gamecenter"},
@@ -152,7 +152,7 @@ TEST_F(Services, TheViewsOpenForASignedInPlayerAndOtherwiseTheSignInIsAskedFor) 
         resetServices();
         GameCenter::script().signIn = c.signIn;
         zolvane::Game& game = started();
-        game.playmode = c.playmode;
+        game.startRun(c.playmode);
         ServiceCalls::clear();
         log.clear();
         (shell.get()->*c.show)();
