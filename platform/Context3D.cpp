@@ -380,22 +380,11 @@ void Context3D::present() {
     record("present");
     activate();
     compositeOverlay();
-    Window& window = Window::instance();
-    int windowHeight = window.drawableHeight();
     int x = static_cast<int>(mStage3D ? mStage3D->x() : 0);
     int y = static_cast<int>(mStage3D ? mStage3D->y() : 0);
     glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, mBackFramebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    if (window.isOnScreen()) {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    // The window's rows run bottom up: the copy turns the picture over.
-    glBlitFramebuffer(0, 0, mBackBufferWidth, mBackBufferHeight, x, windowHeight - y, x + mBackBufferWidth,
-                      windowHeight - y - mBackBufferHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    Window::instance().present(mBackFramebuffer, mBackBufferWidth, mBackBufferHeight, x, y);
     glBindFramebuffer(GL_FRAMEBUFFER, mBackFramebuffer);
-    window.swap();
     checkDriver(call);
 }
 

@@ -31,15 +31,15 @@ void Stage::setSize(int width, int height) {
     deliverEvent(make<Event>(Event::RESIZE));
 }
 
-// The window stands for a device's whole screen: its drawable area is the full screen.
+// The window stands for a device's whole screen, which keeps its size when the window is resized.
 int Stage::fullScreenWidth() const {
     const Window& window = Window::instance();
-    return window.stage() == this && window.drawableWidth() > 0 ? window.drawableWidth() : mWidth;
+    return window.stage() == this && window.deviceWidth() > 0 ? window.deviceWidth() : mWidth;
 }
 
 int Stage::fullScreenHeight() const {
     const Window& window = Window::instance();
-    return window.stage() == this && window.drawableHeight() > 0 ? window.drawableHeight() : mHeight;
+    return window.stage() == this && window.deviceHeight() > 0 ? window.deviceHeight() : mHeight;
 }
 
 void Stage::setScaleMode(const std::string& mode) {
@@ -68,8 +68,8 @@ void Stage::openWindow(const std::string& title) {
     Window& window = Window::instance();
     window.show(title, mWidth, mHeight, this);
     mContentsScaleFactor = window.contentsScaleFactor();
-    int width = window.drawableWidth();
-    int height = window.drawableHeight();
+    int width = window.deviceWidth();
+    int height = window.deviceHeight();
     if (width > 0 && height > 0) setSize(width, height);
 }
 

@@ -37,10 +37,11 @@ public:
 
     int stageWidth() const noexcept { return mWidth; }
     int stageHeight() const noexcept { return mHeight; }
-    // Changes the size and announces "resize" (the window does so when it is resized).
+    // Changes the size and announces "resize".
     void setSize(int width, int height);
-    // The whole screen's size in pixels: the window's drawable area while the stage is shown in
-    // the window (which stands for a device's screen), else the stage's own size.
+    // The whole screen's size in pixels: the device's screen of the window while the stage is
+    // shown in it (its drawable size when shown, kept when it is resized: Window), else the
+    // stage's own size.
     int fullScreenWidth() const;
     int fullScreenHeight() const;
     // Pixels per point of the display (2 on a high-density display).
@@ -62,7 +63,8 @@ public:
 
     const std::vector<Ref<Stage3D>>& stage3Ds() const noexcept { return mStage3Ds; }
 
-    // Shows the stage in the native window with its size (see Window).
+    // Shows the stage in the native window with its size, and takes the size of the device's
+    // screen the window then stands for (see Window).
     void openWindow(const std::string& title);
 
     // Redraws the native display list at the end of the next frame (for changes the stage cannot

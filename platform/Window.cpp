@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/KeyboardEvent.h"
+#include "platform/Log.h"
 #include "platform/MainLoop.h"
 #include "platform/MouseEvent.h"
 #include "platform/Multitouch.h"
@@ -15,8 +16,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -214,9 +218,21 @@ void Window::show(const std::string& title, int width, int height, Stage* stage)
     ensureOpen();
     mStage = stage;
     SDL_SetWindowTitle(mWindow, title.c_str());
-    SDL_SetWindowSize(mWindow, width, height);
-    SDL_ShowWindow(mWindow);
-    SDL_RaiseWindow(mWindow);
+    PixelBox usable;
+    const bool onDesktop = mOnScreen && usableArea(usable);
+    // The window manager has not framed the window yet: its borders count once it has.
+    const PixelBox client =
+        onDesktop ? place(usable, width, height, Borders()) : PixelBox{0, 0, width, height};
+    SDL_SetWindowSize(mWindow, client.width(), client.height());
+    if (onDesktop) SDL_SetWindowPosition(mWindow, client.left, client.top);
+    mDeviceWidth = mDeviceHeight = 0;
+    SDL_GL_GetDrawableSize(mWindow, &mDeviceWidth, &mDeviceHeight);
+    // A software driver takes a window's new size for its buffers only at a swap: one now, while
+    // nothing is seen, or the first picture would be drawn into buffers of the size the window
+    // was made with.
+    if (!(SDL_GetWindowFlags(mWindow) & SDL_WINDOW_SHOWN)) SDL_GL_SwapWindow(mWindow);
+    mPresented = false;
+    mRevealPending = true;
     MainLoop::instance().setInputHooks([this] { pump(); },
                                        [](int milliseconds) { SDL_WaitEventTimeout(nullptr, milliseconds); },
                                        [] {
@@ -230,18 +246,54 @@ void Window::show(const std::string& title, int width, int height, Stage* stage)
     });
 }
 
+void Window::reveal() {
+    mRevealPending = false;
+    SDL_ShowWindow(mWindow);
+    SDL_RaiseWindow(mWindow);
+    PixelBox usable;
+    if (!mOnScreen || !usableArea(usable)) return;
+    // A window manager has framed the window by now and may have moved or resized it: a frame
+    // that does not lie wholly on the usable area is put back, centred.
+    Borders borders;
+    SDL_GetWindowBordersSize(mWindow, &borders.top, &borders.left, &borders.bottom, &borders.right);
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowPosition(mWindow, &x, &y);
+    SDL_GetWindowSize(mWindow, &width, &height);
+    const PixelBox frame{x - borders.left, y - borders.top, x + width + borders.right,
+                         y + height + borders.bottom};
+    const PixelBox inside = frame.intersection(usable);
+    if (inside.left == frame.left && inside.top == frame.top && inside.right == frame.right &&
+        inside.bottom == frame.bottom)
+        return;
+    const PixelBox client = place(usable, width, height, borders);
+    if (client.width() != width || client.height() != height)
+        SDL_SetWindowSize(mWindow, client.width(), client.height());
+    SDL_SetWindowPosition(mWindow, client.left, client.top);
+}
+
 void Window::detach(Stage* stage) {
     if (mStage != stage) return;
     mStage = nullptr;
     MainLoop::instance().setInputHooks(nullptr, nullptr, nullptr);
 }
 
-bool Window::desktopSize(int& width, int& height) const {
+bool Window::usableArea(PixelBox& area) const {
+    if (!mOnScreen) return false;
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(mWindow));
     SDL_Rect bounds{};
-    if (!mOnScreen || SDL_GetDisplayUsableBounds(0, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0)
-        return false;
-    width = bounds.w;
-    height = bounds.h;
+    if (SDL_GetDisplayUsableBounds(display, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) return false;
+    area = {bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+    return true;
+}
+
+bool Window::desktopSize(int& width, int& height) const {
+    PixelBox area;
+    if (!usableArea(area)) return false;
+    width = area.width();
+    height = area.height();
     return true;
 }
 
@@ -267,33 +319,129 @@ double Window::contentsScaleFactor() const {
     return windowWidth > 0 ? static_cast<double>(drawableWidth()) / windowWidth : 1.0;
 }
 
+int Window::deviceWidth() const {
+    return mDeviceWidth > 0 ? mDeviceWidth : drawableWidth();
+}
+
+int Window::deviceHeight() const {
+    return mDeviceHeight > 0 ? mDeviceHeight : drawableHeight();
+}
+
+PixelBox Window::deviceBox() const {
+    return fit(deviceWidth(), deviceHeight(), drawableWidth(), drawableHeight());
+}
+
+Point Window::toDevice(double x, double y) const {
+    const PixelBox box = deviceBox();
+    if (box.empty()) return {x, y};
+    return {(x - box.left) * deviceWidth() / box.width(), (y - box.top) * deviceHeight() / box.height()};
+}
+
+PixelBox Window::fit(int width, int height, int areaWidth, int areaHeight) {
+    if (width <= 0 || height <= 0 || areaWidth <= 0 || areaHeight <= 0) return {};
+    const double scale =
+        std::min(static_cast<double>(areaWidth) / width, static_cast<double>(areaHeight) / height);
+    // The side that decides the scale fills the area exactly; the other is rounded.
+    const int fittedWidth = std::clamp(static_cast<int>(std::lround(width * scale)), 1, areaWidth);
+    const int fittedHeight = std::clamp(static_cast<int>(std::lround(height * scale)), 1, areaHeight);
+    const int left = (areaWidth - fittedWidth) / 2;
+    const int top = (areaHeight - fittedHeight) / 2;
+    return {left, top, left + fittedWidth, top + fittedHeight};
+}
+
+PixelBox Window::place(const PixelBox& usable, int width, int height, const Borders& borders) {
+    const int roomWidth = std::max(1, usable.width() - borders.left - borders.right);
+    const int roomHeight = std::max(1, usable.height() - borders.top - borders.bottom);
+    const PixelBox client = width > roomWidth || height > roomHeight
+                                ? fit(std::max(width, 1), std::max(height, 1), roomWidth, roomHeight)
+                                : PixelBox{0, 0, std::max(width, 1), std::max(height, 1)};
+    const int left = usable.left + borders.left + (roomWidth - client.width()) / 2;
+    const int top = usable.top + borders.top + (roomHeight - client.height()) / 2;
+    return {left, top, left + client.width(), top + client.height()};
+}
+
 void Window::requestScreenshot(std::string path) {
     mScreenshotPath = std::move(path);
 }
 
-void Window::swap() {
-    if (!mWindow) return;
-    if (!mScreenshotPath.empty()) {
-        std::string path = std::move(mScreenshotPath);
-        mScreenshotPath.clear();
-        int width = drawableWidth();
-        int height = drawableHeight();
-        std::vector<uint32_t> rgba(static_cast<size_t>(width) * height);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        auto shot = make<BitmapData>(width, height, false, 0xff000000u);
-        uint32_t* out = shot->data();
-        // The window's rows run bottom up.
-        for (int row = 0; row < height; ++row) {
-            for (int column = 0; column < width; ++column) {
-                uint32_t p = rgba[static_cast<size_t>(height - 1 - row) * width + column];
-                out[static_cast<size_t>(row) * width + column] =
-                    0xff000000u | ((p & 0xffu) << 16) | (p & 0xff00u) | ((p >> 16) & 0xffu);
-            }
+void Window::requestFirstPresentScreenshot(std::string path) {
+    if (!mPresented) mFirstPresentPath = std::move(path);
+}
+
+void Window::writeScreenshot(const std::string& path, unsigned framebuffer, int width, int height) {
+    std::vector<uint32_t> rgba(static_cast<size_t>(std::max(width, 0)) * std::max(height, 0));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    auto shot = make<BitmapData>(std::max(width, 1), std::max(height, 1), false, 0xff000000u);
+    uint32_t* out = shot->data();
+    // The window's rows run bottom up, a picture's top down.
+    const bool bottomUp = framebuffer == 0;
+    for (int row = 0; row < height; ++row) {
+        const size_t from = static_cast<size_t>(bottomUp ? height - 1 - row : row) * width;
+        for (int column = 0; column < width; ++column) {
+            uint32_t p = rgba[from + column];
+            out[static_cast<size_t>(row) * width + column] =
+                0xff000000u | ((p & 0xffu) << 16) | (p & 0xff00u) | ((p >> 16) & 0xffu);
         }
-        PngCodec::encodeFile(*shot, path);
     }
+    PngCodec::encodeFile(*shot, path);
+}
+
+void Window::present(unsigned framebuffer, int width, int height, int x, int y) {
+    if (!mWindow) return;
+    if (mRevealPending) reveal();
+    const int areaWidth = drawableWidth();
+    const int areaHeight = drawableHeight();
+    const PixelBox screen = deviceBox();
+    // The picture's place in the drawable area, rows counted from the top.
+    auto across = [&](int device) {
+        return screen.left + static_cast<int>(std::lround(static_cast<double>(device) * screen.width() /
+                                                          std::max(deviceWidth(), 1)));
+    };
+    auto down = [&](int device) {
+        return screen.top + static_cast<int>(std::lround(static_cast<double>(device) * screen.height() /
+                                                         std::max(deviceHeight(), 1)));
+    };
+    const int left = across(x);
+    const int top = down(y);
+    const int right = across(x + width);
+    const int bottom = down(y + height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    // What the picture leaves uncovered (the bars of a resized window) is black.
+    if (mOnScreen && (left > 0 || top > 0 || right < areaWidth || bottom < areaHeight)) {
+        GLboolean mask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+        glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColorMask(mask[0], mask[1], mask[2], mask[3]);
+    }
+    // The window's rows run bottom up: the copy turns the picture over. A picture shown at its
+    // own size is copied pixel for pixel.
+    const GLenum filter = right - left == width && bottom - top == height ? GL_NEAREST : GL_LINEAR;
+    glBlitFramebuffer(0, 0, width, height, left, areaHeight - top, right, areaHeight - bottom,
+                      GL_COLOR_BUFFER_BIT, filter);
+    // Without a display, the window is no picture of its own: the one presented is.
+    auto shoot = [&](const std::string& path) {
+        if (mOnScreen)
+            writeScreenshot(path, 0, areaWidth, areaHeight);
+        else
+            writeScreenshot(path, framebuffer, width, height);
+    };
+    if (!mFirstPresentPath.empty()) {
+        const std::string path = std::exchange(mFirstPresentPath, std::string());
+        // Whoever presents first is no place to report a failure to: the requester finds no
+        // file.
+        try {
+            shoot(path);
+        } catch (const std::exception& error) {
+            trace(std::string("Window: the first picture was not written: ") + error.what());
+        }
+    }
+    if (!mScreenshotPath.empty()) shoot(std::exchange(mScreenshotPath, std::string()));
+    mPresented = true;
     SDL_GL_SwapWindow(mWindow);
 }
 
@@ -313,26 +461,32 @@ void Window::pump() {
         bool alt = mods & KMOD_ALT;
         bool shift = mods & KMOD_SHIFT;
         switch (event.type) {
+        // Pointer positions are in window coordinates: first the drawable area's pixels, then
+        // the device's. A press on the black bars lies outside the device's screen and hits
+        // nothing there.
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (event.button.button != SDL_BUTTON_LEFT) break;
             bool down = event.type == SDL_MOUSEBUTTONDOWN;
-            stage->deliverEvent(make<MouseEvent>(down ? MouseEvent::MOUSE_DOWN : MouseEvent::MOUSE_UP,
-                                                 event.button.x * scale, event.button.y * scale, down, ctrl,
-                                                 alt, shift));
+            const Point at = toDevice(event.button.x * scale, event.button.y * scale);
+            stage->deliverEvent(make<MouseEvent>(down ? MouseEvent::MOUSE_DOWN : MouseEvent::MOUSE_UP, at.x,
+                                                 at.y, down, ctrl, alt, shift));
             break;
         }
-        case SDL_MOUSEMOTION:
-            stage->deliverEvent(
-                make<MouseEvent>(MouseEvent::MOUSE_MOVE, event.motion.x * scale, event.motion.y * scale,
-                                 (event.motion.state & SDL_BUTTON_LMASK) != 0, ctrl, alt, shift));
+        case SDL_MOUSEMOTION: {
+            const Point at = toDevice(event.motion.x * scale, event.motion.y * scale);
+            stage->deliverEvent(make<MouseEvent>(MouseEvent::MOUSE_MOVE, at.x, at.y,
+                                                 (event.motion.state & SDL_BUTTON_LMASK) != 0, ctrl, alt,
+                                                 shift));
             break;
+        }
         case SDL_MOUSEWHEEL: {
             int x = 0;
             int y = 0;
             SDL_GetMouseState(&x, &y);
-            stage->deliverEvent(make<MouseEvent>(MouseEvent::MOUSE_WHEEL, x * scale, y * scale, false, ctrl,
-                                                 alt, shift, event.wheel.y));
+            const Point at = toDevice(x * scale, y * scale);
+            stage->deliverEvent(make<MouseEvent>(MouseEvent::MOUSE_WHEEL, at.x, at.y, false, ctrl, alt, shift,
+                                                 event.wheel.y));
             break;
         }
         case SDL_FINGERDOWN:
@@ -346,10 +500,10 @@ void Window::pump() {
             if (event.type == SDL_FINGERDOWN && !mPrimaryFinger) mPrimaryFinger = event.tfinger.fingerId;
             bool primary = mPrimaryFinger && *mPrimaryFinger == event.tfinger.fingerId;
             if (event.type == SDL_FINGERUP && primary) mPrimaryFinger.reset();
+            // A finger's place is a fraction of the window.
+            const Point at = toDevice(event.tfinger.x * drawableWidth(), event.tfinger.y * drawableHeight());
             stage->deliverEvent(make<TouchEvent>(type, static_cast<int>(event.tfinger.fingerId), primary,
-                                                 event.tfinger.x * stage->stageWidth(),
-                                                 event.tfinger.y * stage->stageHeight(), 1.0, 1.0,
-                                                 event.tfinger.pressure));
+                                                 at.x, at.y, 1.0, 1.0, event.tfinger.pressure));
             break;
         }
         case SDL_KEYDOWN:
@@ -368,10 +522,6 @@ void Window::pump() {
         }
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
-                stage->setContentsScaleFactor(scale);
-                stage->setSize(drawableWidth(), drawableHeight());
-                break;
             case SDL_WINDOWEVENT_LEAVE:
                 stage->deliverEvent(make<Event>(Event::MOUSE_LEAVE));
                 break;

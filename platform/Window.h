@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/PixelBox.h"
+#include "platform/Point.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -35,6 +38,9 @@ public:
 
     // Shows the window with a title and a client size in pixels, and sends its input, focus
     // and size changes to the stage (which must outlive the window's use or call `detach`).
+    // The drawable size it then has is the device's screen for good. The window is mapped
+    // only when its first picture is presented, so it never shows an unpainted area, and is
+    // then placed on the desktop's usable area, centred.
     void show(const std::string& title, int width, int height, Stage* stage);
     void detach(Stage* stage);
     Stage* stage() const noexcept { return mStage; }
@@ -47,11 +53,44 @@ public:
     int drawableHeight() const;
     double contentsScaleFactor() const;
 
-    // Shows what was drawn into the default framebuffer.
-    void swap();
-    // Writes what the window shows at the next swap to a PNG file (the real window path, as a
-    // user would see it).
+    // The device's screen in pixels: the drawable size the window was shown with (before
+    // `show`, the drawable size itself). A resized window keeps it: the device's picture is
+    // scaled to fit the window, centred, the rest left black, and pointer positions go through
+    // the inverse mapping, so a click lands where it is seen.
+    int deviceWidth() const;
+    int deviceHeight() const;
+    // Where the device's screen lies in the drawable area now.
+    PixelBox deviceBox() const;
+    // The device's point under a point of the drawable area (outside the screen when the
+    // point lies on the black bars).
+    Point toDevice(double x, double y) const;
+
+    // A picture of `width` x `height` fitted into an area: as large as fits with its aspect
+    // kept, centred. Empty when either has no size.
+    static PixelBox fit(int width, int height, int areaWidth, int areaHeight);
+    // The widths of a window's frame around its client area.
+    struct Borders {
+        int top = 0;
+        int left = 0;
+        int bottom = 0;
+        int right = 0;
+    };
+    // The client area of a window of `width` x `height` placed on a desktop's usable area: its
+    // frame wholly inside and centred; a window too large for it is made smaller, its aspect
+    // kept.
+    static PixelBox place(const PixelBox& usable, int width, int height, const Borders& borders);
+
+    // Shows a picture of the device's screen and swaps: `width` x `height` pixels of a
+    // framebuffer (rows top first) that lie at x, y on the device. The first call maps the
+    // window.
+    void present(unsigned framebuffer, int width, int height, int x, int y);
+    // Writes what the window shows at the next present to a PNG file (the real window path, as
+    // a user would see it). Under the offscreen driver, the picture presented.
     void requestScreenshot(std::string path);
+    // The same for the first present of all, made after `show`; ignored once it happened.
+    void requestFirstPresentScreenshot(std::string path);
+    // Whether a picture was presented since `show`.
+    bool hasPresented() const noexcept { return mPresented; }
     // Whether presenting waits for the display's refresh (never under the offscreen driver or
     // a virtual X server).
     bool hasVsync() const noexcept { return mVsync; }
@@ -73,6 +112,10 @@ public:
 private:
     Window() = default;
 
+    void reveal();
+    bool usableArea(PixelBox& area) const;
+    void writeScreenshot(const std::string& path, unsigned framebuffer, int width, int height);
+
     SDL_Window* mWindow = nullptr;
     void* mContext = nullptr;
     bool mOnScreen = false;
@@ -81,7 +124,12 @@ private:
     bool mEscapeIsBack = false;
     std::optional<int64_t> mPrimaryFinger;
     Stage* mStage = nullptr;
+    int mDeviceWidth = 0;
+    int mDeviceHeight = 0;
+    bool mRevealPending = false;
+    bool mPresented = false;
     std::string mScreenshotPath;
+    std::string mFirstPresentPath;
     std::string mRenderer;
     std::string mVendor;
     std::string mVersion;

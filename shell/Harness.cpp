@@ -87,6 +87,15 @@ public:
             platform::EventListener::bind<&Run::onUncaughtError>(this));
     }
 
+    // A window closed before the run's last frame: the pictures of its end show what it showed
+    // last.
+    void finish() {
+        if (!mRootCreated || mExitCode != 0 || mEnded) return;
+        mEnded = true;
+        for (const auto& shot : mOptions.screenshots)
+            if (shot.atEnd) screenshot(shot.path);
+    }
+
     int frames() const noexcept { return mFrame; }
     int exitCode() const noexcept { return mExitCode; }
 
@@ -122,6 +131,7 @@ private:
         for (const auto& shot : mOptions.screenshots)
             if (!shot.atEnd && shot.frame == mFrame) screenshot(shot.path);
         if (isLastFrame()) {
+            mEnded = true;
             for (const auto& shot : mOptions.screenshots)
                 if (shot.atEnd) screenshot(shot.path);
             platform::MainLoop::instance().quit();
@@ -200,6 +210,7 @@ private:
     int mFramesOver = 0;
     int mExitCode = 0;
     bool mRootCreated = false;
+    bool mEnded = false;
 };
 
 // A fresh folder for the record of a headless run, removed at the end.
@@ -325,6 +336,13 @@ int Harness::run(const HarnessOptions& options) {
     stage->setFrameRate(settings.headless ? 1.0 / settings.dt : 60.0);
     stage->setColor(0x000000);
     stage->openWindow("Zolvane");
+    for (const auto& shot : settings.screenshots) {
+        if (!shot.atFirstPresent) continue;
+        // Only a picture of this run counts.
+        std::error_code error;
+        fs::remove(shot.path, error);
+        window.requestFirstPresentScreenshot(shot.path);
+    }
 
     RunSummary summary;
     auto shell = make<MainIOS>(stage);
@@ -344,10 +362,18 @@ int Harness::run(const HarnessOptions& options) {
         }
     } else {
         loop.run();
+        run->finish();
     }
     run->stop();
 
     int status = run->exitCode();
+    for (const auto& shot : settings.screenshots) {
+        std::error_code error;
+        if (shot.atFirstPresent && !fs::is_regular_file(shot.path, error)) {
+            std::cerr << "zolvane: the first picture shown was not written to " << shot.path << "\n";
+            status = 1;
+        }
+    }
     if (!settings.summary.empty()) {
         try {
             RunSummary::write(summary.collect(run->frames(), *shell), settings.summary);

@@ -118,13 +118,16 @@ const std::vector<Flag>& flags() {
              o.script = v;
          }},
         {"--screenshot-at", "FRAME:PATH",
-         "write a PNG of the stage after that frame, or \"end\" (repeatable)",
+         "write a PNG of the stage after that frame, or \"end\", or \"first\" for the first picture "
+         "shown (repeatable)",
          [](HarnessOptions& o, const std::string& v) {
              const size_t colon = v.find(':');
              if (colon == std::string::npos) bad("--screenshot-at", v, "FRAME:PATH, such as 120:out.png");
              HarnessOptions::Screenshot shot;
              if (v.substr(0, colon) == "end") {
                  shot.atEnd = true;
+             } else if (v.substr(0, colon) == "first") {
+                 shot.atFirstPresent = true;
              } else {
                  shot.frame = static_cast<int>(integer("--screenshot-at", v.substr(0, colon), 1, 10000000));
              }
@@ -208,7 +211,7 @@ HarnessOptions HarnessOptions::parse(const std::vector<std::string>& args) {
     if (dtGiven && !options.headless)
         throw UsageError("zolvane: --dt needs --headless (a window runs in real time)");
     for (const Screenshot& shot : options.screenshots) {
-        if (shot.atEnd) continue;
+        if (shot.atEnd || shot.atFirstPresent) continue;
         const int last = options.frames.value_or(shot.frame);
         if (shot.frame > last)
             throw UsageError("zolvane: --screenshot-at " + std::to_string(shot.frame) +

@@ -25,6 +25,9 @@ struct HarnessOptions {
         int frame = 0;
         // After the last frame, whichever it is ("end:PATH").
         bool atEnd = false;
+        // The first picture presented, before any frame where the launch image comes first
+        // ("first:PATH").
+        bool atFirstPresent = false;
         std::string path;
     };
 

@@ -18,6 +18,7 @@
 #include "platform/BitmapData.h"
 #include "platform/CanOpenUrl.h"
 #include "platform/Capabilities.h"
+#include "platform/Context3D.h"
 #include "platform/Error.h"
 #include "platform/EventListener.h"
 #include "platform/FPAdEvent.h"
@@ -38,6 +39,7 @@
 #include "platform/SoundMixer.h"
 #include "platform/Stage.h"
 #include "platform/Stage3D.h"
+#include "platform/Window.h"
 #include "render/Engine.h"
 #include "scene/Stage.h"
 #include "screens/RateLayer.h"
@@ -171,6 +173,8 @@ MainIOS::MainIOS(platform::Ref<platform::Stage> nativeStage) : mNativeStage(std:
     mEngine->stage3D()->addEventListener(platform::Event::CONTEXT3D_CREATE,
                                          platform::EventListener::bind<&MainIOS::onContextCreated>(this), 0,
                                          true);
+    mEngine->addEventListener(engine::Event::CONTEXT3D_CREATE,
+                              engine::Listener::bind<&MainIOS::presentLaunchImage>(this));
     mEngine->addEventListener(engine::Event::ROOT_CREATED,
                               engine::Listener::bind<&MainIOS::onRootCreated>(this));
 
@@ -218,6 +222,8 @@ void MainIOS::dispose() {
         mEngine->stage3D()->removeEventListener(
             platform::Event::CONTEXT3D_CREATE,
             platform::EventListener::bind<&MainIOS::onContextCreated>(this));
+        mEngine->removeEventListener(engine::Event::CONTEXT3D_CREATE,
+                                     engine::Listener::bind<&MainIOS::presentLaunchImage>(this));
         mEngine->removeEventListener(engine::Event::ROOT_CREATED,
                                      engine::Listener::bind<&MainIOS::onRootCreated>(this));
         mEngine->dispose();
@@ -234,6 +240,20 @@ Analytics* MainIOS::analytics() const {
 
 void MainIOS::onContextCreated() {
     mEngine->start();
+}
+
+// The engine makes its root right after its context, and the root takes a while to load: the
+// screen shows the launch image meanwhile, as a device's system would, and never an empty one.
+// Only a screen that is seen needs it: headless, the first frame comes first, without the cost
+// of compositing the image.
+void MainIOS::presentLaunchImage() {
+    const platform::Window& window = platform::Window::instance();
+    if (!window.isOnScreen() || window.stage() != mNativeStage.get()) return;
+    platform::Context3D* context = mEngine->context();
+    if (!mBackground || mBackground->parent() != this || mEngine->root() || !context) return;
+    mNativeStage->updateOverlay();
+    context->clear(0, 0, 0, 1);
+    context->present();
 }
 
 void MainIOS::onRootCreated() {

@@ -118,6 +118,7 @@ public:
 
 private:
     void onContextCreated();
+    void presentLaunchImage();
     void onRootCreated();
     void onActivate();
     void onDeactivate();

@@ -173,4 +173,114 @@ TEST_F(WindowTest, FingersArriveInTouchPointModeAndTheFirstDownStaysPrimary) {
                                  "touchMove 8 " + at(w * 0.75, h * 0.5)));
 }
 
+TEST(WindowFit, TheDevicesPictureKeepsItsAspectCentredInTheArea) {
+    struct Case {
+        const char* name;
+        int width, height, areaWidth, areaHeight;
+        platform::PixelBox box;
+    };
+    const Case cases[] = {
+        {"the same size", 519, 922, 519, 922, {0, 0, 519, 922}},
+        {"wider: bars left and right", 519, 922, 900, 700, {253, 0, 647, 700}},
+        {"taller: bars above and below", 519, 922, 400, 1000, {0, 144, 400, 855}},
+        {"twice the size", 320, 480, 640, 960, {0, 0, 640, 960}},
+        {"an odd margin rounds to the left", 100, 100, 103, 100, {1, 0, 101, 100}},
+        {"a sliver keeps a pixel", 1000, 10, 10, 1000, {0, 499, 10, 500}},
+        {"no area", 519, 922, 0, 700, {0, 0, 0, 0}},
+        {"no picture", 0, 922, 900, 700, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const platform::PixelBox box = platform::Window::fit(c.width, c.height, c.areaWidth, c.areaHeight);
+        EXPECT_EQ(box.left, c.box.left);
+        EXPECT_EQ(box.top, c.box.top);
+        EXPECT_EQ(box.right, c.box.right);
+        EXPECT_EQ(box.bottom, c.box.bottom);
+    }
+}
+
+TEST(WindowPlace, TheFrameLiesWhollyOnTheUsableAreaCentred) {
+    using Borders = platform::Window::Borders;
+    struct Case {
+        const char* name;
+        platform::PixelBox usable;
+        int width, height;
+        Borders borders;
+        platform::PixelBox client;
+    };
+    const Case cases[] = {
+        {"centred without a frame", {0, 0, 1280, 1024}, 519, 922, {}, {380, 51, 899, 973}},
+        {"a panel above moves the middle down", {0, 30, 1280, 1024}, 519, 922, {}, {380, 66, 899, 988}},
+        {"a second display to the right", {1280, 0, 2560, 1024}, 519, 922, {}, {1660, 51, 2179, 973}},
+        {"the title bar counts", {0, 0, 1280, 1024}, 519, 922, {30, 2, 2, 2}, {380, 65, 899, 987}},
+        {"too tall for the frame: smaller, same shape",
+         {0, 0, 1280, 1024},
+         519,
+         1000,
+         {30, 0, 0, 0},
+         {382, 30, 898, 1024}},
+        {"too wide", {0, 0, 800, 600}, 1000, 500, {}, {0, 100, 800, 500}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const platform::PixelBox client = platform::Window::place(c.usable, c.width, c.height, c.borders);
+        EXPECT_EQ(client.left, c.client.left);
+        EXPECT_EQ(client.top, c.client.top);
+        EXPECT_EQ(client.right, c.client.right);
+        EXPECT_EQ(client.bottom, c.client.bottom);
+    }
+}
+
+// A resized window scales the device's picture; the device keeps its size and the pointer
+// reaches the point of the device seen under it.
+TEST_F(WindowTest, AResizedWindowKeepsTheDeviceAndMapsThePointerOntoIt) {
+    loop.runPending();
+    log.clear();
+    std::vector<std::string> resizes;
+    stage->addEventListener("resize", EventListener::keyed(&resizes, [&resizes](platform::Event& event) {
+                                resizes.push_back(event.type());
+                            }));
+    SDL_Window* native = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(native, nullptr);
+    // Twice as wide: the picture keeps its 200 x 100 in the middle, 100 pixels of bar each side.
+    SDL_SetWindowSize(native, 400, 100);
+    loop.runPending();
+    const platform::Window& window = platform::Window::instance();
+    ASSERT_EQ(window.drawableWidth(), 400);
+    EXPECT_EQ(window.deviceWidth(), 200);
+    EXPECT_EQ(window.deviceHeight(), 100);
+    EXPECT_EQ(stage->stageWidth(), 200);
+    EXPECT_EQ(stage->stageHeight(), 100);
+    EXPECT_EQ(stage->fullScreenWidth(), 200);
+    EXPECT_EQ(stage->fullScreenHeight(), 100);
+
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.x = 150;
+    press.button.y = 30;
+    push(press);
+    // On the left bar: left of the device's screen.
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = 40;
+    move.motion.y = 30;
+    push(move);
+    loop.runPending();
+    // Half the height: the picture is 100 x 50, 150 pixels in.
+    SDL_SetWindowSize(native, 400, 50);
+    loop.runPending();
+    SDL_Event release{};
+    release.type = SDL_MOUSEBUTTONUP;
+    release.button.button = SDL_BUTTON_LEFT;
+    release.button.x = 175;
+    release.button.y = 40;
+    push(release);
+    loop.runPending();
+    EXPECT_THAT(log, ElementsAre("mouseDown 50,30 down", "mouseMove -60,30", "mouseUp 50,80"));
+    EXPECT_TRUE(resizes.empty());
+    EXPECT_EQ(stage->stageWidth(), 200);
+    EXPECT_EQ(stage->fullScreenHeight(), 100);
+}
+
 } // namespace

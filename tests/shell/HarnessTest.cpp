@@ -56,6 +56,8 @@ TEST(HarnessOptions, ReadsEveryFlag) {
                                                     "120:" + (folder / "a.png").string(),
                                                     "--screenshot-at",
                                                     "3:" + (folder / "b.png").string(),
+                                                    "--screenshot-at",
+                                                    "first:" + (folder / "c.png").string(),
                                                     "--summary",
                                                     (folder / "s.json").string(),
                                                     "--os",
@@ -73,9 +75,12 @@ TEST(HarnessOptions, ReadsEveryFlag) {
     EXPECT_EQ(o.dt, 0.02);
     EXPECT_TRUE(fs::is_directory(folder / "data"));
     EXPECT_EQ(o.script, script);
-    ASSERT_EQ(o.screenshots.size(), 2u);
+    ASSERT_EQ(o.screenshots.size(), 3u);
     EXPECT_EQ(o.screenshots[1].frame, 3);
     EXPECT_EQ(o.screenshots[1].path, (folder / "b.png").string());
+    EXPECT_TRUE(o.screenshots[2].atFirstPresent);
+    EXPECT_FALSE(o.screenshots[2].atEnd);
+    EXPECT_EQ(o.screenshots[2].path, (folder / "c.png").string());
     EXPECT_EQ(o.summary, (folder / "s.json").string());
     EXPECT_EQ(o.os, "iPhone OS 9");
     EXPECT_EQ(o.lang, "ru");

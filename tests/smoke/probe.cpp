@@ -1,7 +1,9 @@
 // Checks pixels of a PNG picture: each probe "X,Y=RRGGBB" must match within a tolerance of 24
-// per channel. Prints every mismatch and exits 1 on any; exits 2 on bad arguments.
+// per channel. After "--like REFERENCE", a probe "X,Y" must match the reference picture at the
+// same place relative to the pictures' sizes (a picture shown scaled). Prints every mismatch and
+// exits 1 on any; exits 2 on bad arguments.
 //
-//   window_probe FILE X,Y=RRGGBB...
+//   window_probe FILE [--like REFERENCE] X,Y=RRGGBB|X,Y...
 #include "platform/BitmapData.h"
 #include "platform/PngCodec.h"
 
@@ -9,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -24,17 +27,30 @@ int channelDistance(std::uint32_t a, std::uint32_t b, int shift) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: window_probe FILE X,Y=RRGGBB...\n");
+        std::fprintf(stderr, "usage: window_probe FILE [--like REFERENCE] X,Y=RRGGBB|X,Y...\n");
         return 2;
     }
     try {
         const platform::Ref<platform::BitmapData> picture = platform::PngCodec::decodeFile(argv[1]);
+        platform::Ref<platform::BitmapData> reference;
+        int first = 2;
+        if (std::strcmp(argv[2], "--like") == 0) {
+            if (argc < 5) {
+                std::fprintf(stderr, "window_probe: --like needs a picture and probes\n");
+                return 2;
+            }
+            reference = platform::PngCodec::decodeFile(argv[3]);
+            first = 4;
+        }
         int failures = 0;
-        for (int i = 2; i < argc; ++i) {
+        for (int i = first; i < argc; ++i) {
             int x = 0;
             int y = 0;
             unsigned expected = 0;
-            if (std::sscanf(argv[i], "%d,%d=%6x", &x, &y, &expected) != 3) {
+            int consumed = 0;
+            const int read = std::sscanf(argv[i], "%d,%d%n=%6x", &x, &y, &consumed, &expected);
+            const bool relative = read == 2 && argv[i][consumed] == '\0';
+            if (read != 3 && !(relative && reference)) {
                 std::fprintf(stderr, "window_probe: not a probe: %s\n", argv[i]);
                 return 2;
             }
@@ -44,12 +60,18 @@ int main(int argc, char** argv) {
                 ++failures;
                 continue;
             }
+            if (relative) {
+                const int rx = x * reference->width() / picture->width();
+                const int ry = y * reference->height() / picture->height();
+                expected = reference->getPixel(rx, ry) & 0xffffffu;
+            }
             const std::uint32_t actual = picture->getPixel(x, y);
             int worst = 0;
             for (int shift : {16, 8, 0})
                 worst = std::max(worst, channelDistance(actual, expected, shift));
             if (worst > kTolerance) {
-                std::fprintf(stderr, "window_probe: pixel %d,%d is %06x, not %06x\n", x, y, actual, expected);
+                std::fprintf(stderr, "window_probe: pixel %d,%d is %06x, not %06x\n", x, y,
+                             actual & 0xffffffu, expected);
                 ++failures;
             }
         }
