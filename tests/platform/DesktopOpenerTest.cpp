@@ -69,8 +69,8 @@ TEST_F(DesktopOpenerTest, ANoteSaysWhetherTheDesktopOpenedTheLink) {
         std::string note;
         std::string logged;
     };
-    // One argument, however the link is written: no shell comes between.
-    const std::string link = "https://apps.example/a b';echo x";
+    // One argument, whatever the link holds: no shell comes between.
+    const std::string link = "https://apps.example/a';echo$IFS'x";
     const Case cases[] = {
         {"handed on", "exit 0", "Opened " + link, "navigateToURL: opened " + link},
         {"nothing takes it", "exit 3", "No application opens " + link,
