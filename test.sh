@@ -10,11 +10,13 @@ if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
 fi
 
 jobs=$(nproc)
+# The build's job count: CMAKE_BUILD_PARALLEL_LEVEL where set, else one per core.
+build_jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$jobs}
 build=build/test
 # Line tables only (-g1): enough for the sanitizers' stack traces, and a third less compile time.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
       -DZOLVANE_SANITIZE=ON -DZOLVANE_TESTS=ON -DZOLVANE_BENCH=ON >/dev/null
-cmake --build "$build" -j "$jobs"
+cmake --build "$build" -j "$build_jobs"
 
 # LeakSanitizer does not follow the C library's dynamic thread-local blocks
 # (intercept_tls_get_addr=0): tracking them (those of libraries loaded at run time, the GL driver
@@ -24,6 +26,6 @@ cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0
-# One ctest entry per test case; a failure is final, except a crash of LeakSanitizer's tracer
-# (tests/retry_tracer_crash.sh).
+# One ctest entry per test suite, its cases in one process (a failure names its case); a failure
+# is final, except a crash of LeakSanitizer's tracer (tests/retry_tracer_crash.sh).
 ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"

@@ -41,6 +41,7 @@ using platform::EventListener;
 
 Engine* Engine::sCurrent = nullptr;
 bool Engine::sHandleLostContext = false;
+bool Engine::sDrawsFrames = true;
 std::vector<Engine*> Engine::sAll;
 
 namespace {
@@ -473,13 +474,15 @@ void Engine::setHandleLostContext(bool value) {
 // The frame
 
 void Engine::onEnterFrame() {
-    if (!mShareContext) {
+    if (!mShareContext && sDrawsFrames) {
         if (mStarted)
             nextFrame();
         else if (mRendering)
             render();
         else
             presentNativeOverlay();
+    } else if (!mShareContext && mStarted) {
+        advanceTime(passedFrameTime());
     }
     updateNativeOverlay();
 }
@@ -495,13 +498,16 @@ void Engine::presentNativeOverlay() {
 }
 
 void Engine::nextFrame() {
+    advanceTime(passedFrameTime());
+    render();
+}
+
+double Engine::passedFrameTime() {
     double now = timerSeconds();
     double passedTime = now - mLastFrameTimestamp;
     mLastFrameTimestamp = now;
     // A stall must not make animations jump.
-    if (passedTime > 1.0) passedTime = 1.0;
-    advanceTime(passedTime);
-    render();
+    return std::min(passedTime, 1.0);
 }
 
 void Engine::advanceTime(double passedTime) {

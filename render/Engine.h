@@ -147,6 +147,12 @@ public:
     static void setMultitouchEnabled(bool value);
     static bool handleLostContext() noexcept { return sHandleLostContext; }
     static void setHandleLostContext(bool value);
+    // Whether a native frame draws the stage after advancing it (it does unless switched off).
+    // Off, frames still pass: touches, the stage's "enterFrame", the jugglers and the main loop's
+    // timers run as before, and only drawing and presenting are left out; tests of logic step
+    // long spans of play that way.
+    static bool drawsFrames() noexcept { return sDrawsFrames; }
+    static void setDrawsFrames(bool value) noexcept { sDrawsFrames = value; }
 
 private:
     struct ContextRequest;
@@ -163,6 +169,8 @@ private:
                              bool wantsBestResolution = false);
     void updateNativeOverlay();
     void presentNativeOverlay();
+    // Seconds since the last frame, at most one; the frame's time stamp moves on.
+    double passedFrameTime();
     void stopWithFatalError(const std::string& message);
 
     void onStage3DError(platform::Event& event);
@@ -221,6 +229,7 @@ private:
 
     static Engine* sCurrent;
     static bool sHandleLostContext;
+    static bool sDrawsFrames;
     static std::vector<Engine*> sAll;
 };
 

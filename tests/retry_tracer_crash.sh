@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs one test command; ctest starts every test case through it.
+# Runs one test command; ctest starts every test suite through it.
 #
 # LeakSanitizer checks for leaks when the process exits, stopping its threads from a tracer
 # thread; that tracer has been seen to crash after every test had passed, now and then twice in

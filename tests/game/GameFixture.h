@@ -29,6 +29,7 @@
 #include "tests/support/GameModes.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/RecordingShell.h"
+#include "tests/support/Stepping.h"
 
 namespace testing_support {
 
@@ -121,10 +122,8 @@ protected:
         return g;
     }
 
-    // Frames for that much of the game's time.
-    void runFor(double seconds) {
-        platform::MainLoop::instance().runFrames(static_cast<int>(std::ceil(seconds * 60)));
-    }
+    // Frames for that much of the game's time, drawn only at the end (stepFrames).
+    void runFor(double seconds) { stepFrames(static_cast<int>(std::ceil(seconds * 60))); }
 
     // Puts the circling dancer over the first tile after the stand that a tap can land on, so
     // that the next step lands there; none when no such tile is in place yet.

@@ -33,8 +33,10 @@ protected:
     }
     void tapAt(platform::Point at) { tap(at.x, at.y); }
 
-    // Frames for that much of the virtual clock.
-    void runFor(double seconds) { platform::MainLoop::instance().advance(seconds * 1000); }
+    // Frames for that much of the virtual clock, drawn only at the end (stepFor).
+    void runFor(double seconds) {
+        stepFor(seconds * 1000, nativeStage ? nativeStage->frameInterval() : 1000.0 / 60);
+    }
 
     // The centre of the object's bounds on the stage.
     platform::Point centreOf(engine::DisplayObject& object) {
