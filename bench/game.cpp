@@ -131,7 +131,7 @@ public:
         support.setRenderTarget(nullptr);
         support.setProjectionMatrix(0, 0, stage.stageWidth(), stage.stageHeight(), stage.stageWidth(),
                                     stage.stageHeight(), &stage.cameraPosition());
-        engine::RenderSupport::clearContext(stage.color(), 1.0);
+        support.clearBeforeDrawing(stage.color(), 1.0);
         stage.render(support, 1.0);
     }
 

@@ -797,10 +797,15 @@ void Context3D::drawTriangles(IndexBuffer3D* indexBuffer, int firstIndex, int nu
         TextureBase* texture = mTextures[static_cast<size_t>(i)].get();
         glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
         glBindTexture(GL_TEXTURE_2D, texture->native());
-        int maxLevel = sampler->mipmap == ShaderBytecode::SamplerMipmap::None ? 0 : texture->completeLevels();
-        if (texture->mAppliedMaxLevel != maxLevel) {
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, maxLevel);
-            texture->mAppliedMaxLevel = maxLevel;
+        // Mip sampling stops at the last level uploaded. Sampling without mip levels reads the
+        // first one whatever the limit, so it is left as it is: a texture drawn both ways in one
+        // frame (an atlas's magnified background and its shrunk sprites) keeps its state.
+        if (sampler->mipmap != ShaderBytecode::SamplerMipmap::None) {
+            const int maxLevel = texture->completeLevels();
+            if (texture->mAppliedMaxLevel != maxLevel) {
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, maxLevel);
+                texture->mAppliedMaxLevel = maxLevel;
+            }
         }
         glBindSampler(static_cast<GLuint>(i), samplerFor(*sampler));
     }

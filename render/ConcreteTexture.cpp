@@ -107,6 +107,10 @@ void ConcreteTexture::uploadBitmapData(const BitmapData& source) {
     } else if (auto* rectangle = dynamic_cast<platform::RectangleTexture*>(mBase.get())) {
         rectangle->uploadFromBitmapData(*data);
     }
+    // Judged from the first level as it went up, padding included.
+    setOpacity(data->transparent()
+                   ? TextureOpacity::fromPixels(data->data(), data->width(), data->height(), data->width())
+                   : TextureOpacity::uniform(data->width(), data->height(), true));
 
     if (padded) padded->dispose();
     mDataUploaded = true;
@@ -123,6 +127,7 @@ void ConcreteTexture::uploadAtfData(const platform::ByteArray& data, int offset,
     // "textureReady" that will never come.
     texture->uploadCompressedTextureFromByteArray(data, static_cast<std::uint32_t>(offset), isAsync);
     mDataUploaded = true;
+    setOpacity({});
 
     if (async.isCallable()) {
         if (mPendingReady.empty()) {
@@ -166,8 +171,11 @@ void ConcreteTexture::clear(std::uint32_t color, double alpha) {
     context->setRenderToTexture(mBase.get(), false, 0, 0, 0);
     try {
         RenderSupport::clearContext(color, alpha);
+        // Alpha is clamped to 1 on its way to the texels.
+        setOpacity(TextureOpacity::uniform(mWidth, mHeight, alpha >= 1.0));
     } catch (const platform::Error&) {
         // A clear the driver refuses leaves the texture as it is; the target goes back all the same.
+        setOpacity({});
     }
     context->setRenderToBackBuffer();
     mDataUploaded = true;
@@ -183,6 +191,42 @@ void ConcreteTexture::createBase(Internal) {
     }
     mPendingReady.clear();
     mDataUploaded = false;
+    setOpacity({});
+}
+
+void ConcreteTexture::markRenderedInto(Internal) {
+    setOpacity({});
+}
+
+void ConcreteTexture::setOpacity(TextureOpacity opacity) {
+    mOpacity = std::move(opacity);
+    Texture::pixelsChanged();
+}
+
+bool ConcreteTexture::opaqueArea(const platform::Rectangle& area) const {
+    const double left = area.x * mWidth;
+    const double top = area.y * mHeight;
+    const double right = area.right() * mWidth;
+    const double bottom = area.bottom() * mHeight;
+    if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(right) || !std::isfinite(bottom))
+        return false;
+    // Linear filtering reads the texels around a texel's centre: from floor(t − 0.5) to one past it.
+    auto first = [](double t, int size) { return std::clamp(std::floor(t - 0.5), -1.0, size + 1.0); };
+    int x0 = static_cast<int>(first(left, mWidth));
+    int y0 = static_cast<int>(first(top, mHeight));
+    int x1 = static_cast<int>(first(right, mWidth)) + 2;
+    int y1 = static_cast<int>(first(bottom, mHeight)) + 2;
+    if (mRepeat) {
+        // Wrapped reads come from the other side: only a texture opaque throughout is sure.
+        if (x0 < 0 || y0 < 0 || x1 > mWidth || y1 > mHeight) return mOpacity.opaque(0, 0, mWidth, mHeight);
+    } else {
+        // Clamped reads repeat the edge texels.
+        x0 = std::clamp(x0, 0, mWidth - 1);
+        y0 = std::clamp(y0, 0, mHeight - 1);
+        x1 = std::clamp(x1, x0 + 1, mWidth);
+        y1 = std::clamp(y1, y0 + 1, mHeight);
+    }
+    return mOpacity.opaque(x0, y0, x1, y1);
 }
 
 void ConcreteTexture::onContextCreated() {

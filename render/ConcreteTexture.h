@@ -9,6 +9,7 @@
 #include "platform/TextureBase.h"
 #include "platform/Value.h"
 #include "render/Texture.h"
+#include "render/TextureOpacity.h"
 
 namespace platform {
 class Bitmap;
@@ -69,6 +70,14 @@ public:
     // Whether the native texture holds data (an upload or a clear since it was created).
     bool dataUploaded() const noexcept { return mDataUploaded; }
 
+    // Whether every texel that filtered drawing of `area` (normalised coordinates) can read is
+    // opaque in the pixels last uploaded: the texels under it and the next one on each side.
+    // Pixels drawn into the texture, compressed data and a new native texture count as not
+    // opaque.
+    bool opaqueArea(const platform::Rectangle& area) const;
+    // The render support draws into it: its pixels are no longer the ones uploaded.
+    void markRenderedInto(Internal);
+
     double width() const override { return mWidth / mScale; }
     double height() const override { return mHeight / mScale; }
     double nativeWidth() const override { return mWidth; }
@@ -84,6 +93,7 @@ public:
 private:
     void removeRestoreListener();
     void onTextureReady(platform::Event& event);
+    void setOpacity(TextureOpacity opacity);
 
     Ref<platform::TextureBase> mBase;
     std::string mFormat;
@@ -98,6 +108,7 @@ private:
     bool mDataUploaded = false;
     // The engine the restore listener was added to, while it is.
     Engine* mRestoreEngine = nullptr;
+    TextureOpacity mOpacity;
     // The callables of asynchronous uploads that wait for their "textureReady", oldest first.
     std::vector<platform::Callable> mPendingReady;
 };

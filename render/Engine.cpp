@@ -533,7 +533,8 @@ void Engine::render() {
                                   mViewPort.y < 0 ? -mViewPort.y / scaleY : 0.0,
                                   mClippedViewPort.width / scaleX, mClippedViewPort.height / scaleY,
                                   mStage->stageWidth(), mStage->stageHeight(), &mStage->cameraPosition());
-    if (!mShareContext) RenderSupport::clearContext(mStage->color(), 1.0);
+    // Cleared just before the first draw, which may well cover every pixel (RenderSupport).
+    if (!mShareContext) mSupport->clearBeforeDrawing(mStage->color(), 1.0);
     mStage->render(*mSupport, 1.0);
     mSupport->finishQuadBatch();
     if (mStatsDisplay) mStatsDisplay->setDrawCount(mSupport->drawCount());

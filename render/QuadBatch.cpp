@@ -217,14 +217,27 @@ void QuadBatch::renderCustom(const platform::Matrix3D& mvpMatrix, double parentA
     double k = pma ? parentAlpha : 1.0;
     std::array<double, 4> renderAlpha{k, k, k, parentAlpha};
 
-    // A batch drawn on its own without a mode of its own draws normally.
-    const std::string& mode = blendMode ? *blendMode : this->blendMode();
-    RenderSupport::setBlendFactors(pma, mode == "auto" ? std::string("normal") : mode);
-    context->setProgram(getProgram(tinted));
+    if (mSolid) {
+        // Opaque texels at full alpha: blending would only give them back.
+        context->setBlendFactors("one", "zero");
+    } else {
+        // A batch drawn on its own without a mode of its own draws normally.
+        const std::string& mode = blendMode ? *blendMode : this->blendMode();
+        RenderSupport::setBlendFactors(pma, mode == "auto" ? std::string("normal") : mode);
+    }
+    // A solid batch reads level 0 only: a sampler without mip-level selection gives the same.
+    context->setProgram(mixed() ? mixProgram()
+                                : programFor(tinted, mTexture && mTexture->mipMapping() && !mSolid));
     context->setProgramConstantsFromVector("vertex", 0, renderAlpha, 1);
+    if (mixed()) {
+        std::array<double, 4> share{mMixAlpha, mMixAlpha, mMixAlpha, mMixAlpha};
+        context->setProgramConstantsFromVector("fragment", 0, share, 1);
+    }
     context->setProgramConstantsFromMatrix("vertex", 1, mvpMatrix, true);
     context->setVertexBufferAt(0, mVertexBuffer.get(), VertexData::POSITION_OFFSET, "float2");
-    if (!mTexture || tinted)
+    if (mixed())
+        context->setVertexBufferAt(1, mVertexBuffer.get(), VertexData::COLOR_OFFSET, "float2");
+    else if (!mTexture || tinted)
         context->setVertexBufferAt(1, mVertexBuffer.get(), VertexData::COLOR_OFFSET, "float4");
     if (mTexture) {
         context->setTextureAt(0, mTexture->base());
@@ -239,9 +252,43 @@ void QuadBatch::renderCustom(const platform::Matrix3D& mvpMatrix, double parentA
     context->setVertexBufferAt(0, nullptr);
 }
 
+void QuadBatch::setSolid(Internal) noexcept {
+    mSolid = true;
+}
+
+bool QuadBatch::mixOver(Quad* quad, const platform::Matrix& modelViewMatrix, double alpha, Internal) {
+    if (!mUploadOnly || !mSolid || mNumQuads != 1 || mixed() || !mTexture || !(alpha > 0.0 && alpha < 1.0))
+        return false;
+    constexpr std::size_t kValues = VertexData::ELEMENTS_PER_VERTEX;
+    const VertexData& source = quad->drawnVertexData();
+    if (source.numVertices() < 4) return false;
+    const double* from = source.rawData().data();
+    float* to = mUploadData.data();
+    const platform::Matrix& m = modelViewMatrix;
+    // The corners as the lower quad's were converted: equal floats, equal pixels covered.
+    for (std::size_t i = 0; i < 4 * kValues; i += kValues) {
+        const double x = from[i];
+        const double y = from[i + 1];
+        if (static_cast<float>(m.a * x + m.c * y + m.tx) != to[i] ||
+            static_cast<float>(m.b * x + m.d * y + m.ty) != to[i + 1])
+            return false;
+    }
+    // The lower quad draws untinted: its colours are not read, their place takes the upper
+    // quad's texture coordinates.
+    for (std::size_t i = 0; i < 4 * kValues; i += kValues) {
+        to[i + VertexData::COLOR_OFFSET] = static_cast<float>(from[i + VertexData::TEXCOORD_OFFSET]);
+        to[i + VertexData::COLOR_OFFSET + 1] = static_cast<float>(from[i + VertexData::TEXCOORD_OFFSET + 1]);
+    }
+    mMixAlpha = alpha;
+    mSyncRequired = true;
+    return true;
+}
+
 void QuadBatch::reset() {
     mNumQuads = 0;
     mTexture = nullptr;
+    mSolid = false;
+    mMixAlpha = 0.0;
     setSmoothing({});
     mSyncRequired = true;
 }
@@ -453,9 +500,13 @@ void QuadBatch::render(RenderSupport& support, double parentAlpha) {
 }
 
 platform::Program3D* QuadBatch::getProgram(bool tinted) {
+    return programFor(tinted, mTexture && mTexture->mipMapping());
+}
+
+platform::Program3D* QuadBatch::programFor(bool tinted, bool mipMapping) {
     Engine* engine = Engine::current();
     if (!engine) throw MissingContextError();
-    std::string name = mTexture ? getImageProgramName(tinted, mTexture->mipMapping(), mTexture->repeat(),
+    std::string name = mTexture ? getImageProgramName(tinted, mipMapping, mTexture->repeat(),
                                                       mTexture->format(), *mSmoothing)
                                 : QUAD_PROGRAM_NAME;
     if (platform::Program3D* program = engine->getProgram(name)) return program;
@@ -476,9 +527,26 @@ platform::Program3D* QuadBatch::getProgram(bool tinted) {
     }
     if (mTexture) {
         replaceFirst(fragmentShader, kLookupPlaceholder,
-                     RenderSupport::getTextureLookupFlags(mTexture->format(), mTexture->mipMapping(),
-                                                          mTexture->repeat(), *mSmoothing));
+                     RenderSupport::getTextureLookupFlags(mTexture->format(), mipMapping, mTexture->repeat(),
+                                                          *mSmoothing));
     }
+    return engine->registerProgramFromSource(name, vertexShader, fragmentShader);
+}
+
+platform::Program3D* QuadBatch::mixProgram() {
+    Engine* engine = Engine::current();
+    if (!engine) throw MissingContextError();
+    // Named after the sampling it shares with the image programs ("QB_m." and their bits).
+    std::string name =
+        "QB_m" +
+        getImageProgramName(false, false, mTexture->repeat(), mTexture->format(), *mSmoothing).substr(4);
+    if (platform::Program3D* program = engine->getProgram(name)) return program;
+    // The lower quad's texels from v1, the upper one's from v0, mixed by the share in fc0.
+    const std::string lookup =
+        RenderSupport::getTextureLookupFlags(mTexture->format(), false, mTexture->repeat(), *mSmoothing);
+    const std::string vertexShader = "m44 op, va0, vc1 \nmov v0, va1 \nmov v1, va2 \n";
+    const std::string fragmentShader = "tex ft0, v1, fs0 " + lookup + " \ntex ft1, v0, fs0 " + lookup +
+                                       " \nsub ft1, ft1, ft0 \nmul ft1, ft1, fc0 \nadd oc, ft0, ft1 \n";
     return engine->registerProgramFromSource(name, vertexShader, fragmentShader);
 }
 

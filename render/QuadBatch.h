@@ -106,6 +106,20 @@ public:
     // alone passes through a four-vertex scratch list on its way to the upload copy, and the
     // vertex list is left as it was.
     void setUploadOnly(Internal);
+    // The render support's word, given once the first quad is in: every quad of this batch is
+    // opaque throughout and reads the first mip level only, so blending would leave exactly
+    // its own colours (source × 1 + target × 0) and mip-level selection would pick level 0.
+    // It is drawn without either. Only ever drawn with alpha 1; `reset` forgets it.
+    void setSolid(Internal) noexcept;
+    bool solid() const noexcept { return mSolid; }
+    // Lays `quad`, drawn at `alpha` (0 < alpha < 1), over the one quad of a solid batch when,
+    // transformed by `modelViewMatrix`, it has the same corners. The batch then draws both in
+    // one pass, mixing the upper one's texels into the lower one's by `alpha`, instead of a
+    // second pass that blends them. The render support vouches for the rest: the quad is white,
+    // opaque throughout, read at level 0 and sampled as the lower one. False, with nothing
+    // changed, when the corners differ.
+    bool mixOver(Quad* quad, const platform::Matrix& modelViewMatrix, double alpha, Internal);
+    bool mixed() const noexcept { return mMixAlpha > 0.0; }
     // Turns the drawing of `object`'s subtree into batches in the object's own space (its own
     // transformation, alpha and filter are left to whoever draws them), reusing the batches
     // already in the list and disposing the ones left over. A batch may keep the blend mode
@@ -126,6 +140,8 @@ public:
                                            const std::string& smoothing = "bilinear");
 
 private:
+    platform::Program3D* programFor(bool tinted, bool mipMapping);
+    platform::Program3D* mixProgram();
     bool stateDiffers(bool tinted, double parentAlpha, Texture* texture, const std::string& smoothing,
                       const std::string& blendMode, int numQuads, bool premultipliedAlpha) const;
     [[gnu::noinline]] void addQuadInFull(Quad* quad, double parentAlpha, Texture* texture,
@@ -172,6 +188,10 @@ private:
     std::vector<float> mUploadData;
     int mUploadValidQuads = 0;
     bool mUploadOnly = false;
+    bool mSolid = false;
+    // The upper quad's share when two are mixed (its texture coordinates sit where the colours
+    // would), else 0.
+    double mMixAlpha = 0.0;
     VertexData mQuadScratch{0, true};
     // The layer listened to for new contexts.
     Ref<platform::Stage3D> mStage3D;

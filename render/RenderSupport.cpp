@@ -1,5 +1,7 @@
 #include "render/RenderSupport.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/ByteArray.h"
@@ -14,6 +16,8 @@
 #include "render/QuadBatch.h"
 #include "render/ShaderAssembler.h"
 #include "render/Texture.h"
+#include "render/TextureSmoothing.h"
+#include "render/VertexData.h"
 #include "scene/DisplayObject.h"
 #include "scene/Internal.h"
 #include "scene/MatrixUtil.h"
@@ -36,6 +40,58 @@ platform::Ref<QuadBatch> newBatch() {
     auto batch = platform::make<QuadBatch>();
     batch->setUploadOnly(Internal());
     return batch;
+}
+
+// The clear mask without its colour part: depth and stencil only.
+constexpr std::uint32_t kClearDepthAndStencil = 0xffffffffu & ~1u;
+
+// Whether a mode's factors leave exactly the source colour where the source is opaque: the
+// source times one (or its alpha, 1) plus the target times zero (or one minus that alpha).
+bool keepsOpaqueSource(const std::string& mode, bool premultipliedAlpha) {
+    const BlendMode::Factors* factors = nullptr;
+    try {
+        factors = &BlendMode::getBlendFactors(mode, premultipliedAlpha);
+    } catch (const platform::Error&) {
+        // Left to the draw, which reports the mode.
+        return false;
+    }
+    const std::string& source = (*factors)[0];
+    const std::string& target = (*factors)[1];
+    return (source == "one" || source == "sourceAlpha") &&
+           (target == "zero" || target == "oneMinusSourceAlpha");
+}
+
+// A corner of a quad in pixels of the render target and in texels of its texture's first level.
+struct Corner {
+    double x, y, u, v;
+};
+
+// Whether the triangle abc shows at most `limit` texels per pixel along either axis of the
+// target (the sum over both texel axes, which bounds every measure a GPU may take of it): the
+// draw magnifies, and mip-level selection gives level 0 throughout.
+bool magnifies(const Corner& a, const Corner& b, const Corner& c, double limit) {
+    const double ex = b.x - a.x, ey = b.y - a.y, gx = c.x - a.x, gy = c.y - a.y;
+    const double fu = b.u - a.u, fv = b.v - a.v, hu = c.u - a.u, hv = c.v - a.v;
+    const double det = ex * gy - gx * ey;
+    if (!(std::fabs(det) > 1e-9)) return false;
+    const double dudx = (fu * gy - hu * ey) / det;
+    const double dvdx = (fv * gy - hv * ey) / det;
+    const double dudy = (hu * ex - fu * gx) / det;
+    const double dvdy = (hv * ex - fv * gx) / det;
+    return std::fabs(dudx) + std::fabs(dvdx) <= limit && std::fabs(dudy) + std::fabs(dvdy) <= limit;
+}
+
+// Whether an upright quad covers the centre of every pixel of a width × height target, with a
+// margin for the GPU's 32-bit arithmetic. Other shapes are not judged.
+bool coversTarget(const std::array<Corner, 4>& c, int width, int height) {
+    if (c[0].y != c[1].y || c[2].y != c[3].y || c[0].x != c[2].x || c[1].x != c[3].x) return false;
+    constexpr double kMargin = 1.0 / 64;
+    const double left = std::min(c[0].x, c[1].x);
+    const double right = std::max(c[0].x, c[1].x);
+    const double top = std::min(c[0].y, c[2].y);
+    const double bottom = std::max(c[0].y, c[2].y);
+    return width > 0 && height > 0 && left <= 0.5 - kMargin && top <= 0.5 - kMargin &&
+           right >= width - 0.5 + kMargin && bottom >= height - 0.5 + kMargin;
 }
 
 } // namespace
@@ -225,6 +281,8 @@ void RenderSupport::storeBlendMode(const std::string& value) {
 void RenderSupport::setRenderTarget(Texture* target, int antiAliasing) {
     mRenderTarget = target;
     applyClipRect();
+    // What is drawn into it replaces the pixels its opacity was judged from.
+    if (target && target->root()) target->root()->markRenderedInto(Internal());
     platform::Context3D* context = Engine::currentContext();
     if (!context) return;
     if (target)
@@ -287,17 +345,92 @@ void RenderSupport::applyClipRect() {
 
 void RenderSupport::batchQuad(Quad* quad, double parentAlpha, Texture* texture,
                               const std::string& smoothing) {
+    // Opaque textures are few (backgrounds, mostly): every other quad pays one kept flag.
+    if (texture && texture->opaque() && batchOpaqueQuad(quad, parentAlpha, texture, smoothing)) return;
     QuadBatch* current = mQuadBatches[static_cast<std::size_t>(mCurrentQuadBatchID)].get();
-    if (current->isStateChange(quad->tinted(), parentAlpha, texture, smoothing, *mBlendMode, 1,
-                               quad->premultipliedAlpha()))
+    if (current->solid() || current->isStateChange(quad->tinted(), parentAlpha, texture, smoothing,
+                                                   *mBlendMode, 1, quad->premultipliedAlpha()))
         finishQuadBatch();
     current = mQuadBatches[static_cast<std::size_t>(mCurrentQuadBatchID)].get();
     current->addQuad(quad, parentAlpha, texture, smoothing, &currentModelView(), *mBlendMode);
 }
 
+bool RenderSupport::batchOpaqueQuad(Quad* quad, double parentAlpha, Texture* texture,
+                                    const std::string& smoothing) {
+    const double alpha = parentAlpha * quad->alpha();
+    if (!(alpha > 0.0 && alpha <= 1.0) || mMatrixStack3DSize != 0) return false;
+    if (!keepsOpaqueSource(*mBlendMode, quad->premultipliedAlpha())) return false;
+    platform::Context3D* context = Engine::currentContext();
+    const ConcreteTexture* root = texture->root();
+    if (!context || !root) return false;
+    int width = context->backBufferWidth();
+    int height = context->backBufferHeight();
+    if (mRenderTarget) {
+        width = platform::toInt32(mRenderTarget->root()->nativeWidth());
+        height = platform::toInt32(mRenderTarget->root()->nativeHeight());
+    }
+
+    // Every vertex at full alpha (and white, to be mixed), its texture coordinates inside the
+    // texture's opaque area; the corners in target pixels and texels.
+    const VertexData& vertices = quad->drawnVertexData();
+    if (vertices.numVertices() < 4) return false;
+    const double* values = vertices.rawData().data();
+    const platform::Rectangle& area = texture->rootArea();
+    const platform::Matrix& modelView = currentModelView();
+    const platform::Matrix& projection = mProjectionMatrix;
+    std::array<Corner, 4> corners{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const double* v = values + i * VertexData::ELEMENTS_PER_VERTEX;
+        const double* rgba = v + VertexData::COLOR_OFFSET;
+        if (rgba[3] != 1.0) return false;
+        if (alpha < 1.0 && (rgba[0] != 1.0 || rgba[1] != 1.0 || rgba[2] != 1.0)) return false;
+        const double u = v[VertexData::TEXCOORD_OFFSET];
+        const double w = v[VertexData::TEXCOORD_OFFSET + 1];
+        if (!(u >= area.x && u <= area.right() && w >= area.y && w <= area.bottom())) return false;
+        const double x = modelView.a * v[0] + modelView.c * v[1] + modelView.tx;
+        const double y = modelView.b * v[0] + modelView.d * v[1] + modelView.ty;
+        const double clipX = projection.a * x + projection.c * y + projection.tx;
+        const double clipY = projection.b * x + projection.d * y + projection.ty;
+        corners[i] = {(clipX + 1) * 0.5 * width, (1 - clipY) * 0.5 * height, u * root->nativeWidth(),
+                      w * root->nativeHeight()};
+    }
+    // Only level 0 is read: the texture has no other, or the draw magnifies on both triangles.
+    // Trilinear filtering mixes in level 1 as soon as the draw shrinks at all.
+    if (texture->mipMapping()) {
+        const double limit = smoothing == TextureSmoothing::TRILINEAR ? 0.999 : 1.0;
+        if (!magnifies(corners[0], corners[1], corners[2], limit) ||
+            !magnifies(corners[3], corners[2], corners[1], limit))
+            return false;
+    }
+
+    QuadBatch* current = mQuadBatches[static_cast<std::size_t>(mCurrentQuadBatchID)].get();
+    if (alpha < 1.0) {
+        // Fading out over the solid quad beneath it: both in one pass, or the ordinary way.
+        if (!current->solid() || current->tinted() ||
+            current->isStateChange(false, 1.0, texture, smoothing, *mBlendMode, 1,
+                                   quad->premultipliedAlpha()))
+            return false;
+        return current->mixOver(quad, modelView, alpha, Internal());
+    }
+    if (current->numQuads() > 0 && (!current->solid() || current->mixed() ||
+                                    current->isStateChange(quad->tinted(), parentAlpha, texture, smoothing,
+                                                           *mBlendMode, 1, quad->premultipliedAlpha())))
+        finishQuadBatch();
+    current = mQuadBatches[static_cast<std::size_t>(mCurrentQuadBatchID)].get();
+    const bool first = current->numQuads() == 0;
+    current->addQuad(quad, parentAlpha, texture, smoothing, &modelView, *mBlendMode);
+    if (first) {
+        current->setSolid(Internal());
+        // The first quad since the clear was asked for: nothing before it can show through.
+        if (mClearPending) mClearCovered = mClipRectStackSize == 0 && coversTarget(corners, width, height);
+    }
+    return true;
+}
+
 void RenderSupport::batchQuadBatch(QuadBatch* quadBatch, double parentAlpha) {
     QuadBatch* current = mQuadBatches[static_cast<std::size_t>(mCurrentQuadBatchID)].get();
-    if (current->isStateChange(quadBatch->tinted(), parentAlpha, quadBatch->texture(), quadBatch->smoothing(),
+    if (current->solid() ||
+        current->isStateChange(quadBatch->tinted(), parentAlpha, quadBatch->texture(), quadBatch->smoothing(),
                                *mBlendMode, quadBatch->numQuads(), quadBatch->premultipliedAlpha()))
         finishQuadBatch();
     current = mQuadBatches[static_cast<std::size_t>(mCurrentQuadBatchID)].get();
@@ -306,6 +439,9 @@ void RenderSupport::batchQuadBatch(QuadBatch* quadBatch, double parentAlpha) {
 
 void RenderSupport::finishQuadBatch() {
     QuadBatch* current = mQuadBatches[static_cast<std::size_t>(mCurrentQuadBatchID)].get();
+    // Whatever is drawn next (here or by the caller, which finishes the batch first) comes
+    // after the clear.
+    if (mClearPending) resolvePendingClear(mClearCovered && current->solid());
     if (current->numQuads() == 0) return;
     if (mMatrixStack3DSize != 0) {
         mMvpMatrix3D.copyFrom(mProjectionMatrix3D);
@@ -321,6 +457,7 @@ void RenderSupport::finishQuadBatch() {
 }
 
 void RenderSupport::nextFrame() {
+    mClearPending = false;
     resetMatrix();
     trimQuadBatches();
     mCurrentQuadBatchID = 0;
@@ -359,6 +496,23 @@ void RenderSupport::clearContext(std::uint32_t rgb, double alpha) {
     if (!context) throw MissingContextError();
     context->clear(((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0, alpha,
                    1.0, 0, 0xffffffff);
+}
+
+void RenderSupport::clearBeforeDrawing(std::uint32_t rgb, double alpha) {
+    if (!Engine::currentContext()) throw MissingContextError();
+    mClearPending = true;
+    mClearCovered = false;
+    mClearColor = rgb;
+    mClearAlpha = alpha;
+}
+
+void RenderSupport::resolvePendingClear(bool covered) {
+    mClearPending = false;
+    platform::Context3D* context = Engine::currentContext();
+    if (!context) throw MissingContextError();
+    const std::uint32_t rgb = mClearColor;
+    context->clear(((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0,
+                   mClearAlpha, 1.0, 0, covered ? kClearDepthAndStencil : 0xffffffffu);
 }
 
 Ref<platform::Program3D> RenderSupport::assembleAgal(const std::string& vertexShader,

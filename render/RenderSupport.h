@@ -91,6 +91,12 @@ public:
     int numQuadBatches() const noexcept { return static_cast<int>(mQuadBatches.size()); }
 
     void clear(std::uint32_t rgb = 0, double alpha = 0.0) { clearContext(rgb, alpha); }
+    // The render target is cleared as `clearContext` clears it, but only just before the next
+    // draw into it (or a change of target): when that draw is of opaque quads drawn without
+    // blending (QuadBatch::setSolid) and the first of them covers every pixel of the target,
+    // no colour of the clear would survive it, and only depth and stencil are cleared.
+    // Raises MissingContextError without a context.
+    void clearBeforeDrawing(std::uint32_t rgb = 0, double alpha = 0.0);
     void raiseDrawCount(std::uint32_t value = 1) noexcept { mDrawCount += static_cast<int>(value); }
     int drawCount() const noexcept { return mDrawCount; }
 
@@ -114,6 +120,11 @@ private:
     }
     void copyModelViewFromBelow() noexcept;
     [[gnu::noinline]] void storeBlendMode(const std::string& value);
+    // Batches a quad of an opaque texture when it can be drawn without blending (alone or with
+    // others like it), or mixed into the solid quad below it in one pass; false when it takes
+    // the ordinary way.
+    bool batchOpaqueQuad(Quad* quad, double parentAlpha, Texture* texture, const std::string& smoothing);
+    void resolvePendingClear(bool covered);
     // Apart, so that a push (once per object drawn) stays a few instructions.
     [[gnu::noinline]] void growMatrixStack();
 
@@ -143,6 +154,12 @@ private:
     int mClipRectStackSize = 0;
     std::vector<Ref<QuadBatch>> mQuadBatches;
     int mCurrentQuadBatchID = 0;
+    // A clear waiting for the first draw (clearBeforeDrawing); whether the first quad batched
+    // since covers the whole target.
+    bool mClearPending = false;
+    bool mClearCovered = false;
+    std::uint32_t mClearColor = 0;
+    double mClearAlpha = 0.0;
 };
 
 } // namespace engine

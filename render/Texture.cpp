@@ -1,5 +1,7 @@
 #include "render/Texture.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/Bitmap.h"
@@ -25,6 +27,26 @@ using platform::make;
 void Texture::adjustVertexData(VertexData&, int, int) const {}
 
 void Texture::adjustTexCoords(std::span<double>, int, int, int) const {}
+
+bool Texture::refreshOpacity() const {
+    mOpacityEpoch = sOpacityEpoch;
+    mOpaque = false;
+    const ConcreteTexture* concrete = root();
+    if (!concrete) return false;
+    // The corners as an image maps them: a rotated region turns them, the box stays.
+    std::array<double, 8> corners{0, 0, 1, 0, 0, 1, 1, 1};
+    adjustTexCoords(corners);
+    double left = corners[0], right = corners[0], top = corners[1], bottom = corners[1];
+    for (std::size_t i = 2; i < corners.size(); i += 2) {
+        left = std::min(left, corners[i]);
+        right = std::max(right, corners[i]);
+        top = std::min(top, corners[i + 1]);
+        bottom = std::max(bottom, corners[i + 1]);
+    }
+    mRootArea.setTo(left, top, right - left, bottom - top);
+    mOpaque = concrete->opaqueArea(mRootArea);
+    return mOpaque;
+}
 
 const std::string& Texture::format() const {
     static const std::string bgra = "bgra";

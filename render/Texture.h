@@ -60,6 +60,18 @@ public:
     virtual bool mipMapping() const { return false; }
     virtual bool premultipliedAlpha() const { return false; }
 
+    // Whether every texel that drawing this texture can read is opaque: its region of the root
+    // and, for filtering, the texels around it, judged from the pixels last uploaded to the
+    // root. Asked for every textured quad drawn, so the answer is kept until any texture's
+    // pixels change (`pixelsChanged`).
+    bool opaque() const { return mOpacityEpoch == sOpacityEpoch ? mOpaque : refreshOpacity(); }
+    // Where this texture lies in its root, in the root's normalised coordinates (the rectangle
+    // around its four mapped corners), as of the last `opaque()`.
+    const platform::Rectangle& rootArea() const noexcept { return mRootArea; }
+    // The root of some texture got other pixels (an upload, a clear, drawing into it): every
+    // texture judges its opacity again when next asked.
+    static void pixelsChanged() noexcept { ++sOpacityEpoch; }
+
     // The factories. Sizes are in points, `scale` in pixels per point; a scale of 0 or below
     // (the default of `empty` and `fromColor`) means the engine's content scale factor. All but
     // `fromTexture` need a GPU context (else MissingContextError) and arm restoration after a
@@ -115,6 +127,14 @@ public:
 protected:
     // Only the concrete kinds are made.
     Texture() = default;
+
+private:
+    bool refreshOpacity() const;
+
+    static inline std::uint64_t sOpacityEpoch = 1;
+    mutable std::uint64_t mOpacityEpoch = 0;
+    mutable bool mOpaque = false;
+    mutable platform::Rectangle mRootArea;
 };
 
 } // namespace engine

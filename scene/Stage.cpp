@@ -134,9 +134,9 @@ Ref<platform::BitmapData> Stage::drawToBitmapData(Ref<platform::BitmapData> dest
     support->setRenderTarget(nullptr);
     support->setProjectionMatrix(0, 0, mWidth, mHeight, mWidth, mHeight, &cameraPosition());
     if (transparent)
-        support->clear(0, 0);
+        support->clearBeforeDrawing(0, 0);
     else
-        support->clear(mColor, 1);
+        support->clearBeforeDrawing(mColor, 1);
     render(*support, 1.0);
     support->finishQuadBatch();
     support->dispose();

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/Birdie.h"
 #include "game/DigitPanel.h"
+#include "platform/Context3D.h"
+#include "platform/MainLoop.h"
 #include "platform/Sound.h"
 #include "platform/SoundPlayCapture.h"
 #include "render/TextureAtlas.h"
@@ -117,6 +120,36 @@ TEST_F(WorldFixture, ATapDuringAFadeReachesTheGameOnceThroughTheImageOnTop) {
         EXPECT_EQ(g.mode(), GameMode::Playing);
         runFor(0.6);
     }
+}
+
+// The background covers the stage with an opaque sky: it is drawn without blending and in
+// place of the frame's clear, and while one sky fades over the next the two take one pass.
+TEST_F(WorldFixture, TheBackgroundTakesOnePassAlsoWhileItFades) {
+    startRun(0);
+    platform::Context3D& context = *engineObject->context();
+    struct Frame {
+        std::vector<std::string> clears, blends, draws;
+    };
+    auto recordFrame = [&] {
+        context.setRecording(true);
+        context.clearRecordedCalls();
+        platform::MainLoop::instance().advanceFrame();
+        context.setRecording(false);
+        return Frame{context.recordedCalls("clear"), context.recordedCalls("setBlendFactors"),
+                     context.recordedCalls("drawTriangles")};
+    };
+    const Frame steady = recordFrame();
+    world().applyColors(3);
+    runFor(0.2);
+    const Frame fading = recordFrame();
+    EXPECT_EQ(backgrounds(), 2);
+    for (const Frame* frame : {&steady, &fading}) {
+        ASSERT_EQ(frame->clears.size(), 1u);
+        EXPECT_EQ(frame->clears[0].substr(frame->clears[0].rfind(", ") + 2), "4294967294)");
+        ASSERT_FALSE(frame->blends.empty());
+        EXPECT_EQ(frame->blends[0], "setBlendFactors(one, zero)");
+    }
+    EXPECT_EQ(fading.draws.size(), steady.draws.size());
 }
 
 TEST_F(WorldFixture, TheTileUnderADancerIsTheFirstLandableOneOtherThanTheStand) {

@@ -120,6 +120,29 @@ TEST_F(GpuTest, MipLevelFromAnOversizedBitmapTakesItsTopLeftCorner) {
     }
 }
 
+// One texture drawn shrunk by programs with and without mip levels, in turns (an atlas's
+// background is drawn without, its sprites with): each draw reads the levels its own sampler
+// asks for.
+TEST_F(GpuTest, SamplersWithAndWithoutMipLevelsTakeTurnsOnOneTexture) {
+    auto& c = context();
+    auto texture = c.createTexture(8, 8, "bgra", false);
+    texture->uploadFromBitmapData(*make<BitmapData>(8, 8, true, 0xff0000ff), 0);
+    texture->uploadFromBitmapData(*make<BitmapData>(4, 4, true, 0xff00ff00), 1);
+    texture->uploadFromBitmapData(*make<BitmapData>(2, 2, true, 0xffff0000), 2);
+    texture->uploadFromBitmapData(*make<BitmapData>(1, 1, true, 0xffffffff), 3);
+    auto withLevels = program(kTextureVertex, "tex oc, v0, fs0 <2d, nearest, clamp, mipnearest>\n");
+    auto withoutLevels = program(kTextureVertex, "tex oc, v0, fs0 <2d, nearest, clamp, mipnone>\n");
+    c.setTextureAt(0, texture.get());
+    // Drawn at 4 x 4 pixels: level 1 (green) with mip levels, level 0 (blue) without.
+    for (const auto& [p, expected] : {std::pair{withLevels.get(), 0xff00ff00u},
+                                      {withoutLevels.get(), 0xff0000ffu},
+                                      {withLevels.get(), 0xff00ff00u},
+                                      {withoutLevels.get(), 0xff0000ffu}}) {
+        draw(quad(0, 0, 4, 4), p);
+        EXPECT_TRUE(pixelNear(at(*readBack(), 1, 1), expected));
+    }
+}
+
 TEST_F(GpuTest, CompressedDataUploadsEveryLevelTopRowFirst) {
     using Format = platform::CompressedTextureData::Format;
     auto& c = context();

@@ -14,6 +14,7 @@
 #include "platform/RectangleTexture.h"
 #include "platform/Texture.h"
 #include "render/ConcreteTexture.h"
+#include "render/RenderSupport.h"
 #include "render/SubTexture.h"
 #include "render/TextureOptions.h"
 #include "scene/Image.h"
@@ -323,6 +324,63 @@ TEST_F(TextureTest, BitmapsOfOtherSizesArePaddedWithTransparentPixels) {
     EXPECT_EQ(shot->getPixel32(10, 20), background);
     EXPECT_EQ(shot->getPixel32(63, 31), background);
     texture->dispose();
+}
+
+// Judged from the pixels uploaded, for a texture's region and the texels around it that
+// filtering reads, and judged again whenever the root's pixels change.
+TEST_F(TextureTest, OpacityComesFromThePixelsUploadedAndFollowsThem) {
+    // Transparent but for an opaque block from (2, 2) to (14, 14).
+    auto bitmap = make<BitmapData>(16, 16, true, 0u);
+    bitmap->fillRect(platform::Rectangle(2, 2, 12, 12), 0xFF808080u);
+    Ref<Texture> texture = Texture::fromBitmapData(bitmap, true);
+    Ref<Texture> block = Texture::fromTexture(texture, platform::Rectangle(2, 2, 12, 12));
+    Ref<Texture> inner = Texture::fromTexture(texture, platform::Rectangle(3, 3, 10, 10));
+    Ref<Texture> innerPart = Texture::fromTexture(inner, platform::Rectangle(5, 0, 5, 5), std::nullopt, true);
+    Ref<Texture> padded = Texture::fromBitmapData(make<BitmapData>(40, 20, true, 0xFFFF0000u), true);
+    Ref<Texture> opaqueColour = Texture::fromColor(8, 8, 0xFF336699u);
+    Ref<Texture> translucentColour = Texture::fromColor(8, 8, 0xFE336699u);
+    Ref<Texture> compressedTexture = Texture::fromAtfData(compressed(8, 8, 4));
+    struct Case {
+        const char* name;
+        const Texture* texture;
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"the whole texture", texture.get(), false},
+        {"the block, whose edges filter in the ring around it", block.get(), false},
+        {"inside the block", inner.get(), true},
+        {"a rotated part of that", innerPart.get(), true},
+        {"an opaque bitmap padded to a power of two", padded.get(), false},
+        {"cleared to an opaque colour", opaqueColour.get(), true},
+        {"cleared to a translucent one", translucentColour.get(), false},
+        {"compressed data, whose texels are not looked at", compressedTexture.get(), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.texture->opaque(), c.opaque) << c.name;
+
+    // A translucent pixel under the inner region, uploaded: only regions around it change.
+    bitmap->setPixel32(8, 8, 0x80404040u);
+    texture->root()->uploadBitmapData(*bitmap);
+    EXPECT_FALSE(inner->opaque());
+    EXPECT_TRUE(Texture::fromTexture(texture, platform::Rectangle(3, 3, 4, 4))->opaque());
+
+    // Restored after a device loss, from the kept bitmap.
+    loseDevice();
+    EXPECT_FALSE(inner->opaque());
+    EXPECT_TRUE(Texture::fromTexture(texture, platform::Rectangle(3, 3, 4, 4))->opaque());
+    bitmap->setPixel32(8, 8, 0xFF808080u);
+    texture->root()->uploadBitmapData(*bitmap);
+    EXPECT_TRUE(inner->opaque());
+
+    // Drawn into, its pixels are no longer the ones uploaded.
+    auto support = make<engine::RenderSupport>();
+    support->setRenderTarget(texture.get());
+    support->setRenderTarget(nullptr);
+    support->dispose();
+    EXPECT_FALSE(inner->opaque());
+
+    for (const Ref<Texture>& t : {texture, padded, opaqueColour, translucentColour, compressedTexture})
+        t->dispose();
 }
 
 class ConstrainedProfileTest : public TextureFixture {
