@@ -125,7 +125,7 @@ TEST_F(WorldFixture, ATapDuringAFadeReachesTheGameOnceThroughTheImageOnTop) {
 // The background covers the stage with an opaque sky: it is drawn without blending and in
 // place of the frame's clear, and while one sky fades over the next the two take one pass.
 TEST_F(WorldFixture, TheBackgroundTakesOnePassAlsoWhileItFades) {
-    startRun(0);
+    startRun();
     platform::Context3D& context = *engineObject->context();
     struct Frame {
         std::vector<std::string> clears, blends, draws;
