@@ -8,34 +8,36 @@
 #     time), the median of every run;
 #   - peak RSS: the largest resident size of those runs (/usr/bin/time's maximum), their median.
 #
-#   bench/startup_compare.sh --baseline BUILD [--rounds N] [--runs N] [--cores "all 2"]
+#   bench/startup_compare.sh --baseline BUILD [--build BUILD] [--rounds N] [--runs N] [--cores "all 2"]
 #
-# BUILD is a Release build folder of the earlier commit with the targets zolvane, bench_startup
-# and assets built. This tree is built in build/bench first (Release). "2" cores means
-# `taskset -c 0,1` with LP_NUM_THREADS=2. See bench/README.md.
+# --baseline is a Release build folder of the earlier commit with the targets zolvane,
+# bench_startup and assets built; --build one of this tree, else it is built in build/bench
+# first (Release). "2" cores means `taskset -c 0,1` with LP_NUM_THREADS=2. See bench/README.md.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 usage() {
-  echo "usage: bench/startup_compare.sh --baseline BUILD [--rounds N] [--runs N] [--cores \"all 2\"]" >&2
+  echo "usage: bench/startup_compare.sh --baseline BUILD [--build BUILD] [--rounds N] [--runs N] [--cores \"all 2\"]" >&2
   exit 2
 }
 baseline=""
+build=""
 rounds=5
 runs=5
 cores="all 2"
 while [ $# -gt 0 ]; do
   case $1 in
-    --baseline|--rounds|--runs|--cores)
+    --baseline|--build|--rounds|--runs|--cores)
       [ $# -ge 2 ] || { echo "startup_compare.sh: $1 needs a value" >&2; usage; }
       case $1 in
         --baseline) baseline=$2 ;;
+        --build) build=$2 ;;
         --rounds) rounds=$2 ;;
         --runs) runs=$2 ;;
         --cores) cores=$2 ;;
       esac
       shift 2 ;;
-    -h|--help) echo "usage: bench/startup_compare.sh --baseline BUILD [--rounds N] [--runs N] [--cores \"all 2\"]"; exit 0 ;;
+    -h|--help) echo "usage: bench/startup_compare.sh --baseline BUILD [--build BUILD] [--rounds N] [--runs N] [--cores \"all 2\"]"; exit 0 ;;
     *) echo "startup_compare.sh: unknown argument $1" >&2; usage ;;
   esac
 done
@@ -46,17 +48,20 @@ done
 for c in $cores; do
   [ "$c" = all ] || [ "$c" = 2 ] || { echo "startup_compare.sh: cores are \"all\" or \"2\", not $c" >&2; usage; }
 done
-for file in tools/zolvane/zolvane bench/bench_startup assets/atlas.png; do
-  [ -e "$baseline/$file" ] || { echo "startup_compare.sh: no $file in $baseline" >&2; exit 1; }
-done
 [ -x /usr/bin/time ] || { echo "startup_compare.sh: /usr/bin/time is needed (Debian package time)" >&2; exit 1; }
+if [ -z "$build" ]; then
+  build=$root/build/bench
+  echo "Building this tree in $build ..." >&2
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DZOLVANE_TESTS=OFF -DZOLVANE_BENCH=ON >/dev/null
+  cmake --build "$build" -j "$(nproc)" --target zolvane bench_startup assets >/dev/null
+fi
+for folder in "$baseline" "$build"; do
+  for file in tools/zolvane/zolvane bench/bench_startup assets/atlas.png; do
+    [ -e "$folder/$file" ] || { echo "startup_compare.sh: no $file in $folder" >&2; exit 1; }
+  done
+done
 
-build=$root/build/bench
-echo "Building this tree in $build ..." >&2
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DZOLVANE_TESTS=OFF -DZOLVANE_BENCH=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target zolvane bench_startup assets >/dev/null
-
-folders=("$(cd "$baseline" && pwd)" "$build")
+folders=("$(cd "$baseline" && pwd)" "$(cd "$build" && pwd)")
 names=(before after)
 
 results=$(mktemp)
