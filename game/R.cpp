@@ -6,16 +6,21 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
+#include <optional>
 
 #include "game/GameJuggler.h"
 #include "game/GameLog.h"
 #include "platform/Bitmap.h"
+#include "platform/BitmapData.h"
 #include "platform/Error.h"
 #include "platform/Font.h"
 #include "platform/Navigation.h"
 #include "platform/PngCodec.h"
 #include "platform/RegularFile.h"
 #include "platform/Sound.h"
+#include "platform/Worker.h"
+#include "render/ConcreteTexture.h"
 #include "render/Texture.h"
 #include "render/TextureAtlas.h"
 
@@ -49,9 +54,31 @@ const std::array<SoundSlot, 11>& soundSlots() {
     return slots;
 }
 
+// The two files of one atlas.
+struct AtlasFiles {
+    std::string image;
+    std::string xml;
+    bool operator==(const AtlasFiles&) const = default;
+};
+
+// An atlas's image decoded and its description read, not yet on the GPU.
+struct DecodedAtlas {
+    Ref<platform::BitmapData> image;
+    std::string xml;
+};
+
+// The game-art and interface atlases of one resolution, being decoded on the worker.
+struct PreparedAtlases {
+    AtlasFiles art;
+    AtlasFiles iface;
+    std::future<DecodedAtlas> decodedArt;
+    std::future<DecodedAtlas> decodedIface;
+};
+
 struct State {
     bool initialised = false;
     std::string assetsDirectory;
+    std::optional<PreparedAtlases> prepared;
 };
 
 State& state() {
@@ -78,10 +105,19 @@ std::string readText(const std::string& path) {
     return std::move(text.bytes);
 }
 
-Ref<engine::TextureAtlas> makeAtlas(const char* image, const char* xml, double scale) {
-    auto bitmap = platform::make<platform::Bitmap>(platform::PngCodec::decodeFile(R::assetPath(image)));
+DecodedAtlas decodeAtlas(const AtlasFiles& files) {
+    return {platform::PngCodec::decodeFile(files.image), readText(files.xml)};
+}
+
+Ref<engine::TextureAtlas> makeAtlas(DecodedAtlas decoded, const std::string& imageFile, double scale) {
+    auto bitmap = platform::make<platform::Bitmap>(std::move(decoded.image));
     Ref<engine::Texture> texture = engine::Texture::fromBitmap(*bitmap, true, false, scale, "bgra");
-    return platform::make<engine::TextureAtlas>(texture, readText(R::assetPath(xml)));
+    // No decoded copy stays once the image is on the GPU: a lost context decodes the file again,
+    // as a texture made from an embedded asset instantiates it again.
+    engine::ConcreteTexture* root = texture->root();
+    root->setOnRestore(
+        [root, imageFile] { root->uploadBitmapData(*platform::PngCodec::decodeFile(imageFile)); });
+    return platform::make<engine::TextureAtlas>(texture, decoded.xml);
 }
 
 } // namespace
@@ -126,9 +162,33 @@ R::AtlasSet R::atlasSet(double contentScaleFactor) {
     return {atlasImgHD, atlasXmlHD, atlasifaceImgHD, atlasifaceXmlHD, 4};
 }
 
+void R::prepareAtlases(const AtlasSet& set) {
+    AtlasFiles art;
+    AtlasFiles iface;
+    try {
+        art = {assetPath(set.image), assetPath(set.xml)};
+        iface = {assetPath(set.ifaceImage), assetPath(set.ifaceXml)};
+    } catch (const platform::Error&) {
+        // Without an asset folder there is nothing to prepare; `loadAtlases` says so.
+        return;
+    }
+    std::optional<PreparedAtlases>& prepared = state().prepared;
+    if (prepared && prepared->art == art && prepared->iface == iface) return;
+    platform::Worker& worker = platform::Worker::shared();
+    prepared = PreparedAtlases{art, iface, worker.run([art] { return decodeAtlas(art); }),
+                               worker.run([iface] { return decodeAtlas(iface); })};
+}
+
 void R::loadAtlases(const AtlasSet& set) {
-    atlas = makeAtlas(set.image, set.xml, set.scale);
-    atlasiface = makeAtlas(set.ifaceImage, set.ifaceXml, set.scale);
+    const AtlasFiles art{assetPath(set.image), assetPath(set.xml)};
+    const AtlasFiles iface{assetPath(set.ifaceImage), assetPath(set.ifaceXml)};
+    // What was prepared for another resolution is dropped (its job finishes unseen).
+    std::optional<PreparedAtlases> prepared = std::move(state().prepared);
+    state().prepared.reset();
+    if (!prepared || prepared->art != art || prepared->iface != iface) prepared.reset();
+    atlas = makeAtlas(prepared ? prepared->decodedArt.get() : decodeAtlas(art), art.image, set.scale);
+    atlasiface =
+        makeAtlas(prepared ? prepared->decodedIface.get() : decodeAtlas(iface), iface.image, set.scale);
 }
 
 void R::init() {
@@ -136,7 +196,11 @@ void R::init() {
     state().initialised = true;
     for (const SoundSlot& slot : soundSlots()) {
         try {
-            *slot.sound = platform::Sound::fromFile(assetPath(slot.asset));
+            // The classic ambient loop plays as soon as the game exists: it decodes on the
+            // worker meanwhile. Every other sound decodes when it first plays, if ever.
+            *slot.sound = platform::Sound::fromFile(
+                assetPath(slot.asset), slot.sound == &ambientSound ? platform::Sound::Decoding::InBackground
+                                                                   : platform::Sound::Decoding::WhenNeeded);
         } catch (const platform::Error& error) {
             log("sound", slot.asset, "not loaded:", error.message());
         }

@@ -96,11 +96,17 @@ public:
         double scale;
     };
     static AtlasSet atlasSet(double contentScaleFactor);
-    // Builds `atlas` and `atlasiface` from the set's files (a GPU context must exist).
+    // Starts decoding the set's images and reading its descriptions on the worker thread, so
+    // that `loadAtlases` of the same set finds them ready; a set prepared before is dropped.
+    static void prepareAtlases(const AtlasSet& set);
+    // Builds `atlas` and `atlasiface` from the set's files (a GPU context must exist), taking
+    // what was prepared for it, waiting for it if need be. The textures keep no decoded copy:
+    // after a lost context they decode their files again.
     static void loadAtlases(const AtlasSet& set);
 
-    // Makes the sounds and registers the font as "bebas", once; an asset that cannot be read
-    // is logged and left out.
+    // Makes the sounds and registers the font as "bebas", once; an asset that cannot be opened
+    // is logged and left out. A sound's samples are decoded when it first plays (the classic
+    // ambient loop's, which the game plays at once, on the worker thread meanwhile).
     static void init();
     // The asset name of one of the sounds, or "" for another sound.
     static std::string soundName(const platform::Sound* sound);

@@ -26,6 +26,12 @@ BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fillCol
     mPixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), storable(fillColor));
 }
 
+BitmapData::BitmapData(int width, int height, bool transparent, Unfilled)
+    : mWidth(width), mHeight(height), mTransparent(transparent) {
+    if (!validSize(width) || !validSize(height)) throw ArgumentError(kInvalid, kInvalidId);
+    mPixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+}
+
 int BitmapData::width() const {
     checkValid();
     return mWidth;
@@ -114,12 +120,22 @@ void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRec
         alphaBox = alphaBitmap->bounds();
     }
 
+    // A plain copy between two bitmaps into a transparent one takes the words as they are.
+    if (!alphaBitmap && !mergeAlpha && mTransparent && &source != this) {
+        const uint32_t* src = source.data();
+        for (int y = to.top; y < to.bottom; ++y) {
+            std::copy_n(src + static_cast<size_t>(y - dy) * source.mWidth + (to.left - dx), to.width(),
+                        mPixels.data() + static_cast<size_t>(y) * mWidth + to.left);
+        }
+        return;
+    }
+
     // Copying within one bitmap reads from a snapshot, so overlapping areas come out whole.
     std::vector<uint32_t> snapshot;
     const uint32_t* src = source.data();
     int srcWidth = source.mWidth;
     if (&source == this) {
-        snapshot = mPixels;
+        snapshot.assign(mPixels.begin(), mPixels.end());
         src = snapshot.data();
     }
 
@@ -196,7 +212,7 @@ void BitmapData::drawWithAlpha(const BitmapData& source, const Matrix& matrix, P
     std::vector<uint32_t> snapshot;
     const uint32_t* src = source.data();
     if (&source == this) {
-        snapshot = mPixels;
+        snapshot.assign(mPixels.begin(), mPixels.end());
         src = snapshot.data();
     }
     auto texel = [&](int x, int y) {
@@ -229,6 +245,50 @@ void BitmapData::drawWithAlpha(const BitmapData& source, const Matrix& matrix, P
             uint32_t& dst = mPixels[static_cast<size_t>(y) * mWidth + x];
             dst = pixel::over(pixel::scale(pixel, opacity), dst);
             if (!mTransparent) dst |= 0xFF000000u;
+        }
+    }
+}
+
+void BitmapData::drawReduced(const BitmapData& source, int level) {
+    const int sw = source.width();
+    const int sh = source.height();
+    const bool halves = level >= 1 && level < 31 && &source != this;
+    const int w = halves ? sw >> level : 0;
+    const int h = halves ? sh >> level : 0;
+    // Only where the source halves evenly down to this level does every target pixel's centre
+    // map halfway between four source pixels; elsewhere the general draw places the samples.
+    if (w < 1 || h < 1 || (w << level) != sw || (h << level) != sh) {
+        const double scale = std::ldexp(1.0, -level);
+        draw(source, Matrix(scale, 0, 0, scale, 0, 0), std::nullopt, true);
+        return;
+    }
+    checkValid();
+    const uint32_t* src = source.data();
+    const int right = std::min(w, mWidth);
+    const int bottom = std::min(h, mHeight);
+    const int first = (1 << (level - 1)) - 1;
+    const uint32_t opaque = mTransparent ? 0 : 0xFF000000u;
+    for (int y = 0; y < bottom; ++y) {
+        const uint32_t* top = src + static_cast<size_t>((y << level) + first) * sw + first;
+        const uint32_t* below = top + sw;
+        uint32_t* out = mPixels.data() + static_cast<size_t>(y) * mWidth;
+        for (int x = 0; x < right; ++x) {
+            const size_t sx = static_cast<size_t>(x) << level;
+            const uint32_t p00 = top[sx], p10 = top[sx + 1], p01 = below[sx], p11 = below[sx + 1];
+            // The bilinear weights are all one half: each channel is the mean of four, halves
+            // rounded up, two channels at a time in the halves of a word (a sum needs 10 bits).
+            constexpr uint32_t kLanes = 0x00FF00FFu;
+            const uint32_t redBlue =
+                (((p00 & kLanes) + (p10 & kLanes) + (p01 & kLanes) + (p11 & kLanes) + 0x00020002u) >> 2) &
+                kLanes;
+            const uint32_t alphaGreen = ((((p00 >> 8) & kLanes) + ((p10 >> 8) & kLanes) +
+                                          ((p01 >> 8) & kLanes) + ((p11 >> 8) & kLanes) + 0x00020002u) >>
+                                         2) &
+                                        kLanes;
+            const uint32_t pixel = pixel::clampToAlpha(alphaGreen << 8 | redBlue);
+            // Over a clear pixel (a fresh level) the blend gives the pixel itself.
+            const uint32_t under = out[x];
+            out[x] = (under == 0 ? pixel : pixel::over(pixel, under)) | opaque;
         }
     }
 }
@@ -266,7 +326,7 @@ void BitmapData::setPixels(const Rectangle& rect, std::span<const uint8_t> bytes
 
 Ref<BitmapData> BitmapData::clone() const {
     checkValid();
-    auto copy = make<BitmapData>(mWidth, mHeight, mTransparent, 0);
+    auto copy = make<BitmapData>(mWidth, mHeight, mTransparent, Unfilled{});
     copy->mPixels = mPixels;
     return copy;
 }
@@ -274,7 +334,7 @@ Ref<BitmapData> BitmapData::clone() const {
 void BitmapData::dispose() {
     if (mDisposed) return;
     mDisposed = true;
-    std::vector<uint32_t>().swap(mPixels);
+    decltype(mPixels)().swap(mPixels);
 }
 
 uint32_t BitmapData::premultiply(uint32_t argb) noexcept {

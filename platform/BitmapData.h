@@ -7,6 +7,7 @@
 #include "platform/Rectangle.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -28,6 +29,10 @@ public:
 
     // Raises ArgumentError "Invalid BitmapData." unless both sizes lie in 1..8191.
     BitmapData(int width, int height, bool transparent = true, uint32_t fillColor = 0xFFFFFFFF);
+    // Pixels left undefined, for a caller that writes every one of them next (a decoder, a
+    // copy): a large bitmap is not filled only to be overwritten.
+    struct Unfilled {};
+    BitmapData(int width, int height, bool transparent, Unfilled);
 
     int width() const;
     int height() const;
@@ -73,6 +78,10 @@ public:
     // pixels: how display objects put a bitmap on this one.
     void drawWithAlpha(const BitmapData& source, const Matrix& matrix, PixelBox clip, bool smoothing,
                        double alpha);
+    // Exactly what `draw(source, Matrix(s, 0, 0, s, 0, 0), nullopt, true)` does with s = 1 / 2^level
+    // (level 1 or more), without its general sampling where every sample falls halfway between
+    // four source pixels: how mip levels are made.
+    void drawReduced(const BitmapData& source, int level);
 
     // The rectangle's pixels as un-premultiplied ARGB, four big-endian bytes per pixel,
     // row by row.
@@ -103,7 +112,17 @@ private:
     int mHeight;
     bool mTransparent;
     bool mDisposed = false;
-    std::vector<uint32_t> mPixels;
+    // Reserves without filling; `assign` and the constructors fill where that is asked for.
+    template <class T> struct UnfilledAllocator : std::allocator<T> {
+        template <class U> struct rebind { using other = UnfilledAllocator<U>; };
+        UnfilledAllocator() = default;
+        template <class U> UnfilledAllocator(const UnfilledAllocator<U>&) noexcept {}
+        template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+        template <class U, class... Args> void construct(U* p, Args&&... args) {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    };
+    std::vector<uint32_t, UnfilledAllocator<uint32_t>> mPixels;
 };
 
 } // namespace platform

@@ -6,6 +6,8 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <fstream>
 
@@ -51,21 +53,19 @@ Ref<BitmapData> PngCodec::decode(std::span<const uint8_t> bytes) {
     }
 
     bool transparent = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
-    // Little-endian words 0xAARRGGBB are the bytes B, G, R, A in memory.
+    // Little-endian words 0xAARRGGBB are the bytes B, G, R, A in memory: the rows are read
+    // straight into the bitmap, then premultiplied in place.
+    static_assert(std::endian::native == std::endian::little);
     image.format = PNG_FORMAT_BGRA;
-    auto bitmap =
-        make<BitmapData>(static_cast<int>(image.width), static_cast<int>(image.height), transparent, 0);
-    std::vector<uint8_t> rows(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rows.data(), 0, nullptr))
+    auto bitmap = make<BitmapData>(static_cast<int>(image.width), static_cast<int>(image.height), transparent,
+                                   BitmapData::Unfilled{});
+    uint32_t* pixels = bitmap->data();
+    if (!png_image_finish_read(&image, nullptr, pixels, 0, nullptr))
         throw Error("Invalid PNG data: " + libpngMessage(image));
 
-    uint32_t* out = bitmap->data();
-    size_t count = static_cast<size_t>(image.width) * image.height;
-    for (size_t i = 0; i < count; ++i) {
-        const uint8_t* p = &rows[i * 4];
-        uint32_t argb = uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-        out[i] = transparent ? BitmapData::premultiply(argb) : (argb | 0xFF000000u);
-    }
+    const size_t count = static_cast<size_t>(image.width) * image.height;
+    for (size_t i = 0; i < count; ++i)
+        pixels[i] = transparent ? BitmapData::premultiply(pixels[i]) : (pixels[i] | 0xFF000000u);
     return bitmap;
 }
 

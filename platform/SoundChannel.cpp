@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/MixerLibrary.h"
 #include "platform/Sound.h"
 
 namespace platform {
@@ -25,7 +26,7 @@ SoundChannel::SoundChannel(Ref<Sound> sound, std::unique_ptr<Mix_Chunk> chunk, d
     : mSound(std::move(sound)), mChunk(std::move(chunk)), mStartTime(startTime) {}
 
 SoundChannel::~SoundChannel() {
-    if (playing()) Mix_HaltChannel(mChannel);
+    if (playing()) MixerLibrary::get().HaltChannel(mChannel);
 }
 
 bool SoundChannel::start(int loops, const SoundTransform* sndTransform) {
@@ -35,11 +36,11 @@ bool SoundChannel::start(int loops, const SoundTransform* sndTransform) {
     }
     // The volume travels with the samples, so it applies from the first one mixed.
     applyTransform();
-    const int channel = Mix_PlayChannel(-1, mChunk.get(), loops);
+    const int channel = MixerLibrary::get().PlayChannelTimed(-1, mChunk.get(), loops, -1);
     if (channel < 0) return false;
     mChannel = channel;
     // An earlier playing may have left its volume or panning on this mixer channel.
-    Mix_Volume(channel, MIX_MAX_VOLUME);
+    MixerLibrary::get().Volume(channel, MIX_MAX_VOLUME);
     applyTransform();
 
     auto& slots = started();
@@ -53,7 +54,7 @@ void SoundChannel::stop() {
     if (mChannel < 0) return;
     // Leaving the table may drop the last reference to this channel.
     Ref<SoundChannel> keep(this);
-    if (playing()) Mix_HaltChannel(mChannel);
+    if (playing()) MixerLibrary::get().HaltChannel(mChannel);
     auto& slots = started();
     if (static_cast<std::size_t>(mChannel) < slots.size() &&
         slots[static_cast<std::size_t>(mChannel)].get() == this)
@@ -62,7 +63,8 @@ void SoundChannel::stop() {
 }
 
 bool SoundChannel::playing() const {
-    return mChannel >= 0 && Mix_Playing(mChannel) != 0 && Mix_GetChunk(mChannel) == mChunk.get();
+    return mChannel >= 0 && MixerLibrary::get().Playing(mChannel) != 0 &&
+           MixerLibrary::get().GetChunk(mChannel) == mChunk.get();
 }
 
 void SoundChannel::setSoundTransform(const SoundTransform& value) {
@@ -79,7 +81,7 @@ void SoundChannel::applyTransform() {
     if (mChannel < 0) return;
     const auto left = static_cast<Uint8>(std::lround(255 * (pan > 0 ? 1 - pan : 1.0)));
     const auto right = static_cast<Uint8>(std::lround(255 * (pan < 0 ? 1 + pan : 1.0)));
-    Mix_SetPanning(mChannel, left, right);
+    MixerLibrary::get().SetPanning(mChannel, left, right);
 }
 
 } // namespace platform

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/Error.h"
+#include "platform/MixerLibrary.h"
 
 namespace platform {
 
@@ -76,8 +77,8 @@ void SoundMixer::attachToOutput() {
     Uint16 format = 0;
     int channels = 0;
     // The mixer's own output is signed 16-bit; another format is left alone.
-    if (Mix_QuerySpec(&frequency, &format, &channels) == 0 || format != AUDIO_S16SYS) return;
-    Mix_SetPostMix(postMix, nullptr);
+    if (MixerLibrary::get().QuerySpec(&frequency, &format, &channels) == 0 || format != AUDIO_S16SYS) return;
+    MixerLibrary::get().SetPostMix(postMix, nullptr);
     s.attached = true;
 }
 

@@ -5,6 +5,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace platform {
 
@@ -79,20 +80,34 @@ void TextureBase::uploadLevel(const char* call, const BitmapData& source, int le
     }
     context()->record(call, static_cast<const Context3D::Resource*>(this), source.width(), source.height(),
                       level);
-    // Texels go up as RGBA bytes, rows top first, from the bitmap's top left corner.
-    std::vector<uint32_t> rgba(static_cast<size_t>(width) * height);
+    // Texels go up as RGBA bytes, rows top first, from the bitmap's top left corner: converted
+    // a strip of rows at a time into one small buffer the thread keeps, rather than into a
+    // fresh copy of the whole level.
+    constexpr size_t kStripTexels = size_t(1) << 14;
+    thread_local std::vector<uint32_t> strip;
+    const int stripRows = static_cast<int>(std::max<size_t>(1, kStripTexels / static_cast<size_t>(width)));
+    strip.resize(static_cast<size_t>(std::min(stripRows, height)) * width);
     const uint32_t* pixels = source.data();
-    bool opaque = !source.transparent();
-    for (int row = 0; row < height; ++row) {
-        const uint32_t* in = pixels + static_cast<size_t>(row) * source.width();
-        uint32_t* out = rgba.data() + static_cast<size_t>(row) * width;
-        for (int column = 0; column < width; ++column) {
-            uint32_t p = in[column];
-            if (opaque) p |= 0xff000000u;
-            out[column] = (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
+    const bool opaque = !source.transparent();
+    context()->activate();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, mTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    for (int first = 0; first < height; first += stripRows) {
+        const int rows = std::min(stripRows, height - first);
+        for (int row = 0; row < rows; ++row) {
+            const uint32_t* in = pixels + static_cast<size_t>(first + row) * source.width();
+            uint32_t* out = strip.data() + static_cast<size_t>(row) * width;
+            for (int column = 0; column < width; ++column) {
+                uint32_t p = in[column];
+                if (opaque) p |= 0xff000000u;
+                out[column] = (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
+            }
         }
+        glTexSubImage2D(GL_TEXTURE_2D, level, 0, first, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, strip.data());
     }
-    uploadTexels(call, level, rgba.data());
+    markUploaded(level);
+    context()->checkDriver(call);
 }
 
 void TextureBase::uploadTexels(const char* call, int level, const uint32_t* texels) {

@@ -80,8 +80,12 @@ void ConcreteTexture::uploadBitmapData(const BitmapData& source) {
     const BitmapData* data = &source;
     Ref<BitmapData> padded;
     if (source.width() != mWidth || source.height() != mHeight) {
-        padded = make<BitmapData>(mWidth, mHeight, true, 0u);
+        // The picture in the top left corner, transparent pixels to its right and below it:
+        // only those are cleared.
+        padded = make<BitmapData>(mWidth, mHeight, true, BitmapData::Unfilled{});
         padded->copyPixels(source, source.rect(), platform::Point(0, 0), nullptr, {}, false);
+        padded->fillRect(platform::Rectangle(source.width(), 0, mWidth - source.width(), source.height()), 0);
+        padded->fillRect(platform::Rectangle(0, source.height(), mWidth, mHeight - source.height()), 0);
         data = padded.get();
     }
 
@@ -90,15 +94,15 @@ void ConcreteTexture::uploadBitmapData(const BitmapData& source) {
         if (mMipMapping && data->width() > 1 && data->height() > 1) {
             int w = data->width() >> 1;
             int h = data->height() >> 1;
-            auto canvas = make<BitmapData>(w, h, true, 0u);
-            platform::Matrix transform(0.5, 0, 0, 0.5, 0, 0);
+            // Every level clears what it uses first.
+            auto canvas = make<BitmapData>(w, h, true, BitmapData::Unfilled{});
             // One canvas of level 1's size serves every level: each image sits in its top-left
-            // corner. A side that reached 0 is still one pixel on the GPU, so it is cleared too.
+            // corner, the whole image drawn at 1 / 2^level of its size, smoothed. A side that
+            // reached 0 is still one pixel on the GPU, so it is cleared too.
             for (std::uint32_t level = 1; w > 0 || h > 0; ++level) {
                 canvas->fillRect(platform::Rectangle(0, 0, std::max(w, 1), std::max(h, 1)), 0);
-                canvas->draw(*data, transform, std::nullopt, true);
+                canvas->drawReduced(*data, static_cast<int>(level));
                 texture->uploadFromBitmapData(*canvas, level);
-                transform.scale(0.5, 0.5);
                 w >>= 1;
                 h >>= 1;
             }

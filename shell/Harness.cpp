@@ -332,6 +332,11 @@ int Harness::run(const HarnessOptions& options) {
                 windowSize(width, height, desktopWidth, desktopHeight, window.contentsScaleFactor());
         }
     }
+    // What the start will wait for is decoded while the window's GPU context is made; a
+    // headless window opens only now.
+    const double pixelsPerCoordinate = window.contentsScaleFactor();
+    MainIOS::prepare(static_cast<int>(std::lround(width * pixelsPerCoordinate)),
+                     static_cast<int>(std::lround(height * pixelsPerCoordinate)));
     auto stage = make<platform::Stage>(width, height);
     stage->setFrameRate(settings.headless ? 1.0 / settings.dt : 60.0);
     stage->setColor(0x000000);

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <future>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "game/Analytics.h"
 #include "game/Config.h"
@@ -36,10 +40,12 @@
 #include "platform/RateBox.h"
 #include "platform/SharedObject.h"
 #include "platform/SocialUI.h"
+#include "platform/Sound.h"
 #include "platform/SoundMixer.h"
 #include "platform/Stage.h"
 #include "platform/Stage3D.h"
 #include "platform/Window.h"
+#include "platform/Worker.h"
 #include "render/Engine.h"
 #include "scene/Stage.h"
 #include "screens/RateLayer.h"
@@ -95,6 +101,26 @@ constexpr std::array<Achievement, 9> kAchievements{{
     {"persist", "achievement_09", "100 runs played"},
 }};
 
+// The launch image `prepare` started decoding on the worker, for the constructor to take.
+struct PreparedLaunchImage {
+    std::string asset;
+    std::string file;
+    std::future<platform::Ref<platform::BitmapData>> decoded;
+};
+
+std::optional<PreparedLaunchImage>& preparedLaunchImage() {
+    static std::optional<PreparedLaunchImage> prepared;
+    return prepared;
+}
+
+// The launch image decoded: as prepared, or now when it was not (or for another screen).
+platform::Ref<platform::BitmapData> takeLaunchImage(const char* asset) {
+    std::optional<PreparedLaunchImage> prepared = std::exchange(preparedLaunchImage(), std::nullopt);
+    const std::string file = R::assetPath(asset);
+    if (prepared && prepared->asset == asset && prepared->file == file) return prepared->decoded.get();
+    return platform::PngCodec::decodeFile(file);
+}
+
 } // namespace
 
 MainIOS::ScreenFit MainIOS::fitScreen(int fscreenWidth, int fscreenHeight, const std::string& osText) {
@@ -126,6 +152,30 @@ MainIOS::ScreenFit MainIOS::fitScreen(int fscreenWidth, int fscreenHeight, const
     return fit;
 }
 
+void MainIOS::prepare(int fscreenWidth, int fscreenHeight) {
+    const ScreenFit fit = fitScreen(fscreenWidth, fscreenHeight, platform::Capabilities::os());
+    // The launch image first, which the constructor shows; then the atlases, which the game
+    // needs once the context exists; the audio library last (the constructor needs it too, but
+    // loaded later it does not hold up the driver's own loading, which shares one lock with it).
+    std::optional<PreparedLaunchImage>& prepared = preparedLaunchImage();
+    if (!fit.launchImage) {
+        prepared.reset();
+    } else if (!(prepared && prepared->asset == fit.launchImage)) {
+        try {
+            const std::string file = R::assetPath(fit.launchImage);
+            prepared = PreparedLaunchImage{fit.launchImage, file, platform::Worker::shared().run([file] {
+                                               return platform::PngCodec::decodeFile(file);
+                                           })};
+        } catch (const platform::Error&) {
+            // Without an asset folder the constructor says what is missing.
+        }
+    }
+    // The engine's content scale factor, as the constructor makes it: the device's pixels over
+    // the stage's points.
+    R::prepareAtlases(R::atlasSet(static_cast<double>(fscreenWidth) / fit.screenWidth));
+    platform::Sound::prepare();
+}
+
 MainIOS::MainIOS(platform::Ref<platform::Stage> nativeStage) : mNativeStage(std::move(nativeStage)) {
     mNativeStage->addChild(platform::Ref<platform::DisplayObject>(this));
     R::init();
@@ -143,10 +193,12 @@ MainIOS::MainIOS(platform::Ref<platform::Stage> nativeStage) : mNativeStage(std:
     // The services' own views (banners, the leaderboard) share the game's points.
     platform::NativeViews::attach(mNativeStage.get(), static_cast<double>(mFscreenWidth) / mScreenWidth);
 
+    // Whatever the program did not prepare yet starts now, on the worker, while the engine and
+    // its context are made.
+    prepare(mFscreenWidth, mFscreenHeight);
     if (fit.launchImage) {
         try {
-            mBackground =
-                make<platform::Bitmap>(platform::PngCodec::decodeFile(R::assetPath(fit.launchImage)), true);
+            mBackground = make<platform::Bitmap>(takeLaunchImage(fit.launchImage), true);
         } catch (const platform::Error& error) {
             log("launch image", fit.launchImage, "not shown:", error.message());
         }

@@ -47,6 +47,11 @@ public:
         const char* launchImage = nullptr;
     };
     static ScreenFit fitScreen(int fscreenWidth, int fscreenHeight, const std::string& osText);
+    // Starts on the worker thread, before the window and its GPU context are made, what a start
+    // on a screen of that size will wait for: its launch image, the atlases of the resolution
+    // the game will choose and the audio library. The constructor prepares whatever was not (or
+    // was for another screen) itself.
+    static void prepare(int fscreenWidth, int fscreenHeight);
 
     // Adds itself to the native stage first, as the runtime's document object is.
     explicit MainIOS(platform::Ref<platform::Stage> nativeStage);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "game/R.h"
+#include "platform/Error.h"
 
 namespace {
 
@@ -93,6 +95,31 @@ TEST(R, SharedReferencesAreEmptyBeforeTheirOwnersExist) {
     EXPECT_EQ(R::main, nullptr);
     EXPECT_EQ(R::juggler, nullptr);
     EXPECT_EQ(R::atlas, nullptr);
+}
+
+TEST(R, APreparedSetFailsAsOneLoadedAtOnce) {
+    // An asset folder without the files: the error is the same whether the worker met it
+    // first or not, and it comes before anything needs a GPU context.
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(::testing::TempDir()) / "zolvane-r-prepared";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const R::AtlasSet set = R::atlasSet(2);
+    R::setAssetsDirectory(folder.string());
+    auto failure = [&](bool prepared) {
+        if (prepared) R::prepareAtlases(set);
+        try {
+            R::loadAtlases(set);
+        } catch (const platform::Error& error) {
+            return error.message();
+        }
+        return std::string("(no error)");
+    };
+    const std::string direct = failure(false);
+    EXPECT_EQ(direct, "Cannot open PNG file: " + R::assetPath(set.image));
+    EXPECT_EQ(failure(true), direct);
+    R::reset();
+    fs::remove_all(folder);
 }
 
 } // namespace

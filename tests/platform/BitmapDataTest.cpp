@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -188,6 +192,49 @@ TEST(BitmapData, DrawBlendsTranslucentSourceOver) {
     BitmapData target(1, 1, false, 0xFF000000);
     target.draw(source);
     EXPECT_EQ(target.getPixel32(0, 0), 0xFF808080u);
+}
+
+TEST(BitmapData, ReducedDrawIsTheSmoothedDrawAtThatScale) {
+    // Every kind of pixel: clear, opaque and translucent, on translucent ground, so that the
+    // blend over the target counts too.
+    std::mt19937 random(7);
+    auto noise = [&](int width, int height) {
+        auto bitmap = make<BitmapData>(width, height, true, 0);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const uint32_t kind = random() % 4;
+                const uint32_t alpha = kind == 0 ? 0 : kind == 1 ? 0xFF : random() & 0xFF;
+                bitmap->setPixel32(x, y, alpha << 24 | (random() & 0xFFFFFF));
+            }
+        }
+        return bitmap;
+    };
+    struct Case {
+        int width, height;
+        bool transparentTarget;
+    };
+    // Powers of two halve evenly until a side is gone; the others, and the levels past a gone
+    // side, take the general draw's way.
+    const Case cases[] = {{16, 16, true}, {32, 8, true},  {4, 64, false}, {1, 16, true},
+                          {16, 1, true},  {12, 20, true}, {2, 2, false}};
+    for (const Case& c : cases) {
+        auto source = noise(c.width, c.height);
+        for (int level = 1; (c.width >> level) > 0 || (c.height >> level) > 0 || level == 1; ++level) {
+            SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", level " +
+                         std::to_string(level));
+            auto ground = noise(c.width, c.height);
+            BitmapData expected(c.width, c.height, c.transparentTarget, 0);
+            expected.copyPixels(*ground, ground->rect(), {0, 0});
+            auto reduced = expected.clone();
+            const double scale = std::ldexp(1.0, -level);
+            expected.draw(*source, Matrix(scale, 0, 0, scale), std::nullopt, true);
+            reduced->drawReduced(*source, level);
+            // The stored words themselves, premultiplied as they are uploaded.
+            const size_t count = static_cast<size_t>(c.width) * c.height;
+            EXPECT_EQ(std::vector<uint32_t>(reduced->data(), reduced->data() + count),
+                      std::vector<uint32_t>(expected.data(), expected.data() + count));
+        }
+    }
 }
 
 TEST(BitmapData, PixelBytesRoundTripAndShortDataIsRefused) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Error.h"
+#include "platform/Log.h"
 #include "platform/SoundChannel.h"
 #include "platform/SoundPlayCapture.h"
 #include "platform/SoundTransform.h"
@@ -93,6 +94,52 @@ TEST(Sound, BadDataIsAClearError) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(errorOf(c.load).rfind("Sound could not be loaded: ", 0), 0u) << errorOf(c.load);
     }
+}
+
+TEST(Sound, DecodedLaterItIsTheSameSoundAndBadSamplesAreReportedWhenNeeded) {
+    auto write = [](const std::string& path, const std::vector<uint8_t>& bytes) {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    };
+    const std::string good = ::testing::TempDir() + "zolvane_sound_good.wav";
+    const std::string bad = ::testing::TempDir() + "zolvane_sound_bad.wav";
+    write(good, silentWav(4410));
+    // A format tag no decoder knows: the file opens, its samples do not decode.
+    std::vector<uint8_t> unknownFormat = silentWav(4410);
+    unknownFormat[20] = 0x99;
+    write(bad, unknownFormat);
+    const std::string badNow = errorOf([&] { Sound::fromFile(bad); });
+    EXPECT_EQ(badNow.rfind("Sound could not be loaded: ", 0), 0u) << badNow;
+
+    const struct {
+        const char* name;
+        Sound::Decoding decoding;
+    } cases[] = {{"in the background", Sound::Decoding::InBackground},
+                 {"when needed", Sound::Decoding::WhenNeeded}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(Sound::fromFile(good, c.decoding)->length(), 100.0, 1.0);
+        // A missing file is found at once, whenever the samples would be decoded.
+        const std::string missing = errorOf([&] { Sound::fromFile("/nonexistent/zolvane.wav", c.decoding); });
+        EXPECT_EQ(missing.rfind("Sound could not be loaded: ", 0), 0u) << missing;
+
+        platform::LogCapture log;
+        log.setQuiet(true);
+        SoundPlayCapture plays;
+        Ref<Sound> sound = Sound::fromFile(bad, c.decoding);
+        EXPECT_TRUE(log.lines().empty());
+        // Silent, and said once, in the words an immediate decoding would have raised.
+        EXPECT_FALSE(sound->play());
+        EXPECT_EQ(sound->length(), 0.0);
+        EXPECT_FALSE(sound->play());
+        EXPECT_EQ(log.lines(), std::vector<std::string>{badNow});
+        // The plays are still calls the program made.
+        EXPECT_EQ(plays.plays().size(), 2u);
+    }
+    std::remove(good.c_str());
+    std::remove(bad.c_str());
 }
 
 TEST(Sound, PlaysAreCapturedWithTheirArguments) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "shell/HarnessOptions.h"
 #include "shell/InputScript.h"
 #include "tests/support/HostileFiles.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
@@ -226,6 +229,57 @@ TEST(Harness, ABadConfigurationFileStopsTheRunBeforeItStarts) {
     fs::remove(file);
     EXPECT_EQ(status, 2);
     EXPECT_NE(printed.find("no_such_key"), std::string::npos) << printed;
+}
+
+// An environment variable set for the life of the object, then put back.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : mName(name) {
+        if (const char* old = getenv(name)) mOld = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedVariable() {
+        if (mOld) {
+            setenv(mName, mOld->c_str(), 1);
+        } else {
+            unsetenv(mName);
+        }
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* mName;
+    std::optional<std::string> mOld;
+};
+
+TEST(Harness, WithoutASoundDeviceTheTerminalHearsOfItOnceInTheGamesWords) {
+    // ALSA led to a configuration that is not there fails its device search wherever the test
+    // runs, with a sound card or without, and tells each step of it on standard error.
+    const ScopedVariable audio("SDL_AUDIODRIVER", "alsa");
+    const ScopedVariable configuration("ALSA_CONFIG_PATH", "/nonexistent/zolvane/asound.conf");
+    const ScopedVariable video("SDL_VIDEODRIVER", "offscreen");
+    const fs::path work = fs::temp_directory_path() / ("zolvane-no-sound-" + std::to_string(getpid()));
+    fs::remove_all(work);
+    fs::create_directories(work);
+    const int status =
+        testing_support::runToEnd(ZOLVANE_PROGRAM, {"--frames", "1", "--data-dir", (work / "data").string()},
+                                  (work / "log.txt").string());
+    std::ifstream in(work / "log.txt");
+    std::stringstream log;
+    log << in.rdbuf();
+    fs::remove_all(work);
+    ASSERT_EQ(status, 0) << log.str();
+
+    std::vector<std::string> aboutSound;
+    std::istringstream lines(log.str());
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_NE(line.rfind("ALSA lib", 0), 0u) << line;
+        if (line.find("Sound output") != std::string::npos) aboutSound.push_back(line);
+    }
+    ASSERT_EQ(aboutSound.size(), 1u) << log.str();
+    EXPECT_EQ(aboutSound[0].rfind("Sound output is not available: ", 0), 0u) << aboutSound[0];
+    EXPECT_NE(aboutSound[0].find("; playing silently"), std::string::npos) << aboutSound[0];
 }
 
 TEST(InputScript, ReadsTimedTapsAndKeysInFrameOrder) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <httplib.h>
@@ -15,17 +16,21 @@
 #include "game/R.h"
 #include "game/Random.h"
 #include "platform/Bitmap.h"
+#include "platform/BitmapData.h"
 #include "platform/Capabilities.h"
 #include "platform/EventListener.h"
 #include "platform/Log.h"
 #include "platform/MainLoop.h"
 #include "platform/NativeApplication.h"
+#include "platform/PngCodec.h"
 #include "platform/RateBox.h"
 #include "platform/SharedObject.h"
 #include "platform/SoundMixer.h"
 #include "platform/Stage.h"
 #include "platform/Stage3D.h"
 #include "render/Engine.h"
+#include "render/Texture.h"
+#include "render/TextureAtlas.h"
 #include "scene/Stage.h"
 #include "screens/RateLayer.h"
 #include "shell/AnalyticsCore.h"
@@ -127,6 +132,60 @@ TEST_F(StartUp, TheRootAndItsRecordComeFirstThenTheRootHandlerThenTheEngineStart
     EXPECT_EQ(events, (Strings{"context, started"}));
     EXPECT_EQ(zolvane::R::game, game);
     EXPECT_EQ(e->stage()->numChildren(), 1);
+}
+
+TEST_F(StartUp, TheLaunchImageAndAtlasesAreThoseOfTheScreenWhateverWasPreparedBefore) {
+    // Prepared for a 2/3 screen of the base resolution, started on a 16/9 one of twice that:
+    // what the worker decoded for the other screen is not what the shell and the game get.
+    MainIOS::prepare(320, 480);
+    MainIOS& main = make(640, 1136);
+    ASSERT_NE(main.background(), nullptr);
+    EXPECT_EQ(main.background()->bitmapData()->height(),
+              platform::PngCodec::decodeFile(zolvane::R::assetPath("Default-568h_2x_png"))->height());
+    platform::MainLoop::instance().runPending();
+    ASSERT_NE(zolvane::R::game, nullptr);
+    const zolvane::R::AtlasSet set = zolvane::R::atlasSet(2);
+    for (const auto& [atlas, image] : {std::pair{zolvane::R::atlas.get(), set.image},
+                                       std::pair{zolvane::R::atlasiface.get(), set.ifaceImage}}) {
+        SCOPED_TRACE(image);
+        ASSERT_NE(atlas, nullptr);
+        EXPECT_EQ(atlas->texture()->scale(), 2);
+        EXPECT_EQ(atlas->texture()->nativeWidth(),
+                  platform::PngCodec::decodeFile(zolvane::R::assetPath(image))->width());
+    }
+}
+
+TEST_F(StartUp, AfterALostContextTheAtlasesComeBackFromTheirFiles) {
+    // The assets in a folder of the test's own, so that one of them can go missing.
+    const fs::path assets = folder / "assets";
+    fs::create_directories(folder);
+    fs::copy(zolvane::R::assetsDirectory(), assets, fs::copy_options::recursive);
+    zolvane::R::setAssetsDirectory(assets.string());
+    MainIOS& main = make(640, 960);
+    engine::Engine* e = main.engine();
+    platform::MainLoop::instance().runPending();
+    ASSERT_NE(zolvane::R::game, nullptr);
+    e->stop();
+    auto picture = [e] {
+        platform::Ref<platform::BitmapData> shot = e->stage()->drawToBitmapData(nullptr, false);
+        return std::vector<uint32_t>(shot->data(), shot->data() + shot->width() * shot->height());
+    };
+    auto loseContext = [e] {
+        e->stage3D()->simulateDeviceLoss();
+        platform::MainLoop::instance().runPending();
+        ASSERT_TRUE(e->contextValid());
+    };
+    const std::vector<uint32_t> before = picture();
+    loseContext();
+    EXPECT_EQ(picture(), before);
+
+    // Nothing decoded was kept: the images are read again.
+    const std::string iface = zolvane::R::assetPath(zolvane::R::atlasSet(2).ifaceImage);
+    fs::remove(iface);
+    log.clear();
+    loseContext();
+    EXPECT_TRUE(logged("[Engine] Texture restoration failed: Cannot open PNG file: " + iface));
+    EXPECT_NE(picture(), before);
 }
 
 TEST_F(StartUp, TheLaunchImageCoversTheScreenUntilTheRootExists) {

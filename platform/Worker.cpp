@@ -1,0 +1,78 @@
+#include "platform/Worker.h"
+
+#include <SDL.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+
+// The cores this process may run on (what `taskset` leaves it), less the main thread's, one at
+// least and two at most: the start-up's jobs are a handful of decodes.
+size_t threadCount() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    const int available = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
+    return static_cast<size_t>(std::clamp(available - 1, 1, 2));
+}
+
+} // namespace
+
+Worker& Worker::shared() {
+    // Never destroyed, like the main loop: futures of dropped jobs may outlive static
+    // destruction. The threads themselves stop at exit.
+    static Worker* worker = [] {
+        auto* made = new Worker;
+        std::atexit([] { shared().stop(); });
+        return made;
+    }();
+    return *worker;
+}
+
+void Worker::post(std::function<void()> job) {
+    std::lock_guard lock(mMutex);
+    if (mStopping) return;
+    mJobs.push_back(std::move(job));
+    if (mThreads.empty()) {
+        for (size_t i = threadCount(); i > 0; --i)
+            mThreads.emplace_back([this] { loop(); });
+    }
+    mWake.notify_one();
+}
+
+void Worker::loop() {
+    std::unique_lock lock(mMutex);
+    for (;;) {
+        mWake.wait(lock, [this] { return mStopping || !mJobs.empty(); });
+        if (mStopping) {
+            // SDL keeps per-thread state (its error text) that it frees only for threads of its
+            // own making; the jobs' sound decoding set it on this one.
+            SDL_TLSCleanup();
+            return;
+        }
+        std::function<void()> job = std::move(mJobs.front());
+        mJobs.pop_front();
+        lock.unlock();
+        job();
+        // Whatever the job held goes before the next one starts.
+        job = nullptr;
+        lock.lock();
+    }
+}
+
+void Worker::stop() {
+    std::deque<std::function<void()>> dropped;
+    {
+        std::lock_guard lock(mMutex);
+        mStopping = true;
+        dropped.swap(mJobs);
+    }
+    mWake.notify_all();
+    for (std::thread& thread : mThreads)
+        thread.join();
+}
+
+} // namespace platform

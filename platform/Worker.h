@@ -1,0 +1,53 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+namespace platform {
+
+// Threads beside the main one, for work whose result the main thread takes later: the pictures
+// and sounds a start needs are decoded there while the window and the GPU get ready. Jobs start
+// in the order they were given, on two threads where the process may use three cores or more,
+// else on one. A job touches nothing the main thread uses meanwhile; what it makes belongs to
+// the main thread once it is taken from the job's future, which also carries the error the job
+// raised. Nothing goes through the main loop, so a job changes the order of nothing the program
+// observes: the main thread waits where it needs a result that is not there yet.
+//
+// The threads are made with the first job and stopped when the program exits, after the jobs
+// they are running; jobs not begun by then are dropped (their futures report a broken promise).
+class Worker {
+public:
+    static Worker& shared();
+
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+
+    template <class Job> std::future<std::invoke_result_t<Job>> run(Job job) {
+        using Result = std::invoke_result_t<Job>;
+        auto task = std::make_shared<std::packaged_task<Result()>>(std::move(job));
+        std::future<Result> result = task->get_future();
+        post([task] { (*task)(); });
+        return result;
+    }
+
+private:
+    Worker() = default;
+    void post(std::function<void()> job);
+    void loop();
+    void stop();
+
+    std::mutex mMutex;
+    std::condition_variable mWake;
+    std::deque<std::function<void()>> mJobs;
+    bool mStopping = false;
+    std::vector<std::thread> mThreads;
+};
+
+} // namespace platform
