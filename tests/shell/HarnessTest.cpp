@@ -15,8 +15,8 @@
 #include "shell/Harness.h"
 #include "shell/HarnessOptions.h"
 #include "shell/InputScript.h"
-#include "tests/support/HostileFiles.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/HostileFiles.h"
 
 namespace {
 
