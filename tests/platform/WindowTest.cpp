@@ -11,6 +11,7 @@
 #include <SDL2/SDL.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -18,6 +19,12 @@ using platform::EventListener;
 using platform::MainLoop;
 using platform::make;
 using testing::ElementsAre;
+
+// Side by side, so that a failure shows both boxes whole.
+std::string sides(const platform::PixelBox& box) {
+    return std::to_string(box.left) + " " + std::to_string(box.top) + " " + std::to_string(box.right) + " " +
+           std::to_string(box.bottom);
+}
 
 // Native input goes through SDL's event queue exactly as the window system's would.
 class WindowTest : public testing::Test {
@@ -191,11 +198,7 @@ TEST(WindowFit, TheDevicesPictureKeepsItsAspectCentredInTheArea) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const platform::PixelBox box = platform::Window::fit(c.width, c.height, c.areaWidth, c.areaHeight);
-        EXPECT_EQ(box.left, c.box.left);
-        EXPECT_EQ(box.top, c.box.top);
-        EXPECT_EQ(box.right, c.box.right);
-        EXPECT_EQ(box.bottom, c.box.bottom);
+        EXPECT_EQ(sides(platform::Window::fit(c.width, c.height, c.areaWidth, c.areaHeight)), sides(c.box));
     }
 }
 
@@ -223,11 +226,7 @@ TEST(WindowPlace, TheFrameLiesWhollyOnTheUsableAreaCentred) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const platform::PixelBox client = platform::Window::place(c.usable, c.width, c.height, c.borders);
-        EXPECT_EQ(client.left, c.client.left);
-        EXPECT_EQ(client.top, c.client.top);
-        EXPECT_EQ(client.right, c.client.right);
-        EXPECT_EQ(client.bottom, c.client.bottom);
+        EXPECT_EQ(sides(platform::Window::place(c.usable, c.width, c.height, c.borders)), sides(c.client));
     }
 }
 
