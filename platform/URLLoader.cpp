@@ -1,5 +1,6 @@
 #include "platform/URLLoader.h"
 
+#include "platform/CurlLibrary.h"
 #include "platform/Error.h"
 #include "platform/HTTPStatusEvent.h"
 #include "platform/IOErrorEvent.h"
@@ -66,6 +67,10 @@ void URLLoader::setTimeout(double milliseconds) {
 void URLLoader::setMaxReplyBytes(std::size_t bytes) {
     if (bytes == 0) throw RangeError("The reply size cap must be at least 1 byte");
     mMaxReplyBytes = bytes;
+}
+
+void URLLoader::prepare() {
+    CurlLibrary::prepare();
 }
 
 void URLLoader::load(const URLRequest& request) {

@@ -33,6 +33,10 @@ public:
 
     URLLoader() = default;
 
+    // Loads the HTTP library on the worker thread, so that the first load (or the first address
+    // read) does not wait for it: it is loaded when first needed, not with the program.
+    static void prepare();
+
     // Starts loading; a load still in flight is closed first. Raises ArgumentError, starting
     // nothing, for a request header the request's rules refuse.
     void load(const URLRequest& request);

@@ -1,10 +1,9 @@
 #include "platform/URLTransport.h"
 
+#include "platform/CurlLibrary.h"
 #include "platform/MainLoop.h"
 #include "platform/URLLoader.h"
 #include "platform/Url.h"
-
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -61,8 +60,9 @@ struct URLTransport::Active {
     char errorText[CURL_ERROR_SIZE] = {};
 
     ~Active() {
-        if (easy) curl_easy_cleanup(easy);
-        curl_slist_free_all(headers);
+        const CurlLibrary& curl = CurlLibrary::get();
+        if (easy) curl.easy_cleanup(easy);
+        curl.slist_free_all(headers);
     }
 };
 
@@ -84,9 +84,11 @@ URLTransport& URLTransport::instance() {
 }
 
 URLTransport::URLTransport() {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    mMulti = curl_multi_init();
-    mThread = std::thread([this] { run(); });
+    const CurlLibrary& curl = CurlLibrary::get();
+    // Without the library no worker runs, and every transfer fails at once with the reason.
+    if (!curl.error.empty() || curl.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return;
+    mMulti = curl.multi_init();
+    if (mMulti) mThread = std::thread([this] { run(); });
 }
 
 void URLTransport::start(std::shared_ptr<Transfer> transfer) {
@@ -94,10 +96,16 @@ void URLTransport::start(std::shared_ptr<Transfer> transfer) {
         std::lock_guard lock(mMutex);
         if (mStopping) return;
         transfer->order = mStarted++;
-        mIncoming.push_back(std::move(transfer));
         ++mUnanswered;
+        if (mMulti) mIncoming.push_back(transfer);
     }
-    curl_multi_wakeup(static_cast<CURLM*>(mMulti));
+    if (!mMulti) {
+        const std::string& reason = CurlLibrary::get().error;
+        transfer->failure = "HTTP is not available: " + (reason.empty() ? "cannot start transfers" : reason);
+        answer(std::move(transfer));
+        return;
+    }
+    CurlLibrary::get().multi_wakeup(static_cast<CURLM*>(mMulti));
 }
 
 void URLTransport::deliverLater(std::shared_ptr<Transfer> transfer) {
@@ -114,9 +122,11 @@ void URLTransport::cancel(const std::shared_ptr<Transfer>& transfer) {
             answered();
             return;
         }
+        // Without a worker every transfer was answered when it started.
+        if (!mMulti) return;
         mCancelled.push_back(transfer);
     }
-    curl_multi_wakeup(static_cast<CURLM*>(mMulti));
+    CurlLibrary::get().multi_wakeup(static_cast<CURLM*>(mMulti));
 }
 
 bool URLTransport::waitForAnswers(std::chrono::milliseconds limit) {
@@ -180,13 +190,16 @@ void URLTransport::stop() {
         mStopping = true;
     }
     mAnswered.notify_all();
-    curl_multi_wakeup(static_cast<CURLM*>(mMulti));
+    if (!mMulti) return;
+    const CurlLibrary& curl = CurlLibrary::get();
+    curl.multi_wakeup(static_cast<CURLM*>(mMulti));
     mThread.join();
-    curl_multi_cleanup(static_cast<CURLM*>(mMulti));
+    curl.multi_cleanup(static_cast<CURLM*>(mMulti));
     mMulti = nullptr;
 }
 
 void URLTransport::run() {
+    const CurlLibrary& curl = CurlLibrary::get();
     auto* multi = static_cast<CURLM*>(mMulti);
     std::unordered_map<CURL*, std::unique_ptr<Active>> active;
 
@@ -194,42 +207,42 @@ void URLTransport::run() {
         auto entry = std::make_unique<Active>();
         entry->transfer = std::move(transfer);
         Transfer& t = *entry->transfer;
-        entry->easy = curl_easy_init();
+        entry->easy = curl.easy_init();
         CURL* easy = entry->easy;
         if (!easy) {
             t.failure = "cannot start a transfer";
             answer(std::move(entry->transfer));
             return;
         }
-        curl_easy_setopt(easy, CURLOPT_URL, t.url.c_str());
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, entry->errorText);
+        curl.easy_setopt(easy, CURLOPT_URL, t.url.c_str());
+        curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, entry->errorText);
         // Redirects are followed, but never off http and https. A POST is not redirected at all:
         // turned into a GET it would lose its body, and sent on as it is it would carry its body
         // wherever the server points, without the headers that sign it on another host.
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, t.post ? 0L : 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, t.connectTimeout);
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, t.timeout);
+        curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, t.post ? 0L : 1L);
+        curl.easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+        curl.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, t.connectTimeout);
+        curl.easy_setopt(easy, CURLOPT_TIMEOUT_MS, t.timeout);
         // A declared length over the cap fails before the body is read; the write callback
         // holds the cap for replies that declare none.
-        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxReplyBytes));
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendReply);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+        curl.easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxReplyBytes));
+        curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendReply);
+        curl.easy_setopt(easy, CURLOPT_WRITEDATA, &t);
         if (t.post) {
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.body.size()));
-            curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, t.body.c_str());
+            curl.easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.body.size()));
+            curl.easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, t.body.c_str());
         } else {
-            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+            curl.easy_setopt(easy, CURLOPT_HTTPGET, 1L);
         }
         // No "Expect: 100-continue" round trip before a larger body.
-        entry->headers = curl_slist_append(entry->headers, "Expect:");
+        entry->headers = curl.slist_append(entry->headers, "Expect:");
         for (const std::string& line : t.headerLines)
-            entry->headers = curl_slist_append(entry->headers, line.c_str());
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, entry->headers);
-        curl_multi_add_handle(multi, easy);
+            entry->headers = curl.slist_append(entry->headers, line.c_str());
+        curl.easy_setopt(easy, CURLOPT_HTTPHEADER, entry->headers);
+        curl.multi_add_handle(multi, easy);
         active.emplace(easy, std::move(entry));
     };
 
@@ -238,19 +251,19 @@ void URLTransport::run() {
         if (found == active.end()) return;
         std::unique_ptr<Active> entry = std::move(found->second);
         active.erase(found);
-        curl_multi_remove_handle(multi, easy);
+        curl.multi_remove_handle(multi, easy);
         Transfer& t = *entry->transfer;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &t.status);
+        curl.easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &t.status);
         // Only the reply cap makes the write callback refuse data.
         if (code == CURLE_FILESIZE_EXCEEDED || code == CURLE_WRITE_ERROR) {
             t.failure = "reply larger than " + std::to_string(t.maxReplyBytes) + " bytes";
             t.reply.clear();
         } else if (code != CURLE_OK) {
-            t.failure = entry->errorText[0] ? entry->errorText : curl_easy_strerror(code);
+            t.failure = entry->errorText[0] ? entry->errorText : curl.easy_strerror(code);
             t.reply.clear();
         } else if (t.status >= 300 && t.status < 400) {
             char* target = nullptr;
-            curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &target);
+            curl.easy_getinfo(easy, CURLINFO_REDIRECT_URL, &target);
             t.failure = unfollowedRedirect(t, target);
             t.reply.clear();
         }
@@ -271,7 +284,7 @@ void URLTransport::run() {
                                       [&](const auto& item) { return item.second->transfer == transfer; });
             // One already finished had its result posted, and was counted as answered then.
             if (found == active.end()) continue;
-            curl_multi_remove_handle(multi, found->first);
+            curl.multi_remove_handle(multi, found->first);
             active.erase(found);
             std::lock_guard lock(mMutex);
             answered();
@@ -280,18 +293,18 @@ void URLTransport::run() {
             begin(std::move(transfer));
 
         int running = 0;
-        curl_multi_perform(multi, &running);
+        curl.multi_perform(multi, &running);
         int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        while (CURLMsg* message = curl.multi_info_read(multi, &queued)) {
             if (message->msg == CURLMSG_DONE) finish(message->easy_handle, message->data.result);
         }
         // Woken early by a new transfer, a cancel or the stop.
-        curl_multi_poll(multi, nullptr, 0, active.empty() ? 60000 : 1000, nullptr);
+        curl.multi_poll(multi, nullptr, 0, active.empty() ? 60000 : 1000, nullptr);
     }
 
     std::lock_guard lock(mMutex);
     for (auto& [easy, entry] : active) {
-        curl_multi_remove_handle(multi, easy);
+        curl.multi_remove_handle(multi, easy);
         mUnfinished.push_back(std::move(entry->transfer));
     }
     active.clear();

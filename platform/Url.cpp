@@ -1,6 +1,6 @@
 #include "platform/Url.h"
 
-#include <curl/curl.h>
+#include "platform/CurlLibrary.h"
 
 #include <algorithm>
 
@@ -31,13 +31,15 @@ std::string schemeOf(const std::string& text) {
 
 // Whether the transfer's own parser takes the address, host included.
 bool parsesWithHost(const std::string& text) {
-    CURLU* parsed = curl_url();
+    const CurlLibrary& curl = CurlLibrary::get();
+    if (!curl.error.empty()) return false;
+    CURLU* parsed = curl.url();
     if (!parsed) return false;
-    bool taken = curl_url_set(parsed, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK;
+    bool taken = curl.url_set(parsed, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK;
     char* host = nullptr;
-    taken = taken && curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK && host && *host;
-    curl_free(host);
-    curl_url_cleanup(parsed);
+    taken = taken && curl.url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK && host && *host;
+    curl.free(host);
+    curl.url_cleanup(parsed);
     return taken;
 }
 

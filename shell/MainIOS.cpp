@@ -44,6 +44,7 @@
 #include "platform/SoundMixer.h"
 #include "platform/Stage.h"
 #include "platform/Stage3D.h"
+#include "platform/URLLoader.h"
 #include "platform/Window.h"
 #include "platform/Worker.h"
 #include "render/Engine.h"
@@ -155,8 +156,9 @@ MainIOS::ScreenFit MainIOS::fitScreen(int fscreenWidth, int fscreenHeight, const
 void MainIOS::prepare(int fscreenWidth, int fscreenHeight) {
     const ScreenFit fit = fitScreen(fscreenWidth, fscreenHeight, platform::Capabilities::os());
     // The launch image first, which the constructor shows; then the atlases, which the game
-    // needs once the context exists; the audio library last (the constructor needs it too, but
-    // loaded later it does not hold up the driver's own loading, which shares one lock with it).
+    // needs once the context exists; the HTTP library, which the constructor's first analytics
+    // event needs; the audio library last (the constructor needs it too, but loaded later it
+    // does not hold up the driver's own loading, which shares one lock with it).
     std::optional<PreparedLaunchImage>& prepared = preparedLaunchImage();
     if (!fit.launchImage) {
         prepared.reset();
@@ -173,6 +175,7 @@ void MainIOS::prepare(int fscreenWidth, int fscreenHeight) {
     // The engine's content scale factor, as the constructor makes it: the device's pixels over
     // the stage's points.
     R::prepareAtlases(R::atlasSet(static_cast<double>(fscreenWidth) / fit.screenWidth));
+    platform::URLLoader::prepare();
     platform::Sound::prepare();
 }
 
