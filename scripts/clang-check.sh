@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/clang-check
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DZOLVANE_SANITIZE=ON \
-      -DZOLVANE_TESTS=ON -DZOLVANE_BENCH=ON -DZOLVANE_TEST_UNITY=OFF >/dev/null
+      -DZOLVANE_TESTS=ON -DZOLVANE_BENCH=ON -DZOLVANE_UNITY=OFF >/dev/null
 cmake -D COMPILE_COMMANDS="$build/compile_commands.json" -D OUTPUT="$build/syntax-commands" \
       -P scripts/SyntaxCommands.cmake
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
