@@ -16,7 +16,7 @@ using platform::FPAdEvent;
 using platform::ServiceAnswer;
 using Lines = std::vector<std::string>;
 using Network = AdNetworks::Network;
-using Format = AdNetworks::Format;
+using AdFormat = AdNetworks::Format;
 
 class AdNetworksTest : public ServiceFixture {
 protected:
@@ -94,7 +94,7 @@ TEST_F(AdNetworksTest, AdMobsBannerCanOnlyBeShownOrHiddenOnceItExists) {
                                 interstitial.push_back(e.isInterstitial());
                             }));
     // A banner made again drops the first one's answer.
-    AdNetworks::script(Network::AdMob, Format::Banner, ServiceAnswer::later());
+    AdNetworks::script(Network::AdMob, AdFormat::Banner, ServiceAnswer::later());
     AdMob::showAd("SMART_BANNER", "CENTER", "BOTTOM", 0, 0);
     AdMob::showAd("SMART_BANNER", "CENTER", "BOTTOM", 0, 0);
     AdMob::setVisibility(false);

@@ -10,6 +10,7 @@
 #include "platform/Point.h"
 #include "platform/Rectangle.h"
 #include "platform/Vector3D.h"
+#include "tests/support/Numbers.h"
 
 namespace {
 
@@ -19,8 +20,8 @@ using platform::Point;
 using platform::Rectangle;
 using platform::Vector3D;
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using testing_support::kNaN;
+using testing_support::kPi;
 
 void expectNear(const Vector3D& actual, const Vector3D& expected) {
     EXPECT_NEAR(actual.x, expected.x, 1e-12);

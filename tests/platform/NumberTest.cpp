@@ -1,6 +1,7 @@
 #include "platform/Number.h"
 
 #include "platform/Error.h"
+#include "tests/support/Numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ namespace {
 
 using namespace platform;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using testing_support::kNaN;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 TEST(Number, TextFormMatchesEcmaScript) {

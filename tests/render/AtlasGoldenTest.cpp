@@ -22,7 +22,8 @@ using platform::BitmapData;
 using platform::make;
 using platform::Ref;
 
-const std::filesystem::path kGolden = std::filesystem::path(__FILE__).parent_path() / "golden" / "atlas.png";
+const std::filesystem::path kAtlasGolden =
+    std::filesystem::path(__FILE__).parent_path() / "golden" / "atlas.png";
 constexpr int kWidth = 128;
 constexpr int kHeight = 96;
 // Drivers may round a filtered texel differently by a step or two.
@@ -50,7 +51,7 @@ protected:
     }
 
     void expectGolden(const BitmapData& shot, const char* when) {
-        EXPECT_TRUE(testing_support::matchesGolden(shot, kGolden, kTolerance)) << when;
+        EXPECT_TRUE(testing_support::matchesGolden(shot, kAtlasGolden, kTolerance)) << when;
     }
 };
 

@@ -30,7 +30,8 @@ private:
     platform::Rectangle mClip;
 };
 
-const std::filesystem::path kGolden = std::filesystem::path(__FILE__).parent_path() / "golden" / "quads.png";
+const std::filesystem::path kQuadsGolden =
+    std::filesystem::path(__FILE__).parent_path() / "golden" / "quads.png";
 
 class GoldenImageTest : public testing_support::EngineFixture {
 protected:
@@ -83,7 +84,7 @@ TEST_F(GoldenImageTest, QuadsMatchTheGoldenImageAlsoAfterADeviceLoss) {
     Ref<platform::BitmapData> picture = e.stage()->drawToBitmapData(nullptr, false);
     ASSERT_EQ(picture->width(), 96);
     ASSERT_EQ(picture->height(), 64);
-    EXPECT_TRUE(testing_support::matchesGolden(*picture, kGolden));
+    EXPECT_TRUE(testing_support::matchesGolden(*picture, kQuadsGolden));
     // A few probes that say what the picture is.
     EXPECT_EQ(picture->getPixel32(6, 6), 0xffff0000u);
     EXPECT_EQ(picture->getPixel32(1, 1), 0xff203040u);
@@ -95,7 +96,7 @@ TEST_F(GoldenImageTest, QuadsMatchTheGoldenImageAlsoAfterADeviceLoss) {
     ASSERT_TRUE(e.contextValid());
     frame();
     Ref<platform::BitmapData> restored = e.stage()->drawToBitmapData(nullptr, false);
-    EXPECT_TRUE(testing_support::matchesGolden(*restored, kGolden));
+    EXPECT_TRUE(testing_support::matchesGolden(*restored, kQuadsGolden));
 }
 
 TEST_F(GoldenImageTest, DrawingIntoAGivenBitmapOnATransparentClear) {

@@ -14,7 +14,8 @@ namespace {
 using platform::make;
 using platform::Ref;
 
-const std::filesystem::path kGolden = std::filesystem::path(__FILE__).parent_path() / "golden" / "text.png";
+const std::filesystem::path kTextGolden =
+    std::filesystem::path(__FILE__).parent_path() / "golden" / "text.png";
 
 class TextGoldenTest : public testing_support::EngineFixture {};
 
@@ -32,7 +33,7 @@ TEST_F(TextGoldenTest, BitmapFontAndNativeTextMatchTheGoldenImage) {
     frame();
 
     Ref<platform::BitmapData> picture = e.stage()->drawToBitmapData(nullptr, false);
-    EXPECT_TRUE(testing_support::matchesGolden(*picture, kGolden));
+    EXPECT_TRUE(testing_support::matchesGolden(*picture, kTextGolden));
     // The border's corner in the text colour, the background between the two texts.
     EXPECT_EQ(picture->getPixel32(0, 0), 0xffffff00u);
     EXPECT_EQ(picture->getPixel32(95, 15), 0xffffff00u);

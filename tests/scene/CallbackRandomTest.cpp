@@ -20,7 +20,7 @@ using namespace engine;
 using platform::Callable;
 using platform::make;
 
-constexpr int kNodes = 12;
+constexpr int kCallbackNodes = 12;
 constexpr int kOwners = 16;
 const std::string kTypes[] = {"a", "b", Event::ENTER_FRAME};
 
@@ -39,7 +39,7 @@ protected:
 
     CallbackRandom() {
         nodes.push_back(stage);
-        for (int i = 1; i < kNodes; ++i) {
+        for (int i = 1; i < kCallbackNodes; ++i) {
             nodes.push_back(make<Sprite>());
             stage->addChild(nodes.back());
         }
@@ -47,7 +47,7 @@ protected:
     }
 
     int pick(int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); }
-    DisplayObject* anyNode() { return nodes[static_cast<std::size_t>(pick(0, kNodes - 1))].get(); }
+    DisplayObject* anyNode() { return nodes[static_cast<std::size_t>(pick(0, kCallbackNodes - 1))].get(); }
     const std::string& anyType() { return kTypes[pick(0, 2)]; }
 
     // A live owner, made in an empty slot when the slot picked has none.
@@ -114,7 +114,7 @@ protected:
             frame();
             break;
         case 12: {
-            DisplayObject* node = nodes[static_cast<std::size_t>(pick(1, kNodes - 1))].get();
+            DisplayObject* node = nodes[static_cast<std::size_t>(pick(1, kCallbackNodes - 1))].get();
             if (pick(0, 1) == 0)
                 node->removeFromParent();
             else if (auto* parent = dynamic_cast<DisplayObjectContainer*>(anyNode());

@@ -16,6 +16,7 @@
 #include "scene/Sprite.h"
 #include "scene/Stage.h"
 #include "scene/TouchEvent.h"
+#include "tests/support/Numbers.h"
 #include "tests/support/StageFixture.h"
 #include "tests/support/TestBox.h"
 
@@ -31,7 +32,7 @@ using platform::Vector3D;
 using testing_support::StageFixture;
 using testing_support::TestBox;
 
-constexpr double kPi = 3.141592653589793;
+using testing_support::kPi;
 
 void expectNear(const Matrix& actual, const Matrix& expected, double tolerance = 1e-9) {
     EXPECT_NEAR(actual.a, expected.a, tolerance);

@@ -18,13 +18,13 @@ using namespace engine;
 using platform::make;
 using testing_support::TestBox;
 
-constexpr int kNodes = 50;
+constexpr int kTreeNodes = 50;
 
 class DisplayTreeRandom : public testing_support::StageFixture {
 protected:
     DisplayTreeRandom() {
         nodes.push_back(stage);
-        for (int i = 1; i < kNodes; ++i) {
+        for (int i = 1; i < kTreeNodes; ++i) {
             Ref<DisplayObject> node;
             if (i % 3 == 0)
                 node = make<TestBox>(1 + i % 7, 2 + i % 5);
@@ -34,18 +34,18 @@ protected:
             node->setX(i % 11);
             nodes.push_back(node);
         }
-        frames.assign(kNodes, 0);
+        frames.assign(kTreeNodes, 0);
     }
 
     int pick(int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); }
-    DisplayObject* anyNode() { return nodes[static_cast<std::size_t>(pick(0, kNodes - 1))].get(); }
-    DisplayObject* anyChild() { return nodes[static_cast<std::size_t>(pick(1, kNodes - 1))].get(); }
+    DisplayObject* anyNode() { return nodes[static_cast<std::size_t>(pick(0, kTreeNodes - 1))].get(); }
+    DisplayObject* anyChild() { return nodes[static_cast<std::size_t>(pick(1, kTreeNodes - 1))].get(); }
     DisplayObjectContainer* anyContainer() {
         for (;;)
             if (auto* container = dynamic_cast<DisplayObjectContainer*>(anyNode())) return container;
     }
     int indexOf(DisplayObject* node) const {
-        for (int i = 0; i < kNodes; ++i)
+        for (int i = 0; i < kTreeNodes; ++i)
             if (nodes[static_cast<std::size_t>(i)].get() == node) return i;
         return -1;
     }
@@ -86,7 +86,7 @@ protected:
             break;
         case 12:
         case 13: {
-            std::vector<int> keys(kNodes);
+            std::vector<int> keys(kTreeNodes);
             for (int& key : keys)
                 key = pick(0, 3);
             container->sortChildren([&](DisplayObject* a, DisplayObject* b) {
@@ -140,7 +140,7 @@ protected:
         for (const Ref<DisplayObject>& node : nodes) {
             int depth = 0;
             for (DisplayObject* up = node.get(); up; up = up->parent())
-                ASSERT_LT(++depth, kNodes + 1) << "a cycle";
+                ASSERT_LT(++depth, kTreeNodes + 1) << "a cycle";
             if (DisplayObjectContainer* parent = node->parent()) {
                 ++withParent;
                 int found = 0;
@@ -162,7 +162,7 @@ protected:
     void checkFrames() {
         std::fill(frames.begin(), frames.end(), 0);
         stage->advanceTime(1.0 / 60);
-        for (int i = 0; i < kNodes; ++i) {
+        for (int i = 0; i < kTreeNodes; ++i) {
             DisplayObject* node = nodes[static_cast<std::size_t>(i)].get();
             int expected = node->hasEventListener(Event::ENTER_FRAME) && node->stage() ? 1 : 0;
             ASSERT_EQ(frames[static_cast<std::size_t>(i)], expected) << "node " << i;

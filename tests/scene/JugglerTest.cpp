@@ -51,14 +51,14 @@ private:
     std::vector<std::string>* mLog;
 };
 
-struct Stage {
+struct JugglerStage {
     Ref<OpenJuggler> juggler = make<OpenJuggler>();
     std::vector<std::string> log;
     Ref<Actor> a = make<Actor>("a", &log);
     Ref<Actor> b = make<Actor>("b", &log);
     Ref<Actor> c = make<Actor>("c", &log);
 
-    Stage() {
+    JugglerStage() {
         juggler->add(a.get());
         juggler->add(b.get());
         juggler->add(c.get());
@@ -74,14 +74,14 @@ struct Stage {
 using Names = std::vector<std::string>;
 
 TEST(Juggler, RemovingAheadOfThePassSkipsTheObject) {
-    Stage stage;
+    JugglerStage stage;
     stage.a->action = [&] { stage.juggler->remove(stage.c.get()); };
     EXPECT_EQ(stage.pass(), (Names{"a", "b"}));
     EXPECT_EQ(stage.slots(), (Names{"a", "b"}));
 }
 
 TEST(Juggler, RemovingBehindThePassIsSqueezedOutNextPass) {
-    Stage stage;
+    JugglerStage stage;
     stage.c->action = [&] { stage.juggler->remove(stage.a.get()); };
     EXPECT_EQ(stage.pass(), (Names{"a", "b", "c"}));
     EXPECT_EQ(stage.slots(), (Names{"none", "b", "c"}));
@@ -91,7 +91,7 @@ TEST(Juggler, RemovingBehindThePassIsSqueezedOutNextPass) {
 }
 
 TEST(Juggler, AddedDuringAPassWaitsForTheNext) {
-    Stage stage;
+    JugglerStage stage;
     Ref<Actor> late = make<Actor>("late", &stage.log);
     stage.juggler->remove(stage.b.get());
     stage.a->action = [&] { stage.juggler->add(late.get()); };
@@ -103,7 +103,7 @@ TEST(Juggler, AddedDuringAPassWaitsForTheNext) {
 }
 
 TEST(Juggler, RemovedAndAddedAgainInOnePassMovesToTheEnd) {
-    Stage stage;
+    JugglerStage stage;
     stage.a->action = [&] {
         stage.juggler->remove(stage.b.get());
         stage.juggler->add(stage.b.get());
@@ -114,7 +114,7 @@ TEST(Juggler, RemovedAndAddedAgainInOnePassMovesToTheEnd) {
 }
 
 TEST(Juggler, AnObjectRemovingItselfAfterTheListMovedDownIsFound) {
-    Stage stage;
+    JugglerStage stage;
     stage.juggler->remove(stage.a.get());
     stage.c->action = [&] { stage.juggler->remove(stage.c.get()); };
     EXPECT_EQ(stage.pass(), (Names{"b", "c"}));
@@ -125,7 +125,7 @@ TEST(Juggler, AnObjectRemovingItselfAfterTheListMovedDownIsFound) {
 }
 
 TEST(Juggler, PurgeDuringAPassEmptiesEverySlot) {
-    Stage stage;
+    JugglerStage stage;
     Ref<Actor> late = make<Actor>("late", &stage.log);
     stage.a->action = [&] {
         stage.juggler->purge();

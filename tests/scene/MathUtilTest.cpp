@@ -6,6 +6,7 @@
 #include "scene/HAlign.h"
 #include "scene/MathUtil.h"
 #include "scene/VAlign.h"
+#include "tests/support/Numbers.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ using engine::MathUtil;
 using platform::Point;
 using platform::Vector3D;
 
-constexpr double kPi = 3.141592653589793;
+using testing_support::kPi;
 
 TEST(MathUtil, NormalizeAngle) {
     struct Case {

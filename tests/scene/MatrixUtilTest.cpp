@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "scene/MatrixUtil.h"
+#include "tests/support/Numbers.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ using platform::Matrix3D;
 using platform::Point;
 using platform::Vector3D;
 
-constexpr double kPi = 3.141592653589793;
+using testing_support::kPi;
 
 TEST(MatrixUtil, TransformCoordsFillsTheCallersPoint) {
     EXPECT_EQ(MatrixUtil::transformCoords(Matrix(), 3, 4), Point(3, 4));

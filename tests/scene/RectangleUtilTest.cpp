@@ -9,6 +9,7 @@
 #include "platform/Error.h"
 #include "scene/RectangleUtil.h"
 #include "scene/ScaleMode.h"
+#include "tests/support/Numbers.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ using engine::ScaleMode;
 using platform::Matrix;
 using platform::Rectangle;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using testing_support::kNaN;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 TEST(RectangleUtil, Intersect) {

@@ -12,6 +12,7 @@
 #include "scene/Sprite.h"
 #include "scene/TouchEvent.h"
 #include "scene/TouchPhase.h"
+#include "tests/support/Numbers.h"
 #include "tests/support/TestBox.h"
 
 namespace {
@@ -21,7 +22,7 @@ using platform::make;
 using platform::Point;
 using testing_support::TestBox;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using testing_support::kNaN;
 
 static_assert(!std::is_default_constructible_v<TouchPhase>, "the phases are texts only");
 
