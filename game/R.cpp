@@ -75,14 +75,14 @@ struct PreparedAtlases {
     std::future<DecodedAtlas> decodedIface;
 };
 
-struct State {
+struct RState {
     bool initialised = false;
     std::string assetsDirectory;
     std::optional<PreparedAtlases> prepared;
 };
 
-State& state() {
-    static State sState;
+RState& rState() {
+    static RState sState;
     return sState;
 }
 
@@ -172,7 +172,7 @@ void R::prepareAtlases(const AtlasSet& set) {
         // Without an asset folder there is nothing to prepare; `loadAtlases` says so.
         return;
     }
-    std::optional<PreparedAtlases>& prepared = state().prepared;
+    std::optional<PreparedAtlases>& prepared = rState().prepared;
     if (prepared && prepared->art == art && prepared->iface == iface) return;
     platform::Worker& worker = platform::Worker::shared();
     prepared = PreparedAtlases{art, iface, worker.run([art] { return decodeAtlas(art); }),
@@ -183,8 +183,8 @@ void R::loadAtlases(const AtlasSet& set) {
     const AtlasFiles art{assetPath(set.image), assetPath(set.xml)};
     const AtlasFiles iface{assetPath(set.ifaceImage), assetPath(set.ifaceXml)};
     // What was prepared for another resolution is dropped (its job finishes unseen).
-    std::optional<PreparedAtlases> prepared = std::move(state().prepared);
-    state().prepared.reset();
+    std::optional<PreparedAtlases> prepared = std::move(rState().prepared);
+    rState().prepared.reset();
     if (!prepared || prepared->art != art || prepared->iface != iface) prepared.reset();
     atlas = makeAtlas(prepared ? prepared->decodedArt.get() : decodeAtlas(art), art.image, set.scale);
     atlasiface =
@@ -192,8 +192,8 @@ void R::loadAtlases(const AtlasSet& set) {
 }
 
 void R::init() {
-    if (state().initialised) return;
-    state().initialised = true;
+    if (rState().initialised) return;
+    rState().initialised = true;
     for (const SoundSlot& slot : soundSlots()) {
         try {
             // The classic ambient loop plays as soon as the game exists: it decodes on the
@@ -219,12 +219,12 @@ std::string R::soundName(const platform::Sound* sound) {
 }
 
 std::string R::assetsDirectory() {
-    if (state().assetsDirectory.empty()) state().assetsDirectory = findAssetsDirectory();
-    return state().assetsDirectory;
+    if (rState().assetsDirectory.empty()) rState().assetsDirectory = findAssetsDirectory();
+    return rState().assetsDirectory;
 }
 
 void R::setAssetsDirectory(std::string directory) {
-    state().assetsDirectory = std::move(directory);
+    rState().assetsDirectory = std::move(directory);
 }
 
 std::string R::assetPath(const std::string& asset) {
@@ -250,7 +250,7 @@ void R::reset() {
     game = nullptr;
     main = nullptr;
     juggler = nullptr;
-    state() = State();
+    rState() = RState();
 }
 
 } // namespace zolvane

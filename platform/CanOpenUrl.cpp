@@ -26,14 +26,14 @@ namespace {
 constexpr int kQueryTimeoutMs = 2000;
 constexpr size_t kMaxReply = 4096;
 
-struct State {
+struct CanOpenUrlState {
     bool desktop = false;
     std::set<std::string> installed;
     std::map<std::string, bool> remembered;
 };
 
-State& state() {
-    static State sState;
+CanOpenUrlState& canOpenUrlState() {
+    static CanOpenUrlState sState;
     return sState;
 }
 
@@ -105,7 +105,7 @@ bool CanOpenUrl::canOpen(const std::string& url) {
     ServiceCalls::record("CanOpenUrl.canOpen", url);
     const std::string scheme = Url(url).scheme();
     if (scheme.empty()) return false;
-    State& s = state();
+    CanOpenUrlState& s = canOpenUrlState();
     if (!s.desktop) return s.installed.count(scheme) != 0;
     auto found = s.remembered.find(scheme);
     if (found != s.remembered.end()) return found->second;
@@ -115,23 +115,23 @@ bool CanOpenUrl::canOpen(const std::string& url) {
 }
 
 bool CanOpenUrl::desktopEnabled() noexcept {
-    return state().desktop;
+    return canOpenUrlState().desktop;
 }
 void CanOpenUrl::setDesktopEnabled(bool value) noexcept {
-    state().desktop = value;
+    canOpenUrlState().desktop = value;
 }
 
 void CanOpenUrl::setInstalledSchemes(std::set<std::string> schemes) {
-    state().installed.clear();
+    canOpenUrlState().installed.clear();
     for (std::string scheme : schemes) {
         for (char& c : scheme)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        state().installed.insert(std::move(scheme));
+        canOpenUrlState().installed.insert(std::move(scheme));
     }
 }
 
 void CanOpenUrl::reset() {
-    state() = State();
+    canOpenUrlState() = CanOpenUrlState();
 }
 
 } // namespace platform

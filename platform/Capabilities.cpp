@@ -7,7 +7,7 @@
 namespace platform {
 namespace {
 
-struct State {
+struct CapabilitiesState {
     std::string version = "LNX 15,0,0,0";
 #ifdef NDEBUG
     bool debugger = false;
@@ -37,9 +37,9 @@ std::string localeLanguage() {
     return "en";
 }
 
-State& state() {
-    static State s = [] {
-        State initial;
+CapabilitiesState& capabilitiesState() {
+    static CapabilitiesState s = [] {
+        CapabilitiesState initial;
         initial.os = systemName();
         initial.language = localeLanguage();
         return initial;
@@ -50,32 +50,32 @@ State& state() {
 } // namespace
 
 const std::string& Capabilities::version() {
-    return state().version;
+    return capabilitiesState().version;
 }
 bool Capabilities::isDebugger() {
-    return state().debugger;
+    return capabilitiesState().debugger;
 }
 const std::string& Capabilities::playerType() {
-    return state().playerType;
+    return capabilitiesState().playerType;
 }
 const std::string& Capabilities::os() {
-    return state().os;
+    return capabilitiesState().os;
 }
 const std::string& Capabilities::language() {
-    return state().language;
+    return capabilitiesState().language;
 }
 
 void Capabilities::setVersion(std::string version) {
-    state().version = std::move(version);
+    capabilitiesState().version = std::move(version);
 }
 void Capabilities::setDebugger(bool debugger) {
-    state().debugger = debugger;
+    capabilitiesState().debugger = debugger;
 }
 void Capabilities::setLanguage(std::string language) {
-    state().language = std::move(language);
+    capabilitiesState().language = std::move(language);
 }
 void Capabilities::setOs(std::string os) {
-    state().os = std::move(os);
+    capabilitiesState().os = std::move(os);
 }
 
 } // namespace platform

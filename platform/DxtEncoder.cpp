@@ -9,7 +9,7 @@ namespace platform {
 
 namespace {
 
-int channel(uint32_t argb, int shift) {
+int channelOf(uint32_t argb, int shift) {
     return static_cast<int>((argb >> shift) & 0xFF);
 }
 
@@ -21,7 +21,7 @@ uint16_t quantize565(int r, int g, int b) {
 int distance(uint32_t a, uint32_t b) {
     int sum = 0;
     for (int shift : {16, 8, 0}) {
-        const int d = channel(a, shift) - channel(b, shift);
+        const int d = channelOf(a, shift) - channelOf(b, shift);
         sum += d * d;
     }
     return sum;
@@ -43,7 +43,7 @@ std::pair<uint16_t, uint16_t> endColors(std::span<const uint32_t, 16> texels, bo
     }
     if (first < 0) return {0, 0};
     auto quantize = [](uint32_t texel) {
-        return quantize565(channel(texel, 16), channel(texel, 8), channel(texel, 0));
+        return quantize565(channelOf(texel, 16), channelOf(texel, 8), channelOf(texel, 0));
     };
     const uint16_t a = quantize(texels[first]);
     const uint16_t b = quantize(texels[second]);

@@ -24,7 +24,7 @@ constexpr size_t kScoresKept = 200;
 // How long the completion banner and the sign-in note stay.
 constexpr double kBannerTime = 2500;
 
-struct State {
+struct GameCenterState {
     bool supported = false;
     Ref<GameCenter> instance;
     GameCenter::Script script;
@@ -32,8 +32,8 @@ struct State {
     std::vector<GameCenter::Entry> achievements;
 };
 
-State& state() {
-    static State sState;
+GameCenterState& gameCenterState() {
+    static GameCenterState sState;
     return sState;
 }
 
@@ -63,35 +63,36 @@ double scoreOf(const json& entry) {
 } // namespace
 
 bool GameCenter::isSupported() noexcept {
-    return state().supported;
+    return gameCenterState().supported;
 }
 void GameCenter::setSupported(bool value) noexcept {
-    state().supported = value;
+    gameCenterState().supported = value;
 }
 
 void GameCenter::create(Stage*) {
     ServiceCalls::record("GameCenter.create");
-    if (state().supported && !state().instance) state().instance = make<GameCenter>();
+    if (gameCenterState().supported && !gameCenterState().instance)
+        gameCenterState().instance = make<GameCenter>();
 }
 
 GameCenter* GameCenter::gameCenter() noexcept {
-    return state().instance.get();
+    return gameCenterState().instance.get();
 }
 GameCenter::Script& GameCenter::script() noexcept {
-    return state().script;
+    return gameCenterState().script;
 }
 
 void GameCenter::describeGame(std::vector<Entry> leaderboards, std::vector<Entry> achievements) {
-    state().leaderboards = std::move(leaderboards);
-    state().achievements = std::move(achievements);
+    gameCenterState().leaderboards = std::move(leaderboards);
+    gameCenterState().achievements = std::move(achievements);
 }
 
 void GameCenter::reset() {
-    if (state().instance) {
-        if (state().instance->mView) state().instance->mView->close();
-        if (state().instance->mBanner) state().instance->mBanner->close();
+    if (gameCenterState().instance) {
+        if (gameCenterState().instance->mView) gameCenterState().instance->mView->close();
+        if (gameCenterState().instance->mBanner) gameCenterState().instance->mBanner->close();
     }
-    state() = State();
+    gameCenterState() = GameCenterState();
 }
 
 GameCenter::GameCenter() : mPlayer(localPlayer()) {}
@@ -123,7 +124,7 @@ void GameCenter::authenticateLocalUser(bool useDeferredAuth) {
 
 void GameCenter::signIn() {
     mSignIns.answer(
-        state().script.signIn, this,
+        gameCenterState().script.signIn, this,
         [](GameCenter& self) {
             const bool first = !self.mAuthenticated;
             self.mAuthenticated = true;
@@ -147,7 +148,7 @@ bool GameCenter::isUserAuthenticated() const {
 
 bool GameCenter::areBannersAvailable() const {
     ServiceCalls::record("GameCenter.areBannersAvailable");
-    return state().script.bannersAvailable;
+    return gameCenterState().script.bannersAvailable;
 }
 
 void GameCenter::showDeferredAuthUI() {
@@ -180,18 +181,18 @@ void GameCenter::showLeaderboardForCategory(const std::string& category, const s
     std::vector<GameCenterViews::Score> rows;
     for (const Best& best : bests(category, today))
         rows.push_back({best.player, best.score});
-    showView(GameCenterViews::leaderboard(titleOf(state().leaderboards, category),
+    showView(GameCenterViews::leaderboard(titleOf(gameCenterState().leaderboards, category),
                                           today ? "Today" : "All time", rows));
 }
 
 void GameCenter::showAchievements() {
     ServiceCalls::record("GameCenter.showAchievements");
     std::vector<GameCenterViews::Achievement> rows;
-    for (const Entry& entry : state().achievements)
+    for (const Entry& entry : gameCenterState().achievements)
         rows.push_back({entry.title, completion(entry.id)});
     for (const auto& item : record()["achievements"].items()) {
         const std::string& id = item.key();
-        const auto& known = state().achievements;
+        const auto& known = gameCenterState().achievements;
         if (std::none_of(known.begin(), known.end(), [&](const Entry& e) { return e.id == id; }))
             rows.push_back({id, numberIn(item.value())});
     }
@@ -205,7 +206,7 @@ void GameCenter::reportScoreForCategory(double score, const std::string& categor
     };
     const bool valid = std::isfinite(score) && !category.empty();
     mReports.answer(
-        valid ? state().script.scoreReport
+        valid ? gameCenterState().script.scoreReport
               : ServiceAnswer::fail("The score or its leaderboard is not valid."),
         this,
         [score, category, failure](GameCenter& self) {
@@ -230,7 +231,7 @@ void GameCenter::reportAchievement(const std::string& achievementId, double comp
     };
     const bool valid = !achievementId.empty() && completion >= 0 && completion <= 100;
     mReports.answer(
-        valid ? state().script.achievementReport
+        valid ? gameCenterState().script.achievementReport
               : ServiceAnswer::fail("The achievement or its completion is not valid."),
         this,
         [achievementId, completion, failure](GameCenter& self) {
@@ -245,8 +246,9 @@ void GameCenter::reportAchievement(const std::string& achievementId, double comp
                 make<GameCenterEvent>(GameCenterEvent::ACHIEVEMENT_REPORT_SUCCEEDED, achievementId));
             if (completion >= 100 && before < 100 && self.mBannersShown) {
                 if (self.mBanner) self.mBanner->close();
-                self.mBanner = NativeOverlay::note(
-                    "Achievement earned\n" + titleOf(state().achievements, achievementId), kBannerTime);
+                self.mBanner = NativeOverlay::note("Achievement earned\n" +
+                                                       titleOf(gameCenterState().achievements, achievementId),
+                                                   kBannerTime);
             }
         },
         failure);

@@ -12,7 +12,7 @@ namespace platform {
 namespace {
 
 // How far a flattened circle may stray from the true one, in target pixels.
-constexpr double kTolerance = 0.1;
+constexpr double kArcTolerance = 0.1;
 
 double unitInterval(double value) {
     return value > 0 ? std::min(value, 1.0) : 0.0;
@@ -32,8 +32,8 @@ double signedArea(const std::vector<Point>& points) {
 std::vector<Point> flattenCircle(Point centre, double radius, double scale) {
     double onTarget = radius * scale;
     int segments = 8;
-    if (onTarget > kTolerance) {
-        double half = std::acos(1 - kTolerance / onTarget);
+    if (onTarget > kArcTolerance) {
+        double half = std::acos(1 - kArcTolerance / onTarget);
         segments = static_cast<int>(std::clamp(std::ceil(std::numbers::pi / half), 8.0, 1024.0));
     }
     // Vertices a little outside the circle give the polygon the circle's own area, so that

@@ -7,13 +7,13 @@ namespace platform {
 
 namespace {
 
-struct State {
+struct IAdState {
     Ref<IAd> instance;
     bool interstitialAvailable = true;
 };
 
-State& state() {
-    static State sState;
+IAdState& iAdState() {
+    static IAdState sState;
     return sState;
 }
 
@@ -21,31 +21,31 @@ State& state() {
 
 void IAd::create() {
     ServiceCalls::record("IAd.create");
-    if (!state().instance) state().instance = make<IAd>();
+    if (!iAdState().instance) iAdState().instance = make<IAd>();
 }
 
 IAd* IAd::iAd() noexcept {
-    return state().instance.get();
+    return iAdState().instance.get();
 }
 
 void IAd::setInterstitialAvailable(bool value) noexcept {
-    state().interstitialAvailable = value;
+    iAdState().interstitialAvailable = value;
 }
 
 void IAd::reset() {
-    state() = State();
+    iAdState() = IAdState();
 }
 
 bool IAd::isInterstitialAvailable() const {
     ServiceCalls::record("IAd.isInterstitialAvailable");
-    return state().interstitialAvailable;
+    return iAdState().interstitialAvailable;
 }
 
 void IAd::loadInterstitial(bool autoShow) {
     ServiceCalls::record("IAd.loadInterstitial", autoShow);
     // A device without iAd interstitials fails every load.
     const ServiceAnswer how =
-        state().interstitialAvailable
+        iAdState().interstitialAvailable
             ? AdNetworks::answer(AdNetworks::Network::IAd, AdNetworks::Format::Interstitial)
             : ServiceAnswer::fail("Interstitials are not available on this device.");
     mLoads.answer(

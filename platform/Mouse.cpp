@@ -9,24 +9,24 @@ namespace platform {
 
 namespace {
 
-struct State {
+struct MouseState {
     bool supportsCursor = true;
     std::string cursor = "auto";
 };
 
-State& state() {
-    static State s;
+MouseState& mouseState() {
+    static MouseState s;
     return s;
 }
 
 } // namespace
 
 bool Mouse::supportsCursor() {
-    return state().supportsCursor;
+    return mouseState().supportsCursor;
 }
 
 const std::string& Mouse::cursor() {
-    return state().cursor;
+    return mouseState().cursor;
 }
 
 void Mouse::setCursor(const std::string& cursor) {
@@ -38,7 +38,7 @@ void Mouse::setCursor(const std::string& cursor) {
     } else if (cursor != "auto" && cursor != "arrow") {
         throw ArgumentError("Mouse.cursor: unknown cursor \"" + cursor + "\"");
     }
-    state().cursor = cursor;
+    mouseState().cursor = cursor;
     if (Window::instance().isOnScreen()) {
         // One cursor per shape, kept for the process: the system shows the one last set.
         static SDL_Cursor* cursors[SDL_NUM_SYSTEM_CURSORS] = {};
@@ -48,7 +48,7 @@ void Mouse::setCursor(const std::string& cursor) {
 }
 
 void Mouse::setSupportsCursor(bool value) {
-    state().supportsCursor = value;
+    mouseState().supportsCursor = value;
 }
 
 } // namespace platform

@@ -8,33 +8,34 @@ namespace platform {
 
 namespace {
 
-struct State {
+struct NativeViewsState {
     Weak<Stage> stage;
     double pixelsPerPoint = 1;
 };
 
-State& state() {
-    static State sState;
+NativeViewsState& nativeViewsState() {
+    static NativeViewsState sState;
     return sState;
 }
 
 } // namespace
 
 void NativeViews::attach(Stage* stage, double pixelsPerPoint) {
-    state().stage = stage;
-    state().pixelsPerPoint = std::isfinite(pixelsPerPoint) && pixelsPerPoint > 0 ? pixelsPerPoint : 1.0;
+    nativeViewsState().stage = stage;
+    nativeViewsState().pixelsPerPoint =
+        std::isfinite(pixelsPerPoint) && pixelsPerPoint > 0 ? pixelsPerPoint : 1.0;
 }
 
 void NativeViews::detach(Stage* stage) {
-    if (NativeViews::stage() == stage) state() = State();
+    if (NativeViews::stage() == stage) nativeViewsState() = NativeViewsState();
 }
 
 Stage* NativeViews::stage() {
-    return state().stage.lock().get();
+    return nativeViewsState().stage.lock().get();
 }
 
 double NativeViews::pixelsPerPoint() {
-    return state().pixelsPerPoint;
+    return nativeViewsState().pixelsPerPoint;
 }
 
 double NativeViews::width() {

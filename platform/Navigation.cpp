@@ -8,13 +8,13 @@ namespace platform {
 
 namespace {
 
-struct State {
+struct NavigationState {
     std::vector<std::string> requested;
     bool desktop = false;
 };
 
-State& state() {
-    static State sState;
+NavigationState& navigationState() {
+    static NavigationState sState;
     return sState;
 }
 
@@ -30,21 +30,21 @@ void navigateToURL(const std::string& url) {
         trace("navigateToURL: refused \"" + logSafe(url) + "\"");
         return;
     }
-    state().requested.push_back(url);
-    if (state().desktop) DesktopOpener::open(url);
+    navigationState().requested.push_back(url);
+    if (navigationState().desktop) DesktopOpener::open(url);
 }
 
 const std::vector<std::string>& Navigation::requested() {
-    return state().requested;
+    return navigationState().requested;
 }
 void Navigation::clear() {
-    state().requested.clear();
+    navigationState().requested.clear();
 }
 bool Navigation::desktopEnabled() {
-    return state().desktop;
+    return navigationState().desktop;
 }
 void Navigation::setDesktopEnabled(bool value) {
-    state().desktop = value;
+    navigationState().desktop = value;
 }
 
 } // namespace platform

@@ -14,14 +14,14 @@ using nlohmann::json;
 
 namespace {
 
-struct State {
+struct RateBoxState {
     bool supported = false;
     Ref<RateBox> instance;
     std::string storeAddress;
 };
 
-State& state() {
-    static State sState;
+RateBoxState& rateBoxState() {
+    static RateBoxState sState;
     return sState;
 }
 
@@ -47,10 +47,10 @@ double daysSince(double since) {
 } // namespace
 
 bool RateBox::isSupported() noexcept {
-    return state().supported;
+    return rateBoxState().supported;
 }
 void RateBox::setSupported(bool value) noexcept {
-    state().supported = value;
+    rateBoxState().supported = value;
 }
 
 void RateBox::create(const std::string& iosAppId, const std::string& title, const std::string& message,
@@ -60,7 +60,7 @@ void RateBox::create(const std::string& iosAppId, const std::string& title, cons
     ServiceCalls::record("RateBox.create", iosAppId, title, message, rateNowLabel, declineLabel,
                          neverAgainlabel, minLaunchesTilPrompt, minEventsTilPrompt, minDaysTilPrompt,
                          coolDownDays);
-    if (!state().supported || state().instance) return;
+    if (!rateBoxState().supported || rateBoxState().instance) return;
     auto box = make<RateBox>();
     box->mMinLaunches = minLaunchesTilPrompt;
     box->mMinEvents = minEventsTilPrompt;
@@ -68,19 +68,19 @@ void RateBox::create(const std::string& iosAppId, const std::string& title, cons
     box->mCoolDownDays = coolDownDays;
     box->mStore = SharedObject::getLocal("ratebox");
     box->load();
-    state().instance = box;
+    rateBoxState().instance = box;
 }
 
 RateBox* RateBox::rateBox() noexcept {
-    return state().instance.get();
+    return rateBoxState().instance.get();
 }
 
 void RateBox::setStoreAddress(std::string url) {
-    state().storeAddress = std::move(url);
+    rateBoxState().storeAddress = std::move(url);
 }
 
 void RateBox::reset() noexcept {
-    state() = State();
+    rateBoxState() = RateBoxState();
 }
 
 RateBox::RateBox() : mFirstLaunch(WallClock::now()), mLastLater(std::nan("")) {}
@@ -146,7 +146,7 @@ void RateBox::gotoRatingsNow() {
     ++(mInlineStoreView ? mInlineRatingPages : mRatingPages);
     mRated = true;
     save();
-    if (!state().storeAddress.empty()) navigateToURL(state().storeAddress);
+    if (!rateBoxState().storeAddress.empty()) navigateToURL(rateBoxState().storeAddress);
 }
 
 void RateBox::recordCustomLaterButtonPress() {

@@ -23,14 +23,14 @@ namespace {
 // Deeper than any record the game writes; a file nested deeper is treated as damaged.
 constexpr int kMaxDepth = 64;
 
-struct Registry {
+struct ObjectRegistry {
     std::string directory;
     bool directorySet = false;
     std::map<std::string, Ref<SharedObject>> objects;
 };
 
-Registry& registry() {
-    static Registry sRegistry;
+ObjectRegistry& objectRegistry() {
+    static ObjectRegistry sRegistry;
     return sRegistry;
 }
 
@@ -93,7 +93,7 @@ SharedObject::SharedObject(std::string name, nlohmann::json data)
 
 Ref<SharedObject> SharedObject::getLocal(const std::string& name) {
     if (!validName(name)) throw ArgumentError("SharedObject.getLocal: invalid name \"" + name + "\"");
-    auto& objects = registry().objects;
+    auto& objects = objectRegistry().objects;
     auto found = objects.find(name);
     if (found != objects.end()) return found->second;
     Ref<SharedObject> object = make<SharedObject>(name, load(name));
@@ -168,12 +168,12 @@ bool SharedObject::flush() {
 }
 
 void SharedObject::flushAll() {
-    for (auto& [name, object] : registry().objects)
+    for (auto& [name, object] : objectRegistry().objects)
         object->flush();
 }
 
 const std::string& SharedObject::directory() {
-    Registry& r = registry();
+    ObjectRegistry& r = objectRegistry();
     if (!r.directorySet) {
         r.directory = defaultDirectory();
         r.directorySet = true;
@@ -182,13 +182,13 @@ const std::string& SharedObject::directory() {
 }
 
 void SharedObject::setDirectory(std::string directory) {
-    Registry& r = registry();
+    ObjectRegistry& r = objectRegistry();
     r.directory = std::move(directory);
     r.directorySet = true;
 }
 
 void SharedObject::reset() {
-    registry().objects.clear();
+    objectRegistry().objects.clear();
 }
 
 } // namespace platform

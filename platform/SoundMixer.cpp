@@ -13,7 +13,7 @@ namespace platform {
 
 namespace {
 
-struct State {
+struct SoundMixerState {
     double volume = 1;
     double pan = 0;
     std::string mode = "media";
@@ -22,14 +22,14 @@ struct State {
     bool attached = false;
 };
 
-State& state() {
-    static State sState;
+SoundMixerState& soundMixerState() {
+    static SoundMixerState sState;
     return sState;
 }
 
 // Runs on the audio thread after every channel has been mixed.
 void postMix(void*, Uint8* stream, int length) {
-    const double gain = state().gain.load(std::memory_order_relaxed);
+    const double gain = soundMixerState().gain.load(std::memory_order_relaxed);
     if (gain == 1.0) return;
     auto* samples = reinterpret_cast<std::int16_t*>(stream);
     SoundMixer::applyGain(
@@ -39,24 +39,24 @@ void postMix(void*, Uint8* stream, int length) {
 } // namespace
 
 Ref<SoundTransform> SoundMixer::soundTransform() {
-    return make<SoundTransform>(state().volume, state().pan);
+    return make<SoundTransform>(soundMixerState().volume, soundMixerState().pan);
 }
 
 void SoundMixer::setSoundTransform(const SoundTransform& value) {
-    State& s = state();
+    SoundMixerState& s = soundMixerState();
     s.volume = value.volume();
     s.pan = value.pan();
     s.gain.store(gainFor(s.volume), std::memory_order_relaxed);
 }
 
 const std::string& SoundMixer::audioPlaybackMode() {
-    return state().mode;
+    return soundMixerState().mode;
 }
 
 void SoundMixer::setAudioPlaybackMode(const std::string& mode) {
     if (mode != "media" && mode != "ambient" && mode != "voice")
         throw ArgumentError("SoundMixer.audioPlaybackMode: unknown mode \"" + mode + "\"");
-    state().mode = mode;
+    soundMixerState().mode = mode;
 }
 
 double SoundMixer::gainFor(double volume) noexcept {
@@ -71,7 +71,7 @@ void SoundMixer::applyGain(std::span<std::int16_t> samples, double gain) noexcep
 }
 
 void SoundMixer::attachToOutput() {
-    State& s = state();
+    SoundMixerState& s = soundMixerState();
     if (s.attached) return;
     int frequency = 0;
     Uint16 format = 0;
@@ -84,7 +84,7 @@ void SoundMixer::attachToOutput() {
 
 void SoundMixer::reset() {
     setSoundTransform(SoundTransform());
-    state().mode = "media";
+    soundMixerState().mode = "media";
 }
 
 } // namespace platform

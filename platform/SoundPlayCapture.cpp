@@ -5,19 +5,19 @@
 namespace platform {
 
 namespace {
-SoundPlayCapture* sInnermost = nullptr;
+SoundPlayCapture* sInnermostPlayCapture = nullptr;
 }
 
-SoundPlayCapture::SoundPlayCapture() : mOuter(sInnermost) {
-    sInnermost = this;
+SoundPlayCapture::SoundPlayCapture() : mOuter(sInnermostPlayCapture) {
+    sInnermostPlayCapture = this;
 }
 
 SoundPlayCapture::~SoundPlayCapture() {
-    sInnermost = mOuter;
+    sInnermostPlayCapture = mOuter;
 }
 
 void SoundPlayCapture::record(const Play& play) {
-    for (SoundPlayCapture* capture = sInnermost; capture; capture = capture->mOuter)
+    for (SoundPlayCapture* capture = sInnermostPlayCapture; capture; capture = capture->mOuter)
         capture->mPlays.push_back(play);
 }
 

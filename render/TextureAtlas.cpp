@@ -13,13 +13,13 @@ using platform::Rectangle;
 
 namespace {
 
-char lower(char c) {
+char lowerCase(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 bool lessIgnoringCase(const std::string& a, const std::string& b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) { return lower(x) < lower(y); });
+                                        [](char x, char y) { return lowerCase(x) < lowerCase(y); });
 }
 
 } // namespace
@@ -149,7 +149,7 @@ void TextureAtlas::removeRegion(std::string_view name) {
 bool TextureAtlas::parseBool(std::string_view value) {
     static constexpr std::string_view kTrue = "true";
     return value.size() == kTrue.size() && std::equal(value.begin(), value.end(), kTrue.begin(),
-                                                      [](char a, char b) { return lower(a) == b; });
+                                                      [](char a, char b) { return lowerCase(a) == b; });
 }
 
 } // namespace engine

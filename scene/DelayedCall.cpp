@@ -11,7 +11,7 @@ namespace {
 
 constexpr double kMinimumDelay = 0.0001;
 
-void callWith(const platform::Callable& call, const Value::List& args) {
+void callDelayedWith(const platform::Callable& call, const Value::List& args) {
     if (!call) return;
     if (args)
         call.call(std::span<const Value>(*args));
@@ -53,7 +53,7 @@ void DelayedCall::advanceTime(double time) {
         if (!(previousTime < mTotalTime && mCurrentTime >= mTotalTime)) return;
 
         if (mRepeatCount == 0 || mRepeatCount > 1) {
-            callWith(mCall, mArgs);
+            callDelayedWith(mCall, mArgs);
             if (mRepeatCount > 0) --mRepeatCount;
             mCurrentTime = 0;
             time = (previousTime + time) - mTotalTime;
@@ -63,7 +63,7 @@ void DelayedCall::advanceTime(double time) {
         platform::Callable call = mCall;
         Value::List args = mArgs;
         dispatchEventWith(Event::REMOVE_FROM_JUGGLER);
-        callWith(call, args);
+        callDelayedWith(call, args);
         return;
     }
 }

@@ -17,6 +17,7 @@
 #include "screens/AuthorsLayer.h"
 #include "screens/SiblingGame.h"
 #include "screens/Strings.h"
+#include "screens/Toolbar.h"
 #include "screens/TutorLayer.h"
 
 namespace zolvane {
@@ -27,10 +28,6 @@ platform::Ref<engine::TextField> label(int width, int height, const std::string&
     auto field = platform::make<engine::TextField>(width, height, text, "bebas", size, 0xfeec9e);
     field->setAutoScale(true);
     return field;
-}
-
-const char* soundTexture(bool muted) {
-    return muted ? "btn_sound_off" : "btn_sound_on";
 }
 
 } // namespace
@@ -89,7 +86,7 @@ MenuLayer::MenuLayer() {
         buttons.back()->addEventListener(engine::Event::TRIGGERED, listener);
     };
     button("btn_quelm", engine::Listener::bind<&MenuLayer::onMoreGames>(this));
-    button(soundTexture(R::game->muted), engine::Listener::bind<&MenuLayer::onSound>(this));
+    button(Toolbar::soundTexture(R::game->muted), engine::Listener::bind<&MenuLayer::onSound>(this));
     button("btn_authors_small", engine::Listener::bind<&MenuLayer::onCredits>(this));
     button("btn_achievements", engine::Listener::bind<&MenuLayer::onAchievements>(this));
     button("btn_rate", engine::Listener::bind<&MenuLayer::onRate>(this));
@@ -151,7 +148,7 @@ void MenuLayer::startDark() {
 }
 
 void MenuLayer::showSoundState() {
-    buttons[1]->setUpState(R::atlas->getTexture(soundTexture(R::game->muted)));
+    buttons[1]->setUpState(R::atlas->getTexture(Toolbar::soundTexture(R::game->muted)));
 }
 
 void MenuLayer::onTouch(engine::TouchEvent* event) {

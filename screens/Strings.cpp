@@ -12,25 +12,25 @@
 namespace zolvane {
 namespace {
 
-using Key = Config::Key;
+using ConfigKey = Config::Key;
 
 // A table entry: a text of the game, or a deployment value kept in `Config`.
 struct Entry {
     std::string_view key;
     std::string_view text;
-    std::optional<Key> config = std::nullopt;
+    std::optional<ConfigKey> config = std::nullopt;
 };
 
-constexpr Entry deployed(std::string_view key, Key config) {
+constexpr Entry deployed(std::string_view key, ConfigKey config) {
     return Entry{key, {}, config};
 }
 
 constexpr std::array kEnglish = {
     Entry{"share_text", "OMG! I got {0} points in Zolvane #zolvane"},
-    deployed("zolvane_link_ios", Key::ZolvaneLinkIos),
-    deployed("zolvane_link_android", Key::ZolvaneLinkAndroid),
-    deployed("quelm_link_ios", Key::QuelmLinkIos),
-    deployed("quelm_link_android", Key::QuelmLinkAndroid),
+    deployed("zolvane_link_ios", ConfigKey::ZolvaneLinkIos),
+    deployed("zolvane_link_android", ConfigKey::ZolvaneLinkAndroid),
+    deployed("quelm_link_ios", ConfigKey::QuelmLinkIos),
+    deployed("quelm_link_android", ConfigKey::QuelmLinkAndroid),
     Entry{"new best", "new best!"},
     Entry{"best", "best: {0}"},
     Entry{"taptostart", "Tap to step"},
@@ -43,9 +43,9 @@ constexpr std::array kEnglish = {
     Entry{"wetried", "thank you!"},
     Entry{"give5", "give 5!"},
     Entry{"developed by", "developed by:"},
-    deployed("studio", Key::StudioName),
-    deployed("names", Key::DeveloperNames),
-    deployed("mailto", Key::ContactAddress),
+    deployed("studio", ConfigKey::StudioName),
+    deployed("names", ConfigKey::DeveloperNames),
+    deployed("mailto", ConfigKey::ContactAddress),
     Entry{"abyss", "abyss 1"},
     Entry{"abyss_l", "abyss 2"},
     Entry{"abyss_r", "abyss 3"},
@@ -101,8 +101,8 @@ constexpr std::array kRussian = {
     Entry{"wetried", "спасибо!"},
     Entry{"give5", "Дать пять!"},
     Entry{"developed by", "разработчики:"},
-    deployed("studio", Key::StudioName),
-    deployed("names", Key::DeveloperNamesRu),
+    deployed("studio", ConfigKey::StudioName),
+    deployed("names", ConfigKey::DeveloperNamesRu),
     Entry{"abyss", "пропасть 1"},
     Entry{"abyss_l", "пропасть 2"},
     Entry{"abyss_r", "пропасть 3"},
@@ -145,10 +145,10 @@ constexpr std::array kRussian = {
 
 constexpr std::array kFrench = {
     Entry{"share_text", "OMG ! J'ai fait {0} points à Zolvane #zolvane"},
-    deployed("zolvane_link_ios", Key::ZolvaneLinkIosFr),
-    deployed("zolvane_link_android", Key::ZolvaneLinkAndroid),
-    deployed("quelm_link_ios", Key::QuelmLinkIos),
-    deployed("quelm_link_android", Key::QuelmLinkAndroid),
+    deployed("zolvane_link_ios", ConfigKey::ZolvaneLinkIosFr),
+    deployed("zolvane_link_android", ConfigKey::ZolvaneLinkAndroid),
+    deployed("quelm_link_ios", ConfigKey::QuelmLinkIos),
+    deployed("quelm_link_android", ConfigKey::QuelmLinkAndroid),
     Entry{"new best", "nouveau record !"},
     Entry{"best", "meilleur : {0}"},
     Entry{"taptostart", "Appuyez pour faire des pas"},
@@ -161,9 +161,9 @@ constexpr std::array kFrench = {
     Entry{"wetried", "merci !"},
     Entry{"give5", "notez 5 !"},
     Entry{"developed by", "développé par :"},
-    deployed("studio", Key::StudioName),
-    deployed("names", Key::DeveloperNames),
-    deployed("mailto", Key::ContactAddress),
+    deployed("studio", ConfigKey::StudioName),
+    deployed("names", ConfigKey::DeveloperNames),
+    deployed("mailto", ConfigKey::ContactAddress),
     Entry{"abyss", "abîme 1"},
     Entry{"abyss_l", "abîme 2"},
     Entry{"abyss_r", "abîme 3"},

@@ -44,11 +44,11 @@ platform::Point faceOffset(double distance, std::string_view face) {
     return {0, distance};
 }
 
-const char* soundTexture(bool muted) {
+} // namespace
+
+const char* Toolbar::soundTexture(bool muted) {
     return muted ? "btn_sound_off" : "btn_sound_on";
 }
-
-} // namespace
 
 Toolbar::Toolbar() {
     const int sw = R::main->screenWidth();

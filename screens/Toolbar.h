@@ -21,6 +21,9 @@ class Toolbar : public engine::Sprite {
 public:
     Toolbar();
 
+    // The sound button's picture, here and on the menu: the switch as it is now.
+    static const char* soundTexture(bool muted);
+
     platform::Ref<engine::TextField> scores;
     platform::Ref<engine::TextField> bestScores;
     platform::Ref<engine::TextField> tapAnywhere;

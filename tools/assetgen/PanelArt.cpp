@@ -13,22 +13,22 @@ namespace assetgen {
 
 namespace {
 
-constexpr uint32_t kLabel = 0xfeec9e; // the menu's text colour
+constexpr uint32_t kLabelColour = 0xfeec9e; // the menu's text colour
 
 void gem(cairo_t* cr, double w, double h) {
     double cx = w / 2, cy = h / 2, i = 1;
     Pt top{cx, i}, right{w - i, cy}, bottom{cx, h - i}, left{i, cy}, mid{cx, cy};
     Paint::polygon(cr, {left, top, mid});
-    Paint::color(cr, Paint::shade(kLabel, 0.5));
+    Paint::color(cr, Paint::shade(kLabelColour, 0.5));
     cairo_fill(cr);
     Paint::polygon(cr, {top, right, mid});
-    Paint::color(cr, kLabel);
+    Paint::color(cr, kLabelColour);
     cairo_fill(cr);
     Paint::polygon(cr, {left, mid, bottom});
-    Paint::color(cr, Paint::shade(kLabel, -0.12));
+    Paint::color(cr, Paint::shade(kLabelColour, -0.12));
     cairo_fill(cr);
     Paint::polygon(cr, {mid, right, bottom});
-    Paint::color(cr, Paint::shade(kLabel, -0.3));
+    Paint::color(cr, Paint::shade(kLabelColour, -0.3));
     cairo_fill(cr);
     Paint::polygon(cr, {left, top, right, bottom});
     cairo_set_line_width(cr, 1);
@@ -43,7 +43,7 @@ void rateWindow(cairo_t* cr) {
     Paint::verticalGradient(cr, 0, h, 0x3a3552, 0x242033);
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, 2);
-    Paint::color(cr, kLabel, 0.85);
+    Paint::color(cr, kLabelColour, 0.85);
     cairo_stroke(cr);
     // Five stars between the thanks line and the rate area.
     for (int i = 0; i < 5; ++i) {
@@ -114,7 +114,7 @@ void logo(cairo_t* cr) {
     FigureArt::dancer(cr, IsoFace::Top, FigureArt::kRed, cx, top + 16);
     Paint::color(cr, 0x2a2233, 0.45);
     Lettering::centred(cr, "ZOLVANE", cx + 1, 147, 46);
-    Paint::color(cr, kLabel);
+    Paint::color(cr, kLabelColour);
     Lettering::centred(cr, "ZOLVANE", cx, 145, 46);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <numbers>
 #include <stdexcept>
 #include <string>
 
@@ -11,7 +12,6 @@ namespace assetgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kRate = kSampleRate;
 
 using Signal = std::vector<double>;
@@ -40,7 +40,7 @@ private:
 class Filter {
 public:
     void tune(double cutoffHz, double q) {
-        double g = std::tan(kPi * std::min(cutoffHz, kRate * 0.45) / kRate);
+        double g = std::tan(std::numbers::pi * std::min(cutoffHz, kRate * 0.45) / kRate);
         k_ = 1.0 / q;
         a1_ = 1.0 / (1.0 + g * (g + k_));
         a2_ = g * a1_;
@@ -73,7 +73,7 @@ int frameAt(double seconds) {
 // Rises along a quarter sine (no corner to click on), then decays exponentially.
 double strike(double t, double attack, double decay) {
     if (t < 0.0) return 0.0;
-    if (t < attack) return std::sin(0.5 * kPi * t / attack);
+    if (t < attack) return std::sin(0.5 * std::numbers::pi * t / attack);
     return std::exp(-(t - attack) / decay);
 }
 
@@ -85,8 +85,8 @@ void addSine(Signal& out, double start, const std::function<double(double)>& hz,
     for (size_t n = static_cast<size_t>(frameAt(start)), first = n; n < out.size(); ++n) {
         double t = static_cast<double>(n - first) / kRate;
         out[n] += level(t) * std::sin(phase);
-        phase += 2.0 * kPi * hz(t) / kRate;
-        if (phase > 2.0 * kPi) phase -= 2.0 * kPi;
+        phase += 2.0 * std::numbers::pi * hz(t) / kRate;
+        if (phase > 2.0 * std::numbers::pi) phase -= 2.0 * std::numbers::pi;
     }
 }
 
@@ -151,7 +151,7 @@ std::vector<float> finishOneShot(Signal s, double peak, double fadeSeconds) {
     size_t fade = std::min(s.size(), static_cast<size_t>(frameAt(fadeSeconds)));
     for (size_t i = 0; i < fade; ++i) {
         double u = static_cast<double>(i) / static_cast<double>(fade);
-        s[s.size() - 1 - i] *= 0.5 - 0.5 * std::cos(kPi * u);
+        s[s.size() - 1 - i] *= 0.5 - 0.5 * std::cos(std::numbers::pi * u);
     }
     double top = 0.0;
     for (double x : s)
@@ -203,13 +203,13 @@ std::vector<float> woosh(int frames) {
     Filter band1, band2;
     for (size_t n = 0; n < s.size(); ++n) {
         double u = static_cast<double>(n) / frames;
-        double sweep = std::sin(kPi * std::pow(u, 0.7));
+        double sweep = std::sin(std::numbers::pi * std::pow(u, 0.7));
         band1.tune(250.0 * std::pow(6.0, sweep), 1.6);
         band2.tune(350.0 * std::pow(4.0, sweep), 1.1);
         double x = noise.next();
         band1.process(x);
         band2.process(x);
-        double swell = std::pow(std::sin(kPi * std::pow(u, 0.8)), 2.0);
+        double swell = std::pow(std::sin(std::numbers::pi * std::pow(u, 0.8)), 2.0);
         s[n] = swell * (band1.band + 0.6 * band2.band);
     }
     addKnock(s, 0.0, 260.0, 0.03, 0.3, 15);
@@ -255,7 +255,7 @@ std::vector<float> dropReverse(int frames) {
     auto swell = [=](double t) {
         double at = t + 0.03;
         if (at < peakAt) return std::exp((at - peakAt) / 0.07) * std::min(1.0, t / 0.01);
-        if (at < stopAt) return 0.5 + 0.5 * std::cos(kPi * (at - peakAt) / (stopAt - peakAt));
+        if (at < stopAt) return 0.5 + 0.5 * std::cos(std::numbers::pi * (at - peakAt) / (stopAt - peakAt));
         return 0.0;
     };
     for (const auto& partial : {std::pair{1.0, 0.55}, std::pair{2.76, 0.2}, std::pair{5.4, 0.07}}) {
@@ -327,7 +327,7 @@ std::vector<float> ambientLoop(int frames, const LoopRecipe& recipe) {
     Signal s(static_cast<size_t>(frames), 0.0);
     // The phase of k cycles per loop at sample n, computed exactly so that it wraps exactly.
     auto cycle = [=](std::int64_t k, std::int64_t n) {
-        return 2.0 * kPi * static_cast<double>((k * n) % length) / static_cast<double>(length);
+        return 2.0 * std::numbers::pi * static_cast<double>((k * n) % length) / static_cast<double>(length);
     };
     for (const LoopVoice& v : recipe.voices) {
         auto k = static_cast<std::int64_t>(std::lround(v.hz * seconds));
