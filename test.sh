@@ -9,14 +9,14 @@ if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 fi
 
-jobs=$(nproc)
-# The build's job count: CMAKE_BUILD_PARALLEL_LEVEL where set, else one per core.
-build_jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$jobs}
+# The build's jobs, and the tests run at once: CMAKE_BUILD_PARALLEL_LEVEL where set (a shared
+# machine, or one short of memory), else one per core.
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 build=build/test
 # Line tables only (-g1): enough for the sanitizers' stack traces, and a third less compile time.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
       -DZOLVANE_SANITIZE=ON -DZOLVANE_TESTS=ON -DZOLVANE_BENCH=ON >/dev/null
-cmake --build "$build" -j "$build_jobs"
+cmake --build "$build" -j "$jobs"
 
 # LeakSanitizer does not follow the C library's dynamic thread-local blocks
 # (intercept_tls_get_addr=0): tracking them (those of libraries loaded at run time, the GL driver
