@@ -86,6 +86,23 @@ protected:
         event.window.event = what;
         push(event);
     }
+    // The left button going down or up at a window pixel.
+    static void button(Uint32 type, int x, int y) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.x = x;
+        event.button.y = y;
+        push(event);
+    }
+    static void motion(int x, int y, Uint32 buttons) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.x = x;
+        event.motion.y = y;
+        event.motion.state = buttons;
+        push(event);
+    }
 
     MainLoop& loop = MainLoop::instance();
     platform::Ref<platform::Stage> stage;
@@ -101,18 +118,8 @@ TEST_F(WindowTest, NativeInputReachesTheStageAsRuntimeEvents) {
 
     key(SDL_KEYDOWN, SDLK_a, KMOD_LSHIFT);
     key(SDL_KEYUP, SDLK_LEFT, KMOD_NONE);
-    SDL_Event press{};
-    press.type = SDL_MOUSEBUTTONDOWN;
-    press.button.button = SDL_BUTTON_LEFT;
-    press.button.x = 12;
-    press.button.y = 34;
-    push(press);
-    SDL_Event move{};
-    move.type = SDL_MOUSEMOTION;
-    move.motion.x = 15;
-    move.motion.y = 30;
-    move.motion.state = SDL_BUTTON_LMASK;
-    push(move);
+    button(SDL_MOUSEBUTTONDOWN, 12, 34);
+    motion(15, 30, SDL_BUTTON_LMASK);
     window(SDL_WINDOWEVENT_LEAVE);
     // Minimising also takes the focus: one deactivation, then one activation.
     window(SDL_WINDOWEVENT_FOCUS_LOST);
@@ -253,28 +260,14 @@ TEST_F(WindowTest, AResizedWindowKeepsTheDeviceAndMapsThePointerOntoIt) {
     EXPECT_EQ(stage->fullScreenWidth(), 200);
     EXPECT_EQ(stage->fullScreenHeight(), 100);
 
-    SDL_Event press{};
-    press.type = SDL_MOUSEBUTTONDOWN;
-    press.button.button = SDL_BUTTON_LEFT;
-    press.button.x = 150;
-    press.button.y = 30;
-    push(press);
+    button(SDL_MOUSEBUTTONDOWN, 150, 30);
     // On the left bar: left of the device's screen.
-    SDL_Event move{};
-    move.type = SDL_MOUSEMOTION;
-    move.motion.x = 40;
-    move.motion.y = 30;
-    push(move);
+    motion(40, 30, 0);
     loop.runPending();
     // Half the height: the picture is 100 x 50, 150 pixels in.
     SDL_SetWindowSize(native, 400, 50);
     loop.runPending();
-    SDL_Event release{};
-    release.type = SDL_MOUSEBUTTONUP;
-    release.button.button = SDL_BUTTON_LEFT;
-    release.button.x = 175;
-    release.button.y = 40;
-    push(release);
+    button(SDL_MOUSEBUTTONUP, 175, 40);
     loop.runPending();
     EXPECT_THAT(log, ElementsAre("mouseDown 50,30 down", "mouseMove -60,30", "mouseUp 50,80"));
     EXPECT_TRUE(resizes.empty());
