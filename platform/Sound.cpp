@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <dlfcn.h>
 
 #include <chrono>
 #include <cmath>
@@ -10,6 +9,7 @@
 #include <utility>
 
 #include "platform/Error.h"
+#include "platform/LoadedLibrary.h"
 #include "platform/Log.h"
 #include "platform/MixerLibrary.h"
 #include "platform/RegularFile.h"
@@ -36,9 +36,8 @@ struct Output {
 class QuietAlsa {
 public:
     QuietAlsa() {
-        mLibrary = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
-        if (mLibrary)
-            mSetHandler = reinterpret_cast<SetHandler>(dlsym(mLibrary, "snd_lib_error_set_handler"));
+        LoadedLibrary alsa("libasound.so.2");
+        alsa.bind(mSetHandler, "snd_lib_error_set_handler");
         if (mSetHandler) mSetHandler(&silence);
     }
     ~QuietAlsa() {
@@ -54,7 +53,6 @@ private:
     using SetHandler = int (*)(Handler);
     static void silence(const char*, int, const char*, int, const char*, ...) {}
 
-    void* mLibrary = nullptr;
     SetHandler mSetHandler = nullptr;
 };
 
