@@ -3,15 +3,20 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include <jpeglib.h>
 
 namespace testing_support {
 
+// How the picture's data is sent: in one scan, progressively, or in one sequential scan per
+// component.
+enum class JpegScans { One, Progressive, OnePerComponent };
+
 // A small JPEG of one colour (0xRRGGBB), or its grey, at high quality, made by libjpeg itself.
 inline std::vector<uint8_t> encodeJpeg(int width, int height, uint32_t rgb, bool grey = false,
-                                       bool progressive = false) {
+                                       JpegScans scans = JpegScans::One) {
     jpeg_compress_struct info{};
     jpeg_error_mgr error{};
     info.err = jpeg_std_error(&error);
@@ -25,7 +30,13 @@ inline std::vector<uint8_t> encodeJpeg(int width, int height, uint32_t rgb, bool
     info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 95, TRUE);
-    if (progressive) jpeg_simple_progression(&info);
+    if (scans == JpegScans::Progressive) jpeg_simple_progression(&info);
+    static const jpeg_scan_info kComponentScans[] = {
+        {1, {0}, 0, 63, 0, 0}, {1, {1}, 0, 63, 0, 0}, {1, {2}, 0, 63, 0, 0}};
+    if (scans == JpegScans::OnePerComponent) {
+        info.scan_info = kComponentScans;
+        info.num_scans = grey ? 1 : 3;
+    }
     jpeg_start_compress(&info, TRUE);
     std::vector<uint8_t> row(static_cast<std::size_t>(width) * info.input_components);
     for (int x = 0; x < width; ++x) {
@@ -62,6 +73,15 @@ inline void setJpegSize(std::vector<uint8_t>& bytes, int width, int height) {
     }
 }
 
+// The offset of the first marker at or after `i` that is neither stuffing nor a restart: where
+// a scan's data that begins at `i` ends.
+inline std::size_t jpegDataEnd(const std::vector<uint8_t>& bytes, std::size_t i) {
+    while (i + 1 < bytes.size() &&
+           !(bytes[i] == 0xFF && bytes[i + 1] != 0 && (bytes[i + 1] < 0xD0 || bytes[i + 1] > 0xD7)))
+        ++i;
+    return i;
+}
+
 // The offset just past the header of the `scan`th scan (from 1): where that scan's image data
 // begins; the size of the data when there is no such scan.
 inline std::size_t jpegScanStart(const std::vector<uint8_t>& bytes, int scan = 1) {
@@ -71,14 +91,35 @@ inline std::size_t jpegScanStart(const std::vector<uint8_t>& bytes, int scan = 1
         const bool isScan = bytes[i + 1] == 0xDA;
         i += 2 + length;
         if (isScan && --scan == 0) return i;
-        // Past a scan's data: the next marker that is neither stuffing nor a restart.
-        if (isScan) {
-            while (i + 1 < bytes.size() &&
-                   !(bytes[i] == 0xFF && bytes[i + 1] != 0 && (bytes[i + 1] < 0xD0 || bytes[i + 1] > 0xD7)))
-                ++i;
-        }
+        if (isScan) i = jpegDataEnd(bytes, i);
     }
     return bytes.size();
+}
+
+// The offset just past the image data of the `scan`th scan (from 1).
+inline std::size_t jpegScanEnd(const std::vector<uint8_t>& bytes, int scan = 1) {
+    return jpegDataEnd(bytes, jpegScanStart(bytes, scan));
+}
+
+// The bytes with the end marker after them, as a damaged file often still ends.
+inline std::vector<uint8_t> endMarked(std::vector<uint8_t> bytes) {
+    bytes.push_back(0xFF);
+    bytes.push_back(0xD9);
+    return bytes;
+}
+
+// A bare header of a 2048 x 2048 grey picture (a quantisation table, the frame, a scan without
+// Huffman tables, which the decoder then takes as the standard ones), 64 zero bytes of scan data
+// and the end marker.
+inline std::vector<uint8_t> bareJpeg() {
+    std::vector<uint8_t> bytes = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00};
+    bytes.insert(bytes.end(), 64, 1);
+    const uint8_t frame[] = {0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x08, 0x00, 0x08, 0x00, 0x01, 0x01, 0x11, 0x00};
+    bytes.insert(bytes.end(), std::begin(frame), std::end(frame));
+    const uint8_t scan[] = {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00};
+    bytes.insert(bytes.end(), std::begin(scan), std::end(scan));
+    bytes.insert(bytes.end(), 64, 0);
+    return endMarked(std::move(bytes));
 }
 
 } // namespace testing_support

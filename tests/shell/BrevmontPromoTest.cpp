@@ -69,6 +69,9 @@ public:
             std::string(photo.begin(), photo.begin() + static_cast<std::ptrdiff_t>(dataStart));
         mPictures["/pic/cut.jpg"] = std::string(
             photo.begin(), photo.begin() + static_cast<std::ptrdiff_t>((dataStart + photo.size()) / 2));
+        mPictures["/pic/cut-ended.jpg"] = mPictures["/pic/cut.jpg"] + "\xFF\xD9";
+        const std::vector<uint8_t> bare = testing_support::bareJpeg();
+        mPictures["/pic/bare.jpg"] = std::string(bare.begin(), bare.end());
         mServer.server().Get(kFeedPath, [this](const httplib::Request&, httplib::Response& response) {
             std::lock_guard lock(mMutex);
             response.set_content(mFeed, "application/json");
@@ -598,6 +601,8 @@ TEST_F(Promo, APictureThatCannotBeShownLeavesNoPanelAndTheCountsAndModeAsTheyWer
         {"text.png", "Loaded file is an unknown type"},
         {"header-only.jpg", "Invalid JPEG data: the data ends before the picture does"},
         {"cut.jpg", "Invalid JPEG data: the data ends before the picture does"},
+        {"cut-ended.jpg", "Invalid JPEG data: the data ends before the picture does"},
+        {"bare.jpg", "Invalid JPEG data: the data ends before the picture does"},
     };
     zolvane::Game& game = start();
     reach(GameMode::GameOver);
