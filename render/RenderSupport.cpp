@@ -61,6 +61,17 @@ bool keepsOpaqueSource(const std::string& mode, bool premultipliedAlpha) {
            (target == "zero" || target == "oneMinusSourceAlpha");
 }
 
+// Whether an opaque source drawn at alpha a over an opaque target leaves a times the source
+// plus 1 - a times the target in every channel, alpha included, as the one-pass mix of the two
+// does: premultiplied colours, the source times one plus the target times one minus the source's
+// alpha. Any other pair of factors gives another picture ("none" the darkened source alone,
+// straight colours another alpha).
+bool blendsLikeAMix(const std::string& mode, bool premultipliedAlpha) {
+    if (!premultipliedAlpha) return false;
+    const BlendMode::Factors& factors = BlendMode::getBlendFactors(mode, premultipliedAlpha);
+    return factors[0] == "one" && factors[1] == "oneMinusSourceAlpha";
+}
+
 // A corner of a quad in pixels of the render target and in texels of its texture's first level.
 struct Corner {
     double x, y, u, v;
@@ -408,7 +419,8 @@ bool RenderSupport::batchOpaqueQuad(Quad* quad, double parentAlpha, Texture* tex
         // Fading out over the solid quad beneath it: both in one pass, or the ordinary way.
         if (!current->solid() || current->tinted() ||
             current->isStateChange(false, 1.0, texture, smoothing, *mBlendMode, 1,
-                                   quad->premultipliedAlpha()))
+                                   quad->premultipliedAlpha()) ||
+            !blendsLikeAMix(*mBlendMode, quad->premultipliedAlpha()))
             return false;
         return current->mixOver(quad, modelView, alpha, Internal());
     }

@@ -9,6 +9,7 @@
 
 #include "platform/BitmapData.h"
 #include "platform/Context3D.h"
+#include "render/BlendMode.h"
 #include "render/SubTexture.h"
 #include "render/Texture.h"
 #include "scene/Image.h"
@@ -262,21 +263,41 @@ TEST_F(OpaqueDrawTest, TheClearKeepsDepthAndStencilOnlyUnderAFirstQuadThatCovers
 }
 
 // A background fading out over the next one, both covering the stage: one pass mixes the two,
-// within a level of the two blended passes (which round the lower picture once more).
-TEST_F(OpaqueDrawTest, AFadeOverASolidImageInTheSamePlaceIsMixedInOnePass) {
+// within a level of the two blended passes (which round the lower picture once more), where that
+// is the picture the two passes give: in the normal mode. Under any other mode the two are drawn
+// the ordinary way, with the very pixels of the blended draw ("none" leaves the upper one alone,
+// darkened). Modes of one's own count by their factors.
+TEST_F(OpaqueDrawTest, AFadeOverASolidImageInTheSamePlaceIsMixedInOnePassOnlyWhereThatIsItsPicture) {
+    engine::BlendMode::registerMode("normalAlike", "one", "oneMinusSourceAlpha");
+    engine::BlendMode::registerMode("alphaTwice", "sourceAlpha", "oneMinusSourceAlpha");
+    const struct {
+        const char* mode;
+        bool mixed;
+    } cases[] = {
+        {"normal", true},  {"auto", true},   {"none", false},  {"add", false},        {"multiply", false},
+        {"screen", false}, {"erase", false}, {"below", false}, {"normalAlike", true}, {"alphaTwice", false},
+    };
     add(left, 2);
     Ref<Image> fading = add(right, 2);
-    for (double alpha : {0.9, 0.5, 0.125}) {
-        SCOPED_TRACE(alpha);
-        fading->setAlpha(alpha);
-        Ref<BitmapData> mixed = frame();
-        EXPECT_EQ(callsNamed("drawTriangles").size(), 1u);
-        EXPECT_EQ(callsNamed("setBlendFactors"), std::vector<std::string>{"setBlendFactors(one, zero)"});
-        EXPECT_EQ(clearMask(), kDepthAndStencilOnly);
-        EXPECT_LE(largestDifference(*mixed, *blendedFrame()), 1);
+    for (const auto& c : cases) {
+        root->setBlendMode(c.mode);
+        for (double alpha : {0.9, 0.5, 0.125}) {
+            SCOPED_TRACE(std::string(c.mode) + " at " + std::to_string(alpha));
+            fading->setAlpha(alpha);
+            Ref<BitmapData> drawn = frame();
+            const bool mixed =
+                callsNamed("drawTriangles").size() == 1u &&
+                callsNamed("setBlendFactors") == std::vector<std::string>{"setBlendFactors(one, zero)"};
+            EXPECT_EQ(mixed, c.mixed);
+            if (c.mixed) {
+                EXPECT_EQ(clearMask(), kDepthAndStencilOnly);
+            }
+            EXPECT_LE(largestDifference(*drawn, *blendedFrame()), c.mixed ? 1 : 0);
+        }
     }
 
     // Anywhere else it is blended over the lower one as before.
+    root->setBlendMode("normal");
     fading->setX(1);
     fading->setAlpha(0.5);
     Ref<BitmapData> shifted = frame();
