@@ -31,11 +31,6 @@ CurlLibrary::CurlLibrary() {
     library.bind(multi_info_read, "curl_multi_info_read");
     library.bind(multi_poll, "curl_multi_poll");
     library.bind(multi_wakeup, "curl_multi_wakeup");
-    library.bind(url, "curl_url");
-    library.bind(url_cleanup, "curl_url_cleanup");
-    library.bind(url_set, "curl_url_set");
-    library.bind(url_get, "curl_url_get");
-    library.bind(free, "curl_free");
     library.bind(global_init, "curl_global_init");
     error = library.error();
 }

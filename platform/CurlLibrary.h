@@ -6,12 +6,11 @@
 
 namespace platform {
 
-// The HTTP library, loaded when the first address is read or the first transfer starts instead
-// of with the program: with the TLS, LDAP, Kerberos and SSH libraries it brings, it took a
-// fifth of the time every start spent loading libraries before `main`. The transport and the
-// address rules call it through these functions, which keep the library's names without their
-// `curl_` prefix. Loaded once, by whichever thread asks first (`prepare` asks from the worker),
-// and never unloaded.
+// The HTTP library, loaded when the first transfer starts (or the start prepares it) instead of
+// with the program: with the TLS, LDAP, Kerberos and SSH libraries it brings, it took a fifth of
+// the time every start spent loading libraries before `main`. The transport calls it through
+// these functions, which keep the library's names without their `curl_` prefix. Loaded once, by
+// whichever thread asks first (`prepare` asks from the worker), and never unloaded.
 struct CurlLibrary {
     static const CurlLibrary& get();
     // Loads it on the worker thread, so that the first request does not wait for it.
@@ -39,11 +38,6 @@ struct CurlLibrary {
     decltype(&curl_multi_info_read) multi_info_read = nullptr;
     decltype(&curl_multi_poll) multi_poll = nullptr;
     decltype(&curl_multi_wakeup) multi_wakeup = nullptr;
-    decltype(&curl_url) url = nullptr;
-    decltype(&curl_url_cleanup) url_cleanup = nullptr;
-    decltype(&curl_url_set) url_set = nullptr;
-    decltype(&curl_url_get) url_get = nullptr;
-    decltype(&curl_free) free = nullptr;
 
 private:
     CurlLibrary();

@@ -1,6 +1,7 @@
 #include "platform/URLTransport.h"
 
 #include "platform/CurlLibrary.h"
+#include "platform/Log.h"
 #include "platform/MainLoop.h"
 #include "platform/URLLoader.h"
 #include "platform/Url.h"
@@ -85,10 +86,15 @@ URLTransport& URLTransport::instance() {
 
 URLTransport::URLTransport() {
     const CurlLibrary& curl = CurlLibrary::get();
-    // Without the library no worker runs, and every transfer fails at once with the reason.
-    if (!curl.error.empty() || curl.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return;
-    mMulti = curl.multi_init();
-    if (mMulti) mThread = std::thread([this] { run(); });
+    // Without the library no worker runs, and every transfer fails at once with the reason, which
+    // is said here once, in the library's own words.
+    if (curl.error.empty() && curl.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK) mMulti = curl.multi_init();
+    if (mMulti) {
+        mThread = std::thread([this] { run(); });
+        return;
+    }
+    mUnavailable = "HTTP is not available: " + (curl.error.empty() ? "cannot start transfers" : curl.error);
+    trace(mUnavailable);
 }
 
 void URLTransport::start(std::shared_ptr<Transfer> transfer) {
@@ -100,8 +106,7 @@ void URLTransport::start(std::shared_ptr<Transfer> transfer) {
         if (mMulti) mIncoming.push_back(transfer);
     }
     if (!mMulti) {
-        const std::string& reason = CurlLibrary::get().error;
-        transfer->failure = "HTTP is not available: " + (reason.empty() ? "cannot start transfers" : reason);
+        transfer->failure = mUnavailable;
         answer(std::move(transfer));
         return;
     }

@@ -105,6 +105,8 @@ private:
     std::vector<std::shared_ptr<Transfer>> mUnfinished;
     bool mStopping = false;
     void* mMulti = nullptr;
+    // Why no transfer can start, when none can.
+    std::string mUnavailable;
     std::thread mThread;
 };
 

@@ -29,8 +29,9 @@ public:
     bool complete() const noexcept { return mClean && !mScheme.empty() && mText.size() > mScheme.size() + 1; }
     // Complete, and of the form "scheme://rest".
     bool hierarchical() const noexcept;
-    // An http or https address, hierarchical, that the transfer's URL parser takes whole, with a
-    // host: one that can be loaded.
+    // An http or https address, hierarchical, with a host ([user@]host[:port] before the path,
+    // the port up to 65535): one that can be loaded. Read here alone, whether or not the transfer
+    // library can be loaded.
     bool web() const noexcept { return mWeb; }
 
 private:

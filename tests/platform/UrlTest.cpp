@@ -32,6 +32,7 @@ TEST(Url, TheSchemeIsALetterThenSchemeCharactersBeforeTheColonInLowerCase) {
     }
 }
 
+// Read by these rules alone, whether or not the transfer library can be loaded.
 TEST(Url, AWebAddressIsWholeCleanAndHasAHost) {
     const struct {
         const char* text;
@@ -50,6 +51,22 @@ TEST(Url, AWebAddressIsWholeCleanAndHasAHost) {
         {"https://a.example/\n", false, false, false},
         {"https://a.example/\x1b[2J", false, false, false},
         {"https://a.example/\x7f", false, false, false},
+        {"http://user:secret@a.example/p", true, true, true},
+        {"http://a.example:/p", true, true, true},
+        {"http://a.example?q=1", true, true, true},
+        {"http://[fe80::1%25eth0]/", true, true, true},
+        {"http://a%2Eexample/", true, true, true},
+        {"http://a%2Fexample/", true, true, false},
+        {"http://a%2/", true, true, false},
+        {"http://@/p", true, true, false},
+        {"http://a.example:65536/", true, true, false},
+        {"http://a.example:8o/", true, true, false},
+        {"http://a.example:1:2/", true, true, false},
+        {"http://[::1/", true, true, false},
+        {"http://[a.example]/", true, true, false},
+        {"http://[::1]x/", true, true, false},
+        {"http://a{b}.example/", true, true, false},
+        {"http://a@b@c.example/", true, true, false},
         {"shop-app://apps.example/other", true, true, false},
         {"mailto:someone@a.example", true, false, false},
     };

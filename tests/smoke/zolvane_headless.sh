@@ -79,5 +79,21 @@ guarded "$zolvane" --headless --screen 16384x1 2>"$work/err.txt"; status=$?
 set -e
 [ "$status" -eq 2 ] || fail "--screen 16384x1 gave status $status, not 2"
 grep -q -- '--screen' "$work/err.txt" || fail "the message does not name --screen"
+# Without the HTTP library (a file that is no library in its place): the configured server
+# addresses are still taken, a tap on the menu's more-games button (118, 455) still hands its web
+# link on, and one line says why no transfer can start.
+mkdir -p "$work/nohttp"
+echo "not a library" >"$work/nohttp/libcurl.so.4"
+echo '{"settings_server": "http://127.0.0.1:9/"}' >"$work/nohttp/config.json"
+printf 'frame 3 tap 118 455\n' >"$work/nohttp/more.txt"
+set +e
+LD_LIBRARY_PATH="$work/nohttp" ZOLVANE_PROMO_SERVER=https://127.0.0.1:9 guarded "$zolvane" --headless --frames 10 \
+  --config "$work/nohttp/config.json" --script "$work/nohttp/more.txt" --summary "$work/nohttp/out.json" \
+  2>"$work/err.txt"; status=$?
+set -e
+[ "$status" -eq 0 ] || fail "without the HTTP library a valid address gave status $status"
+[ "$(grep -c '^HTTP is not available: .*libcurl' "$work/err.txt")" -eq 1 ] ||
+  fail "without the HTTP library no one line says so"
+grep -q '"https://apps.example/' "$work/nohttp/out.json" || fail "without the HTTP library no web link was handed on"
 "$zolvane" --help >/dev/null || fail "--help failed"
 echo "zolvane_headless: passed"
