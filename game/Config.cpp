@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Error.h"
+#include "platform/Navigation.h"
 #include "platform/RegularFile.h"
 #include "platform/Url.h"
 
@@ -83,8 +84,26 @@ std::array<std::string, kEntries.size()> defaults() {
     return values;
 }
 
+// The store pages, whose schemes the links opened take besides the web's.
+constexpr std::array kStorePages = {Key::ZolvaneLinkIos, Key::ZolvaneLinkIosFr, Key::ZolvaneLinkAndroid,
+                                    Key::QuelmLinkIos, Key::QuelmLinkAndroid};
+
+// Tells the link opener the store pages' schemes: called whenever values change.
+void publishStorePages(const std::array<std::string, kEntries.size()>& current) {
+    std::vector<std::string> schemes;
+    for (Key key : kStorePages) {
+        const platform::Url page(current[static_cast<std::size_t>(key)]);
+        if (page.hierarchical()) schemes.push_back(page.scheme());
+    }
+    platform::Navigation::setStoreSchemes(std::move(schemes));
+}
+
 std::array<std::string, kEntries.size()>& values() {
-    static std::array<std::string, kEntries.size()> current = defaults();
+    static std::array<std::string, kEntries.size()> current = [] {
+        std::array<std::string, kEntries.size()> made = defaults();
+        publishStorePages(made);
+        return made;
+    }();
     return current;
 }
 
@@ -154,6 +173,7 @@ template <class Describe> void applyAll(std::vector<std::pair<Key, std::string>>
     }
     for (auto& [key, value] : pairs)
         values()[static_cast<std::size_t>(key)] = std::move(value);
+    publishStorePages(values());
 }
 
 std::string readFile(const std::string& path) {
@@ -246,6 +266,7 @@ void Config::applyEnvironment() {
 
 void Config::restoreDefaults() {
     values() = defaults();
+    publishStorePages(values());
 }
 
 } // namespace zolvane

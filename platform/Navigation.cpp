@@ -4,6 +4,8 @@
 #include "platform/Log.h"
 #include "platform/Url.h"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -11,6 +13,7 @@ namespace {
 struct NavigationState {
     std::vector<std::string> requested;
     bool desktop = false;
+    std::vector<std::string> storeSchemes;
 };
 
 NavigationState& navigationState() {
@@ -18,20 +21,32 @@ NavigationState& navigationState() {
     return sState;
 }
 
-// Web and mail links only: anything else could start whatever the desktop runs for its scheme.
-bool acceptable(const Url& url) {
-    return url.web() || (url.scheme() == "mailto" && url.complete());
-}
-
 } // namespace
 
 void navigateToURL(const std::string& url) {
-    if (!acceptable(Url(url))) {
+    if (!Navigation::opens(Url(url))) {
         trace("navigateToURL: refused \"" + logSafe(url) + "\"");
         return;
     }
     navigationState().requested.push_back(url);
     if (navigationState().desktop) DesktopOpener::open(url);
+}
+
+// Web, store and mail links only: anything else could start whatever the desktop runs for its
+// scheme.
+bool Navigation::opens(const Url& url) {
+    return url.web() || isStorePage(url) || (url.scheme() == "mailto" && url.complete());
+}
+
+bool Navigation::isStorePage(const Url& url) {
+    const std::vector<std::string>& schemes = navigationState().storeSchemes;
+    return url.hierarchical() && std::find(schemes.begin(), schemes.end(), url.scheme()) != schemes.end();
+}
+
+void Navigation::setStoreSchemes(std::vector<std::string> schemes) {
+    // An http or https address is a link only when it is a web address, whatever a store names.
+    std::erase_if(schemes, [](const std::string& scheme) { return scheme == "http" || scheme == "https"; });
+    navigationState().storeSchemes = std::move(schemes);
 }
 
 const std::vector<std::string>& Navigation::requested() {

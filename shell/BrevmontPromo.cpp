@@ -1,7 +1,6 @@
 #include "shell/BrevmontPromo.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <set>
 
@@ -45,10 +44,6 @@ namespace {
 // The picture takes taps only after this much game time, so that a tap meant for the game
 // underneath does not open the store.
 constexpr double kBannerTouchDelay = 1.0;
-
-constexpr std::array kStoreLinks = {Config::Key::ZolvaneLinkIos, Config::Key::ZolvaneLinkIosFr,
-                                    Config::Key::ZolvaneLinkAndroid, Config::Key::QuelmLinkIos,
-                                    Config::Key::QuelmLinkAndroid};
 
 // The member as the runtime would turn it into a text: a missing one reads "undefined".
 std::string text(const json& entry, const char* member) {
@@ -96,12 +91,7 @@ bool BrevmontPromo::acceptedPicture(const std::string& url) {
 
 bool BrevmontPromo::acceptedLink(const std::string& url) {
     const platform::Url link(url);
-    if (link.web()) return true;
-    if (!link.hierarchical()) return false;
-    return std::any_of(kStoreLinks.begin(), kStoreLinks.end(), [&](Config::Key key) {
-        const platform::Url store(Config::get(key));
-        return store.hierarchical() && store.scheme() == link.scheme();
-    });
+    return link.web() || platform::Navigation::isStorePage(link);
 }
 
 void BrevmontPromo::load() {

@@ -71,7 +71,8 @@ public:
     // none for anything else.
     static std::optional<std::string> campaignId(const nlohmann::json& entry);
     // Whether the feed's address may be used: a picture only as a web address (platform::Url),
-    // a link also as "scheme://rest" in the scheme of one of the configured store pages.
+    // a link also as a configured store page's (platform::Navigation::isStorePage): never one the
+    // link opener would refuse.
     static bool acceptedPicture(const std::string& url);
     static bool acceptedLink(const std::string& url);
 

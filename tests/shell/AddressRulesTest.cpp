@@ -20,9 +20,10 @@ using zolvane::BrevmontPromo;
 using zolvane::Config;
 
 // Every part that takes an address reads it as one `platform::Url` and keeps its own schemes:
-// links opened take web and mail addresses, transfers web addresses only, the promotion's
-// picture a web address and its link also a configured store page's scheme, and the
-// installed-app check asks about any well-formed scheme.
+// links opened take web, store-page and mail addresses, transfers web addresses only, the
+// promotion's picture a web address and its link a web or store-page address, never one the
+// opener would refuse, and the installed-app check asks about any well-formed scheme. A store
+// page is one in the scheme of a configured store page other than http and https.
 TEST(AddressRules, EachUserTakesItsOwnSchemesOfOneReading) {
     struct Restore {
         ~Restore() {
@@ -52,8 +53,8 @@ TEST(AddressRules, EachUserTakesItsOwnSchemesOfOneReading) {
         {"mailto:someone@a.example", true, Transfer::NotHttp, false, false, "mailto"},
         {"mailto://team@a.example", true, Transfer::NotHttp, false, false, "mailto"},
         {"mailto:", false, Transfer::NotHttp, false, false, "mailto"},
-        {"shop-app://apps.example/other", false, Transfer::NotHttp, false, true, "shop-app"},
-        {"Shop-App://apps.example/other", false, Transfer::NotHttp, false, true, "shop-app"},
+        {"shop-app://apps.example/other", true, Transfer::NotHttp, false, true, "shop-app"},
+        {"Shop-App://apps.example/other", true, Transfer::NotHttp, false, true, "shop-app"},
         {"shop-app:apps.example/other", false, Transfer::NotHttp, false, false, "shop-app"},
         {"shop-app://", false, Transfer::NotHttp, false, false, "shop-app"},
         {"market://details?id=x", false, Transfer::NotHttp, false, false, "market"},
@@ -62,6 +63,7 @@ TEST(AddressRules, EachUserTakesItsOwnSchemesOfOneReading) {
         {"javascript:alert(1)", false, Transfer::NotHttp, false, false, "javascript"},
         {"https://", false, Transfer::Malformed, false, false, "https"},
         {"http:///etc/passwd", false, Transfer::Malformed, false, false, "http"},
+        {"https:///etc/passwd", false, Transfer::Malformed, false, false, "https"},
         {"http:a.example", false, Transfer::Malformed, false, false, "http"},
         {"https://a.example/a b", false, Transfer::Malformed, false, false, "https"},
         {"https://a.example/\n", false, Transfer::Malformed, false, false, "https"},
@@ -79,10 +81,15 @@ TEST(AddressRules, EachUserTakesItsOwnSchemesOfOneReading) {
         EXPECT_EQ(platform::Url(c.url).scheme(), c.scheme);
         platform::Navigation::clear();
         platform::navigateToURL(c.url);
-        EXPECT_EQ(platform::Navigation::requested().size(), c.opened ? 1u : 0u);
+        const bool opened = platform::Navigation::requested().size() == 1u;
+        EXPECT_EQ(opened, c.opened);
         EXPECT_EQ(URLTransport::check(c.url), c.transfer);
         EXPECT_EQ(BrevmontPromo::acceptedPicture(c.url), c.picture);
         EXPECT_EQ(BrevmontPromo::acceptedLink(c.url), c.link);
+        // Whatever the panel shows, its tap opens.
+        if (BrevmontPromo::acceptedLink(c.url)) {
+            EXPECT_TRUE(opened);
+        }
         EXPECT_EQ(platform::CanOpenUrl::canOpen(c.url), *c.scheme != '\0');
     }
     // A refused link is logged escaped.
