@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/Error.h"
 #include "platform/Font.h"
@@ -107,6 +110,36 @@ TEST_F(RegularFileTest, AMissingFileIsToldFromOneThatCannotBeRead) {
         const RegularFile::Contents contents = RegularFile::read(c.path.string(), 1024);
         EXPECT_EQ(contents.found, c.found);
         EXPECT_EQ(contents.problem, c.problem);
+    }
+}
+
+// A file of the kernel's has no size until it is read; the largest cap is no cap at all.
+TEST_F(RegularFileTest, AFileThatReadsPastItsSizeIsReadWholeUpToTheCap) {
+    // The names of its fields, which stay while their values change from one read to the next.
+    auto fields = [](const std::string& text) {
+        std::vector<std::string> names;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);)
+            names.push_back(line.substr(0, line.find(':')));
+        return names;
+    };
+    std::ostringstream plainly;
+    plainly << std::ifstream("/proc/self/status").rdbuf();
+    ASSERT_GT(fields(plainly.str()).size(), 1u);
+    const struct {
+        std::size_t cap;
+        Found found;
+    } cases[] = {{SIZE_MAX, Found::File}, {std::size_t{1} << 20, Found::File}, {16, Found::TooLarge}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cap);
+        const RegularFile::Contents contents = RegularFile::read("/proc/self/status", c.cap);
+        EXPECT_EQ(contents.found, c.found);
+        if (c.found == Found::File) {
+            EXPECT_EQ(fields(contents.bytes), fields(plainly.str()));
+        } else {
+            EXPECT_EQ(contents.problem, "larger than 16 bytes");
+            EXPECT_EQ(contents.bytes, "");
+        }
     }
 }
 
