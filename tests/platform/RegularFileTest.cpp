@@ -1,5 +1,6 @@
 #include "platform/RegularFile.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/Error.h"
@@ -141,6 +143,22 @@ TEST_F(RegularFileTest, AFileThatReadsPastItsSizeIsReadWholeUpToTheCap) {
             EXPECT_EQ(contents.bytes, "");
         }
     }
+}
+
+// A sound decoded when it is first needed keeps its file open until then: a program started
+// meanwhile, by a library that keeps nothing from it, must not get it.
+TEST_F(RegularFileTest, AnAssetKeptOpenIsClosedOnExec) {
+    const fs::path file = fs::canonical(write("sound.wav", "RIFF"));
+    const platform::Ref<platform::Sound> sound =
+        platform::Sound::fromFile(file.string(), platform::Sound::Decoding::WhenNeeded);
+    int held = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code gone;
+        if (fs::read_symlink(entry.path(), gone) != file) continue;
+        ++held;
+        EXPECT_NE(fcntl(std::stoi(entry.path().filename().string()), F_GETFD) & FD_CLOEXEC, 0);
+    }
+    EXPECT_EQ(held, 1);
 }
 
 // The readers of pictures, sounds and fonts by path: none waits on a pipe or reads a device, and
