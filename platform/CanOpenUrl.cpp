@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,11 +11,10 @@
 #include <cstring>
 #include <map>
 
+#include "platform/DesktopProgram.h"
 #include "platform/Log.h"
 #include "platform/ServiceCalls.h"
 #include "platform/Url.h"
-
-extern char** environ;
 
 namespace platform {
 
@@ -44,18 +42,9 @@ bool desktopHandles(const std::string& scheme) {
         trace("CanOpenUrl: cannot ask the desktop: " + std::string(std::strerror(errno)));
         return false;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::string program = "xdg-mime";
-    std::string query = "query";
-    std::string which = "default";
-    std::string type = "x-scheme-handler/" + scheme;
-    char* argv[] = {program.data(), query.data(), which.data(), type.data(), nullptr};
     pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, "xdg-mime", &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const int spawned = DesktopProgram::start({"xdg-mime", "query", "default", "x-scheme-handler/" + scheme},
+                                              pid, pipeEnds[1], DesktopProgram::Errors::Discarded);
     ::close(pipeEnds[1]);
     if (spawned != 0) {
         ::close(pipeEnds[0]);

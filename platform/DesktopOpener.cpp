@@ -1,6 +1,5 @@
 #include "platform/DesktopOpener.h"
 
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,11 +8,10 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/DesktopProgram.h"
 #include "platform/Log.h"
 #include "platform/MainLoop.h"
 #include "platform/NativeOverlay.h"
-
-extern char** environ;
 
 namespace platform {
 
@@ -56,11 +54,8 @@ void watch(pid_t pid, const std::string& url, int milliseconds) {
 } // namespace
 
 bool DesktopOpener::open(const std::string& url) {
-    std::string program = "xdg-open";
-    std::string argument = url;
-    char* argv[] = {program.data(), argument.data(), nullptr};
     pid_t pid = 0;
-    const int status = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
+    const int status = DesktopProgram::start({"xdg-open", url}, pid);
     if (status != 0) {
         trace("navigateToURL: cannot start xdg-open: " + std::string(std::strerror(status)));
         post(Outcome::NothingOpens, url);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace platform {
@@ -63,7 +64,10 @@ RegularFile::Contents RegularFile::read(const std::string& path, std::size_t max
     if (::fstat(fd, &info) != 0) return systemFailure(errno);
     if (Contents verdict = judge(info, maxBytes); !verdict) return verdict;
 
-    // A file may grow while it is read: one byte past the cap tells.
+    // A file may grow while it is read, and the kernel's own files read past their size (none):
+    // one byte past the cap tells. The largest cap has no byte past it; it stays as it is rather
+    // than wrap round to nothing.
+    const std::size_t pastCap = maxBytes == SIZE_MAX ? SIZE_MAX : maxBytes + 1;
     Contents contents;
     contents.found = Found::File;
     contents.bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
@@ -71,7 +75,7 @@ RegularFile::Contents RegularFile::read(const std::string& path, std::size_t max
     for (;;) {
         if (length == contents.bytes.size()) {
             if (length > maxBytes) return outcome(Found::TooLarge, tooLarge(maxBytes));
-            contents.bytes.resize(std::min(maxBytes + 1, length * 2 + 4096));
+            contents.bytes.resize(std::min(pastCap, length * 2 + 4096));
         }
         const ssize_t got = ::read(fd, contents.bytes.data() + length, contents.bytes.size() - length);
         if (got < 0) {

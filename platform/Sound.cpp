@@ -107,7 +107,9 @@ SDL_RWops* openFile(const std::string& path) {
     // never opened, a file larger than any sound is never read.
     const RegularFile::Contents file = RegularFile::look(path, Sound::kMaxFileSize);
     if (!file) throw Error("Sound could not be loaded: " + path + ": " + file.problem);
-    SDL_RWops* source = SDL_RWFromFile(path.c_str(), "rb");
+    // Closed on exec ("e"): a sound decoded when first needed keeps its file open until then,
+    // and no program started meanwhile should hold it.
+    SDL_RWops* source = SDL_RWFromFile(path.c_str(), "rbe");
     if (!source) throw Error(std::string("Sound could not be loaded: ") + SDL_GetError());
     return source;
 }

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <system_error>
+#include <utility>
 
 namespace platform {
 
@@ -25,22 +27,46 @@ Worker& Worker::shared() {
     // Never destroyed, like the main loop: futures of dropped jobs may outlive static
     // destruction. The threads themselves stop at exit.
     static Worker* worker = [] {
-        auto* made = new Worker;
+        auto* made = new Worker([](std::function<void()> body) { return std::thread(std::move(body)); });
         std::atexit([] { shared().stop(); });
         return made;
     }();
     return *worker;
 }
 
+Worker::Worker(ThreadStarter start) : mStart(std::move(start)) {}
+
+Worker::~Worker() {
+    stop();
+}
+
 void Worker::post(std::function<void()> job) {
-    std::lock_guard lock(mMutex);
+    std::unique_lock lock(mMutex);
     if (mStopping) return;
-    mJobs.push_back(std::move(job));
+    if (mThreads.empty()) startThreads();
     if (mThreads.empty()) {
-        for (size_t i = threadCount(); i > 0; --i)
-            mThreads.emplace_back([this] { loop(); });
+        // Nothing is queued without a thread, so running it now keeps the order of the jobs. The
+        // lock is let go first: the job may give the worker jobs of its own.
+        lock.unlock();
+        job();
+        return;
     }
+    mJobs.push_back(std::move(job));
     mWake.notify_one();
+}
+
+void Worker::startThreads() {
+    const size_t wanted = threadCount();
+    // Room first: a thread made and then not kept would end the program.
+    mThreads.reserve(wanted);
+    for (size_t i = wanted; i > 0; --i) {
+        try {
+            mThreads.push_back(mStart([this] { loop(); }));
+        } catch (const std::system_error&) {
+            // The threads made so far do the work; with none, the caller does.
+            return;
+        }
+    }
 }
 
 void Worker::loop() {
@@ -73,6 +99,7 @@ void Worker::stop() {
     mWake.notify_all();
     for (std::thread& thread : mThreads)
         thread.join();
+    mThreads.clear();
 }
 
 } // namespace platform

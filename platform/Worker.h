@@ -22,9 +22,20 @@ namespace platform {
 //
 // The threads are made with the first job and stopped when the program exits, after the jobs
 // they are running; jobs not begun by then are dropped (their futures report a broken promise).
+// Where no thread can be made (the system's limit of threads reached), a job runs on the thread
+// that gave it, before `run` returns, its result or error in its future all the same; the next
+// job tries again to make threads. One thread, where two could not both be made, is enough.
 class Worker {
 public:
+    // Starts a thread that runs `body`; throws std::system_error when the system makes none.
+    using ThreadStarter = std::function<std::thread(std::function<void()> body)>;
+
     static Worker& shared();
+
+    // Tests: a worker of its own, whose threads `start` makes (the shared one makes them as
+    // std::thread does). It stops when it goes, as the shared one does at exit.
+    explicit Worker(ThreadStarter start);
+    ~Worker();
 
     Worker(const Worker&) = delete;
     Worker& operator=(const Worker&) = delete;
@@ -38,11 +49,12 @@ public:
     }
 
 private:
-    Worker() = default;
     void post(std::function<void()> job);
+    void startThreads();
     void loop();
     void stop();
 
+    ThreadStarter mStart;
     std::mutex mMutex;
     std::condition_variable mWake;
     std::deque<std::function<void()>> mJobs;

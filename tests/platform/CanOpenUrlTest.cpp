@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "tests/helpers/DescriptorList.h"
+#include "tests/helpers/InheritableDescriptors.h"
 #include "tests/platform/ServiceFixture.h"
 
 namespace {
@@ -68,6 +70,29 @@ TEST_F(DesktopQuery, WithoutTheToolNothingIsHandled) {
     EXPECT_FALSE(CanOpenUrl::canOpen("known://"));
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].rfind("CanOpenUrl: cannot start xdg-mime: ", 0), 0u);
+}
+
+// The handler table's tool answers on a pipe and gets nothing else of the game's: not its files,
+// not a library's sockets, close-on-exec or not.
+TEST_F(DesktopQuery, TheToolHoldsOnlyItsStandardStreams) {
+    fs::remove(folder / "bin" / "xdg-mime");
+    fs::create_symlink(ZOLVANE_DESCRIPTOR_LISTER, folder / "bin" / "xdg-mime");
+    const fs::path list = folder / "descriptors.txt";
+    setenv(testing_support::kDescriptorListVariable, list.c_str(), 1);
+    {
+        const testing_support::InheritableDescriptors held(ZOLVANE_DESCRIPTOR_LISTER);
+        ASSERT_TRUE(held.held());
+        // The lister names no handler.
+        EXPECT_FALSE(CanOpenUrl::canOpen("known://"));
+    }
+    unsetenv(testing_support::kDescriptorListVariable);
+    testing_support::DescriptorList listed = testing_support::readDescriptorList(list.string());
+    // Its answer goes into a pipe, its complaints nowhere.
+    EXPECT_EQ(listed[1].rfind("pipe:[", 0), 0u) << listed[1];
+    testing_support::DescriptorList expected = testing_support::standardStreams();
+    expected[1] = listed[1];
+    expected[2] = "/dev/null";
+    EXPECT_EQ(listed, expected);
 }
 
 } // namespace

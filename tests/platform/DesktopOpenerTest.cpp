@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "platform/DesktopOpener.h"
+#include "tests/helpers/DescriptorList.h"
+#include "tests/helpers/InheritableDescriptors.h"
 #include "tests/platform/ServiceFixture.h"
 #include "tests/support/HttpTestServer.h"
 
@@ -112,6 +114,23 @@ TEST_F(DesktopOpenerTest, AnOpenerStillBusyWithTheLinkHasOpenedIt) {
     int opener = 0;
     ASSERT_TRUE(pid >> opener);
     kill(opener, SIGKILL);
+}
+
+// The opener hands what it holds on to the browser it starts, which may run for hours: none of
+// the game's files, nor the sockets a library keeps, may go with it, close-on-exec or not.
+TEST_F(DesktopOpenerTest, TheOpenerHoldsOnlyTheStandardStreams) {
+    fs::create_symlink(ZOLVANE_DESCRIPTOR_LISTER, folder / "bin" / "xdg-open");
+    const fs::path list = folder / "descriptors.txt";
+    setenv(testing_support::kDescriptorListVariable, list.c_str(), 1);
+    {
+        const testing_support::InheritableDescriptors held(ZOLVANE_DESCRIPTOR_LISTER);
+        ASSERT_TRUE(held.held());
+        platform::navigateToURL("https://apps.example/quelm");
+        // Noted once the opener has ended, its list written.
+        EXPECT_EQ(notes(), Lines{"Opened https://apps.example/quelm"});
+    }
+    unsetenv(testing_support::kDescriptorListVariable);
+    EXPECT_EQ(testing_support::readDescriptorList(list.string()), testing_support::standardStreams());
 }
 
 TEST(DesktopOpener, AVeryLongLinkIsShortenedInItsNote) {

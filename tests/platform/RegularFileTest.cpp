@@ -1,13 +1,18 @@
 #include "platform/RegularFile.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "platform/Error.h"
 #include "platform/Font.h"
@@ -108,6 +113,52 @@ TEST_F(RegularFileTest, AMissingFileIsToldFromOneThatCannotBeRead) {
         EXPECT_EQ(contents.found, c.found);
         EXPECT_EQ(contents.problem, c.problem);
     }
+}
+
+// A file of the kernel's has no size until it is read; the largest cap is no cap at all.
+TEST_F(RegularFileTest, AFileThatReadsPastItsSizeIsReadWholeUpToTheCap) {
+    // The names of its fields, which stay while their values change from one read to the next.
+    auto fields = [](const std::string& text) {
+        std::vector<std::string> names;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);)
+            names.push_back(line.substr(0, line.find(':')));
+        return names;
+    };
+    std::ostringstream plainly;
+    plainly << std::ifstream("/proc/self/status").rdbuf();
+    ASSERT_GT(fields(plainly.str()).size(), 1u);
+    const struct {
+        std::size_t cap;
+        Found found;
+    } cases[] = {{SIZE_MAX, Found::File}, {std::size_t{1} << 20, Found::File}, {16, Found::TooLarge}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cap);
+        const RegularFile::Contents contents = RegularFile::read("/proc/self/status", c.cap);
+        EXPECT_EQ(contents.found, c.found);
+        if (c.found == Found::File) {
+            EXPECT_EQ(fields(contents.bytes), fields(plainly.str()));
+        } else {
+            EXPECT_EQ(contents.problem, "larger than 16 bytes");
+            EXPECT_EQ(contents.bytes, "");
+        }
+    }
+}
+
+// A sound decoded when it is first needed keeps its file open until then: a program started
+// meanwhile, by a library that keeps nothing from it, must not get it.
+TEST_F(RegularFileTest, AnAssetKeptOpenIsClosedOnExec) {
+    const fs::path file = fs::canonical(write("sound.wav", "RIFF"));
+    const platform::Ref<platform::Sound> sound =
+        platform::Sound::fromFile(file.string(), platform::Sound::Decoding::WhenNeeded);
+    int held = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code gone;
+        if (fs::read_symlink(entry.path(), gone) != file) continue;
+        ++held;
+        EXPECT_NE(fcntl(std::stoi(entry.path().filename().string()), F_GETFD) & FD_CLOEXEC, 0);
+    }
+    EXPECT_EQ(held, 1);
 }
 
 // The readers of pictures, sounds and fonts by path: none waits on a pipe or reads a device, and
