@@ -3,6 +3,7 @@
 #include "platform/Time.h"
 #include "platform/Timer.h"
 #include "platform/TimerEvent.h"
+#include "tests/support/HttpTestServer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -212,6 +213,23 @@ TEST_F(MainLoopTest, AReplacedWakeHookMayPostAsItGoes) {
     loop.runPending();
     EXPECT_THAT(log, ElementsAre("posted as the old hook went"));
     loop.setInputHooks(nullptr, nullptr, nullptr);
+}
+
+// A fixture's waiter may come and go inside a test's own: the outer one still hears what other
+// threads post afterwards.
+TEST_F(MainLoopTest, AWaiterStillWakesAfterAnotherWaiterMadeInsideItWent) {
+    testing_support::MainLoopWaiter outer;
+    { testing_support::MainLoopWaiter inner; }
+    std::thread poster;
+    bool delivered = false;
+    // Posted only once the wait has begun, so that only a wake can bring it.
+    EXPECT_TRUE(outer.waitUntil(
+        [&] {
+            if (!poster.joinable()) poster = std::thread([&] { loop.post([&] { delivered = true; }); });
+            return delivered;
+        },
+        std::chrono::seconds(5)));
+    poster.join();
 }
 
 } // namespace
