@@ -60,6 +60,9 @@ void MainLoop::post(std::function<void()> task) {
         mQueue.push_back(std::move(task));
     }
     mQueueSignal.notify_one();
+    // A window's hook may be replaced on the main thread meanwhile: the lock keeps it whole
+    // until this call returns.
+    std::lock_guard lock(mWakeMutex);
     if (mWake) mWake();
 }
 
@@ -250,7 +253,11 @@ void MainLoop::setInputHooks(std::function<void()> pump, std::function<void(int)
                              std::function<void()> wake) {
     mPump = std::move(pump);
     mWait = std::move(wait);
-    mWake = std::move(wake);
+    {
+        std::lock_guard lock(mWakeMutex);
+        mWake.swap(wake);
+    }
+    // The replaced hook is destroyed outside the lock, as `wake` goes: what it owns may post.
 }
 
 void MainLoop::reset() {

@@ -73,8 +73,13 @@ public:
     // Restarts the client's frame schedule from now (after its frame rate changed).
     void rescheduleFrames(FrameClient* client);
 
-    // Hooks of the window system: `pump` polls native input, `wait` sleeps until input arrives
-    // or the time runs out (milliseconds), `wake` interrupts a wait from another thread.
+    // Hooks of the window system: `pump` polls native input and `wait` sleeps until input arrives
+    // or the time runs out (milliseconds), both on the main thread only; `wake` interrupts a wait,
+    // called by `post` on whichever thread posted. A wake runs under a lock of its own, which the
+    // replacement takes too: once `setInputHooks` has returned, no call of the hook it replaced is
+    // in flight and none begins, so whatever that hook used may go at once. So a wake hook must
+    // return promptly and must neither post nor set hooks (it would wait for itself). The loop
+    // itself is never destroyed, so a late post always finds it.
     void setInputHooks(std::function<void()> pump, std::function<void(int)> wait, std::function<void()> wake);
 
     // Drops queued tasks, timers and a quit request; the virtual clock goes back to 0.
@@ -121,6 +126,8 @@ private:
 
     std::function<void()> mPump;
     std::function<void(int)> mWait;
+    // Held across every call of `mWake` and across its replacement.
+    std::mutex mWakeMutex;
     std::function<void()> mWake;
 };
 

@@ -12,7 +12,13 @@
 namespace platform {
 
 // The base of everything that has identity: dispatchers, display objects, events, textures,
-// tweens. The count is intrusive and not atomic: everything runs on the main thread.
+// tweens. The count is intrusive and not atomic, so an object belongs to one thread at a time:
+// the main thread, once more than one piece of code can reach it. A worker job (platform/Worker.h)
+// may make objects (a decoded bitmap) that nothing else sees until the main thread takes them
+// from the job's future, which orders the hand-over; a job captures only what it owns (copied
+// paths, state no other code touches), never a `Ref`, a `Weak` or a pointer to an object. Other
+// threads never touch an object: they hand results over with `MainLoop::post`, the one call they
+// make (docs/ARCHITECTURE.md, D21).
 // An object is born with a count of one, which `make` adopts; so `Ref<T>(this)` is safe even
 // inside a constructor.
 class WeakLink;

@@ -3,9 +3,16 @@
 #include "platform/Time.h"
 #include "platform/Timer.h"
 #include "platform/TimerEvent.h"
+#include "tests/support/HttpTestServer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -135,6 +142,94 @@ TEST_F(MainLoopTest, SelfReschedulingZeroDelayTimerIsReportedNotHung) {
     std::function<void()> again = [&] { platform::setTimeout(again); };
     platform::setTimeout(again);
     EXPECT_THROW(loop.advance(10), platform::IllegalOperationError);
+}
+
+// What one wake hook touches, as a window's or a test waiter's does: its own lock, signal and
+// count, gone as soon as the hook is replaced.
+struct WakeHookState {
+    std::mutex mutex;
+    std::condition_variable woken;
+    int wakes = 0;
+    bool replaced = false;
+};
+
+// Network and watcher threads post at any moment, also while the main thread opens or closes the
+// window and so replaces the wake hook: a replaced hook must be neither half-replaced when it is
+// called nor called once its replacement has returned, since its state goes right after.
+TEST_F(MainLoopTest, AWakeHookIsDoneWithOnceReplacedWhileOtherThreadsPost) {
+    std::atomic<bool> stop{false};
+    std::atomic<int> lateWakes{0};
+    std::vector<std::thread> posters;
+    for (int i = 0; i < 4; ++i) {
+        posters.emplace_back([&] {
+            while (!stop)
+                loop.post([] {});
+        });
+    }
+    for (int round = 0; round < 300; ++round) {
+        auto state = std::make_unique<WakeHookState>();
+        loop.setInputHooks(nullptr, nullptr, [&lateWakes, hook = state.get()] {
+            {
+                std::lock_guard lock(hook->mutex);
+                if (hook->replaced) ++lateWakes;
+                ++hook->wakes;
+            }
+            hook->woken.notify_all();
+        });
+        // Replaced only once wakes are coming, so that the replacement meets calls in flight.
+        {
+            std::unique_lock lock(state->mutex);
+            state->woken.wait(lock, [&] { return state->wakes > 0; });
+        }
+        loop.setInputHooks(nullptr, nullptr, nullptr);
+        {
+            std::lock_guard lock(state->mutex);
+            state->replaced = true;
+        }
+        state.reset();
+        // Dropped rather than run: one thread running tasks never catches up with four posting.
+        loop.reset();
+    }
+    stop = true;
+    for (std::thread& poster : posters)
+        poster.join();
+    EXPECT_EQ(lateWakes, 0);
+}
+
+// A hook may own what posts as it is destroyed (a counted object whose last release cancels or
+// queues): the replaced hook goes after the new one is in place, and not under the wake's lock.
+TEST_F(MainLoopTest, AReplacedWakeHookMayPostAsItGoes) {
+    struct PostsWhenGone {
+        explicit PostsWhenGone(std::vector<std::string>& into) : log(into) {}
+        std::vector<std::string>& log;
+        ~PostsWhenGone() {
+            MainLoop::instance().post([&lines = log] { lines.push_back("posted as the old hook went"); });
+        }
+    };
+    int wakes = 0;
+    loop.setInputHooks(nullptr, nullptr, [owned = std::make_shared<PostsWhenGone>(log)] {});
+    loop.setInputHooks(nullptr, nullptr, [&] { ++wakes; });
+    EXPECT_EQ(wakes, 1);
+    loop.runPending();
+    EXPECT_THAT(log, ElementsAre("posted as the old hook went"));
+    loop.setInputHooks(nullptr, nullptr, nullptr);
+}
+
+// A fixture's waiter may come and go inside a test's own: the outer one still hears what other
+// threads post afterwards.
+TEST_F(MainLoopTest, AWaiterStillWakesAfterAnotherWaiterMadeInsideItWent) {
+    testing_support::MainLoopWaiter outer;
+    { testing_support::MainLoopWaiter inner; }
+    std::thread poster;
+    bool delivered = false;
+    // Posted only once the wait has begun, so that only a wake can bring it.
+    EXPECT_TRUE(outer.waitUntil(
+        [&] {
+            if (!poster.joinable()) poster = std::thread([&] { loop.post([&] { delivered = true; }); });
+            return delivered;
+        },
+        std::chrono::seconds(5)));
+    poster.join();
 }
 
 } // namespace

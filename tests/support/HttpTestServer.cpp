@@ -49,6 +49,21 @@ std::string loopbackUrl(int port, const std::string& path) {
     return "http://127.0.0.1:" + std::to_string(port) + path;
 }
 
+// What the waiters' wake hook counts, on whichever thread posted. Never destroyed, so a network
+// or watcher thread's wake finds it whatever waiter has gone.
+struct Wakes {
+    std::mutex mutex;
+    std::condition_variable signal;
+    std::uint64_t count = 0;
+    // Waiters alive; main thread only.
+    int waiters = 0;
+};
+
+Wakes& wakes() {
+    static auto* shared = new Wakes;
+    return *shared;
+}
+
 } // namespace
 
 HttpTestServer::HttpTestServer() : mServer(std::make_unique<httplib::Server>()) {
@@ -168,34 +183,39 @@ int refusedPort() {
 }
 
 MainLoopWaiter::MainLoopWaiter() {
-    platform::MainLoop::instance().setInputHooks(nullptr, nullptr, [this] {
-        {
-            std::lock_guard lock(mMutex);
-            ++mWakes;
-        }
-        mSignal.notify_all();
-    });
+    Wakes& shared = wakes();
+    if (shared.waiters++ == 0) {
+        platform::MainLoop::instance().setInputHooks(nullptr, nullptr, [&shared] {
+            std::lock_guard lock(shared.mutex);
+            ++shared.count;
+            shared.signal.notify_all();
+        });
+    }
+    std::lock_guard lock(shared.mutex);
+    mSeen = shared.count;
 }
 
 MainLoopWaiter::~MainLoopWaiter() {
-    platform::MainLoop::instance().setInputHooks(nullptr, nullptr, nullptr);
+    if (--wakes().waiters == 0) platform::MainLoop::instance().setInputHooks(nullptr, nullptr, nullptr);
 }
 
 bool MainLoopWaiter::posted() {
-    std::lock_guard lock(mMutex);
-    bool any = mWakes != mSeen;
-    mSeen = mWakes;
+    Wakes& shared = wakes();
+    std::lock_guard lock(shared.mutex);
+    const bool any = shared.count != mSeen;
+    mSeen = shared.count;
     return any;
 }
 
 bool MainLoopWaiter::waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    auto deadline = std::chrono::steady_clock::now() + limit;
+    Wakes& shared = wakes();
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
         platform::MainLoop::instance().runPending();
         if (done()) return true;
-        std::unique_lock lock(mMutex);
-        if (!mSignal.wait_until(lock, deadline, [this] { return mWakes != mSeen; })) return false;
-        mSeen = mWakes;
+        std::unique_lock lock(shared.mutex);
+        if (!shared.signal.wait_until(lock, deadline, [&] { return shared.count != mSeen; })) return false;
+        mSeen = shared.count;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -96,7 +97,9 @@ int refusedPort();
 
 // Lets a test wait, in real time, for what the platform's worker threads post to the main loop:
 // it runs the queued tasks (the clock stays where it is) and sleeps on the loop's wake signal in
-// between. Installs the loop's input hooks while it lives.
+// between. The loop's input hooks are the waiters' while any lives. Waiters may nest (a fixture's
+// inside a test's): they share one wake count, which outlives them all, so a wake posted while
+// the last waiter goes never reaches freed state.
 class MainLoopWaiter {
 public:
     MainLoopWaiter();
@@ -111,10 +114,8 @@ public:
     bool posted();
 
 private:
-    std::mutex mMutex;
-    std::condition_variable mSignal;
-    unsigned mWakes = 0;
-    unsigned mSeen = 0;
+    // The wakes counted when this waiter last looked.
+    std::uint64_t mSeen = 0;
 };
 
 } // namespace testing_support
