@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Error.h"
+#include "platform/Log.h"
 #include "platform/Navigation.h"
 #include "platform/RegularFile.h"
 #include "platform/Url.h"
@@ -140,8 +141,10 @@ std::optional<std::string> accepted(Key key, std::string value) {
     return value;
 }
 
+// Outside text (a value, a key or path as given) in a message: escaped, so that the message stays
+// one line and drives no terminal.
 std::string inQuotes(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    return "\"" + platform::logSafe(text) + "\"";
 }
 
 std::string kindOf(const nlohmann::json& value) {
@@ -237,7 +240,7 @@ void Config::loadFile(const std::string& path) {
         // The library's messages begin with its own bracketed error code.
         std::string message = e.what();
         if (const std::size_t end = message.find("] "); end != std::string::npos) message.erase(0, end + 2);
-        throw platform::ArgumentError(prefix + " is not valid JSON: " + message);
+        throw platform::ArgumentError(prefix + " is not valid JSON: " + platform::logSafe(message));
     }
     if (!document.is_object()) {
         throw platform::ArgumentError(prefix + " must hold one JSON object of keys to texts");

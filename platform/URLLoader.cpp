@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 #include "platform/HTTPStatusEvent.h"
 #include "platform/IOErrorEvent.h"
+#include "platform/Log.h"
 #include "platform/SecurityErrorEvent.h"
 #include "platform/URLRequestMethod.h"
 
@@ -50,6 +51,13 @@ void checkTimeout(double milliseconds) {
 
 long wholeMilliseconds(double milliseconds) {
     return static_cast<long>(std::min(std::ceil(milliseconds), 2147483647.0));
+}
+
+// The address as a failure's text shows it, before the reason: whole, unless it is so long that
+// it would crowd the reason out of a log line (kLogTextBytes); then its start and its size.
+std::string shownAddress(const std::string& url) {
+    constexpr std::size_t kShownBytes = kLogTextBytes / 2;
+    return url.size() <= kShownBytes ? url : logSafe(url, kShownBytes);
 }
 
 } // namespace
@@ -150,8 +158,9 @@ void URLLoader::transferFinished(const std::shared_ptr<URLTransport::Transfer>& 
         return;
     }
     std::string reason = t.failure.empty() ? "HTTP status " + std::to_string(t.status) : t.failure;
-    deliverEvent(make<IOErrorEvent>(IOErrorEvent::IO_ERROR,
-                                    "Error #2032: Stream Error. URL: " + t.url + " (" + reason + ")", 2032));
+    deliverEvent(make<IOErrorEvent>(
+        IOErrorEvent::IO_ERROR,
+        "Error #2032: Stream Error. URL: " + shownAddress(t.url) + " (" + reason + ")", 2032));
 }
 
 } // namespace platform

@@ -21,7 +21,8 @@ namespace platform {
 // but where the caller sent it, nor lost on the way. A reply over the size cap gives its status
 // and then "ioError". A transfer that fails without a reply (refused, unresolved, timed out,
 // malformed) gives "ioError" alone; an address that is neither http nor https gives
-// "securityError". The text of an "ioError" ends with the reason in brackets.
+// "securityError". The text of an "ioError" names the address and ends with the reason in
+// brackets; an address longer than half a log line is shown by its start and its size.
 //
 // While a load is in flight the loader keeps itself alive, as the runtime keeps it, so a
 // caller need not hold it; `close` ends the load, and nothing of it is delivered afterwards.

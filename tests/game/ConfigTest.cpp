@@ -177,6 +177,32 @@ TEST_F(ConfigTest, EnvironmentOverridesTheKeysItSets) {
     EXPECT_EQ(Config::get(Key::ContactAddress), "hello@brevmont.example");
 }
 
+// A refused text from outside is shown escaped: the message stays one line, and neither starts a
+// line of its own nor drives the terminal.
+TEST_F(ConfigTest, RefusedTextsAreShownEscapedOnOneLine) {
+    const std::string wanted = " needs an http:// or https:// address, not ";
+    setVariable("ZOLVANE_SETTINGS_SERVER", "http://127.0.0.1:9/s\r\nX-Injected: 1");
+    EXPECT_EQ(argumentErrorOf([] { Config::applyEnvironment(); }),
+              "Environment variable ZOLVANE_SETTINGS_SERVER" + wanted +
+                  R"("http://127.0.0.1:9/s\r\nX-Injected: 1")");
+    setVariable("ZOLVANE_SETTINGS_SERVER", "");
+
+    const std::string file = "Configuration file \"" + path() + "\"";
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {R"({"promo_server": "http://a.example/\u001b[2J\u007f\tx"})",
+         file + ": key \"promo_server\"" + wanted + R"("http://a.example/\x1b[2J\x7f\tx")"},
+        {R"({"studio\r\nname": "A"})", file + R"(: unknown key "studio\r\nname")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(argumentErrorOf([&] { Config::loadFile(write(c.text)); }), c.message);
+    }
+    EXPECT_EQ(Config::get(Key::PromoServer), "http://127.0.0.1:9");
+}
+
 TEST_F(ConfigTest, SetChecksAddressesToo) {
     Config::set(Key::PromoServer, "http://127.0.0.1:4000");
     EXPECT_EQ(Config::get(Key::PromoServer), "http://127.0.0.1:4000");

@@ -29,7 +29,8 @@ struct SettingsCase {
     std::string reason;
 };
 
-const std::string kFailed = "something wrong on server: Error #2032: Stream Error. URL: http://127.0.0.1:";
+const std::string kFailedAt = "something wrong on server: Error #2032: Stream Error. URL: ";
+const std::string kFailed = kFailedAt + "http://127.0.0.1:";
 
 std::string nestedArrays(int depth) {
     return std::string(depth, '[') + std::string(depth, ']');
@@ -203,6 +204,29 @@ TEST_F(SettingsLog, AReplyIsLoggedEscapedAndShortened) {
         EXPECT_LE(line.size(), 2200u) << line;
     }
     EXPECT_EQ(stats()["banner_freq"], 6);
+}
+
+// However long the address, the line that says a fetch failed ends with the reason: the address is
+// shown by its start and its size.
+TEST_F(SettingsLog, AFailureLineKeepsItsReasonWhateverTheAddressLength) {
+    // A user name of any length is an address the transfer library fetches.
+    const std::string server =
+        "http://" + std::string(100000, 'u') + "@127.0.0.1:" + std::to_string(testing_support::refusedPort());
+    zolvane::Config::set(zolvane::Config::Key::SettingsServer, server);
+    const std::string address = server + "/data_duo.json";
+    MainLoopWaiter waiter;
+    start();
+    const auto failed = [&] {
+        return std::find_if(log.lines().begin(), log.lines().end(),
+                            [](const std::string& line) { return line.rfind(kFailedAt, 0) == 0; });
+    };
+    ASSERT_TRUE(waiter.waitUntil([&] { return failed() != log.lines().end(); }));
+
+    const std::string line = *failed();
+    const std::string shown =
+        address.substr(0, 1024) + "... (" + std::to_string(address.size()) + " bytes in all)";
+    EXPECT_EQ(line.rfind(kFailedAt + shown + " (Failed to connect", 0), 0u) << line.substr(0, 200);
+    EXPECT_TRUE(line.ends_with("Couldn't connect to server)")) << line.substr(line.size() - 200);
 }
 
 } // namespace

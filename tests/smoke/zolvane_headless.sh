@@ -95,5 +95,12 @@ set -e
 [ "$(grep -c '^HTTP is not available: .*libcurl' "$work/err.txt")" -eq 1 ] ||
   fail "without the HTTP library no one line says so"
 grep -q '"https://apps.example/' "$work/nohttp/out.json" || fail "without the HTTP library no web link was handed on"
+# Refused values from outside are shown escaped, on one line.
+set +e
+ZOLVANE_SETTINGS_SERVER=$'http://127.0.0.1:9/s\r\nX-Injected: 1\e[2J' "$zolvane" --headless 2>"$work/err.txt"; status=$?
+set -e
+[ "$status" -eq 2 ] || fail "a settings server with a line break gave status $status, not 2"
+[ "$(wc -l <"$work/err.txt")" -eq 1 ] && grep -qF 'not "http://127.0.0.1:9/s\r\nX-Injected: 1\x1b[2J"' "$work/err.txt" ||
+  fail "a refused value was not shown escaped on one line"
 "$zolvane" --help >/dev/null || fail "--help failed"
 echo "zolvane_headless: passed"
