@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <system_error>
 #include <thread>
+#include <utility>
 
 #include "platform/DesktopProgram.h"
 #include "platform/Log.h"
@@ -51,6 +53,35 @@ void watch(pid_t pid, const std::string& url, int milliseconds) {
         }
 }
 
+// How often the main loop looks at an opener it watches: closely while its outcome is unknown,
+// then now and then until it ends, for a browser it started in the foreground may run for hours.
+constexpr double kLookInterval = 10;
+constexpr double kReapInterval = 1000;
+
+// The watch without a thread of its own: the main loop looks at the opener on its timers, with the
+// same patience in real time, tells the outcome once and reaps the opener once it ends.
+void look(pid_t pid, const std::string& url, std::chrono::steady_clock::time_point deadline, bool told) {
+    int status = 0;
+    const pid_t ended = waitpid(pid, &status, WNOHANG);
+    if (ended == 0 || (ended < 0 && errno == EINTR)) {
+        if (!told && std::chrono::steady_clock::now() >= deadline) {
+            announce(DesktopOpener::Outcome::Opened, url);
+            told = true;
+        }
+        MainLoop::instance().schedule(told ? kReapInterval : kLookInterval,
+                                      [pid, url, deadline, told] { look(pid, url, deadline, told); });
+        return;
+    }
+    if (told) return;
+    const bool failed = ended == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    announce(failed ? DesktopOpener::Outcome::NothingOpens : DesktopOpener::Outcome::Opened, url);
+}
+
+ThreadStarter& watcherStarter() {
+    static ThreadStarter sStarter = systemThread;
+    return sStarter;
+}
+
 } // namespace
 
 bool DesktopOpener::open(const std::string& url) {
@@ -61,12 +92,24 @@ bool DesktopOpener::open(const std::string& url) {
         post(Outcome::NothingOpens, url);
         return false;
     }
-    std::thread(watch, pid, url, patience()).detach();
+    const int wait = patience();
+    try {
+        watcherStarter()([pid, url, wait] { watch(pid, url, wait); }).detach();
+    } catch (const std::system_error&) {
+        // No thread can be made (the system's limit of threads reached): the main loop watches.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait);
+        MainLoop::instance().schedule(kLookInterval,
+                                      [pid, url, deadline] { look(pid, url, deadline, false); });
+    }
     return true;
 }
 
 void DesktopOpener::setPatience(int milliseconds) {
     patience() = milliseconds;
+}
+
+void DesktopOpener::setThreadStarter(ThreadStarter start) {
+    watcherStarter() = start ? std::move(start) : systemThread;
 }
 
 std::string DesktopOpener::noteText(Outcome outcome, const std::string& url) {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/ThreadStarter.h"
+
 namespace platform {
 
 // Opens a link with the desktop's opener, `xdg-open`, started as a process of its own without
@@ -10,6 +12,10 @@ namespace platform {
 // still holds the link after `kPatience`, running the program it chose in the foreground), or
 // "No application opens <link>" when it cannot be started or ends having found nothing to take
 // the link. The note and a log line come from the main loop, after `open` returned.
+//
+// A thread of its own waits for the opener. Where none can be made (the system's limit of threads
+// reached), the main loop's timers look at the opener instead, with the same patience: the note
+// comes all the same, and the opener is reaped once it ends, never left a zombie.
 class DesktopOpener {
 public:
     DesktopOpener() = delete;
@@ -30,6 +36,9 @@ public:
 
     // Tests: the patience of the links opened from now on (kPatience by default).
     static void setPatience(int milliseconds);
+    // Tests: how the watchers of the links opened from now on are started (systemThread by
+    // default, and again when `start` is empty).
+    static void setThreadStarter(ThreadStarter start);
 };
 
 } // namespace platform

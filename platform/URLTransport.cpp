@@ -3,11 +3,13 @@
 #include "platform/CurlLibrary.h"
 #include "platform/Log.h"
 #include "platform/MainLoop.h"
+#include "platform/ThreadStarter.h"
 #include "platform/URLLoader.h"
 #include "platform/Url.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <system_error>
 #include <unordered_map>
 
 namespace platform {
@@ -86,14 +88,22 @@ URLTransport& URLTransport::instance() {
 
 URLTransport::URLTransport() {
     const CurlLibrary& curl = CurlLibrary::get();
-    // Without the library no worker runs, and every transfer fails at once with the reason, which
-    // is said here once, in the library's own words.
+    // Without the library, or without a thread to run it on, no worker runs, and every transfer
+    // fails at once with the reason, which is said here once: the library's own words, or the
+    // system's.
+    std::string reason = curl.error.empty() ? "cannot start transfers" : curl.error;
     if (curl.error.empty() && curl.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK) mMulti = curl.multi_init();
     if (mMulti) {
-        mThread = std::thread([this] { run(); });
-        return;
+        try {
+            mThread = systemThread([this] { run(); });
+            return;
+        } catch (const std::system_error& error) {
+            curl.multi_cleanup(static_cast<CURLM*>(mMulti));
+            mMulti = nullptr;
+            reason = "no thread for transfers can be made: " + error.code().message();
+        }
     }
-    mUnavailable = "HTTP is not available: " + (curl.error.empty() ? "cannot start transfers" : curl.error);
+    mUnavailable = "HTTP is not available: " + reason;
     trace(mUnavailable);
 }
 

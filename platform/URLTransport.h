@@ -19,7 +19,9 @@ class URLLoader;
 // a headless run's frame loop, which holds the results and delivers them between frames.
 //
 // The thread is made when the transport is first used and stopped when the program exits:
-// transfers still in flight are dropped then, so none of them holds the program back.
+// transfers still in flight are dropped then, so none of them holds the program back. Where the
+// library cannot be loaded or the thread cannot be made (the system's limit of threads reached),
+// the transport says why in one line, once, and every transfer fails at once with that reason.
 class URLTransport {
 public:
     // One transfer, shared by the main thread and the worker.
@@ -105,7 +107,7 @@ private:
     std::vector<std::shared_ptr<Transfer>> mUnfinished;
     bool mStopping = false;
     void* mMulti = nullptr;
-    // Why no transfer can start, when none can.
+    // Why no transfer can start, when none can: "HTTP is not available: <reason>".
     std::string mUnavailable;
     std::thread mThread;
 };

@@ -27,7 +27,7 @@ Worker& Worker::shared() {
     // Never destroyed, like the main loop: futures of dropped jobs may outlive static
     // destruction. The threads themselves stop at exit.
     static Worker* worker = [] {
-        auto* made = new Worker([](std::function<void()> body) { return std::thread(std::move(body)); });
+        auto* made = new Worker(systemThread);
         std::atexit([] { shared().stop(); });
         return made;
     }();

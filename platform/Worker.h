@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/ThreadStarter.h"
+
 namespace platform {
 
 // Threads beside the main one, for work whose result the main thread takes later: the pictures
@@ -27,13 +29,12 @@ namespace platform {
 // job tries again to make threads. One thread, where two could not both be made, is enough.
 class Worker {
 public:
-    // Starts a thread that runs `body`; throws std::system_error when the system makes none.
-    using ThreadStarter = std::function<std::thread(std::function<void()> body)>;
+    using ThreadStarter = platform::ThreadStarter;
 
     static Worker& shared();
 
     // Tests: a worker of its own, whose threads `start` makes (the shared one makes them as
-    // std::thread does). It stops when it goes, as the shared one does at exit.
+    // systemThread does). It stops when it goes, as the shared one does at exit.
     explicit Worker(ThreadStarter start);
     ~Worker();
 

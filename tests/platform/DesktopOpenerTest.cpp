@@ -1,8 +1,12 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <system_error>
+#include <thread>
 
 #include "platform/DesktopOpener.h"
 #include "tests/helpers/DescriptorList.h"
@@ -26,6 +30,7 @@ protected:
         platform::Navigation::setDesktopEnabled(true);
     }
     ~DesktopOpenerTest() override {
+        DesktopOpener::setThreadStarter(nullptr);
         platform::Navigation::setDesktopEnabled(false);
         setenv("PATH", mPath.c_str(), 1);
     }
@@ -51,11 +56,26 @@ protected:
     // The texts of the notes on the stage, once one is there.
     Lines notes() {
         EXPECT_TRUE(waiter.waitUntil([&] { return stage->numChildren() > 0; }));
+        return shownNotes();
+    }
+
+    Lines shownNotes() {
         Lines shown;
         for (int i = 0; i < stage->numChildren(); ++i)
             for (std::string& text : texts(*stage->getChildAt(i)))
                 shown.push_back(std::move(text));
         return shown;
+    }
+
+    // Moves the main loop's clock on, 10 ms at a time, until `done` holds (false once ten seconds
+    // of real time went by first): an opener watched without a thread is looked at on its timers.
+    static bool runUntil(const std::function<bool()>& done) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > limit) return false;
+            platform::MainLoop::instance().advance(10);
+        }
+        return true;
     }
 
     testing_support::MainLoopWaiter waiter;
@@ -114,6 +134,48 @@ TEST_F(DesktopOpenerTest, AnOpenerStillBusyWithTheLinkHasOpenedIt) {
     int opener = 0;
     ASSERT_TRUE(pid >> opener);
     kill(opener, SIGKILL);
+}
+
+// Where no thread can be made, the main loop watches the opener: the note comes all the same, and
+// the opener is reaped once it ends, however long it ran.
+TEST_F(DesktopOpenerTest, WithoutAThreadTheMainLoopWatchesTheOpener) {
+    DesktopOpener::setThreadStarter([](std::function<void()>) -> std::thread {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    });
+    const std::string link = "https://apps.example/quelm";
+    const struct {
+        const char* then;
+        int patience;
+        std::string note;
+        std::string logged;
+        // Still running once the note came: a browser in the foreground, ended here.
+        bool lingers;
+    } cases[] = {
+        {"exit 0", DesktopOpener::kPatience, "Opened " + link, "navigateToURL: opened " + link, false},
+        {"exit 3", DesktopOpener::kPatience, "No application opens " + link,
+         "navigateToURL: no application opens " + link, false},
+        {"exec sleep 30", 100, "Opened " + link, "navigateToURL: opened " + link, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.then);
+        fs::remove(folder / "pid");
+        opener(c.then);
+        DesktopOpener::setPatience(c.patience);
+        platform::navigateToURL(link);
+        DesktopOpener::setPatience(DesktopOpener::kPatience);
+        EXPECT_EQ(stage->numChildren(), 0) << "the note comes after the call";
+        ASSERT_TRUE(runUntil([&] { return stage->numChildren() > 0; }));
+        EXPECT_EQ(shownNotes(), Lines{c.note});
+        EXPECT_EQ(log.lines().back(), c.logged);
+
+        pid_t pid = 0;
+        ASSERT_TRUE(runUntil([&] { return static_cast<bool>(std::ifstream(folder / "pid") >> pid); }));
+        if (c.lingers) kill(pid, SIGKILL);
+        // Gone once reaped: a zombie still answers.
+        EXPECT_TRUE(runUntil([&] { return kill(pid, 0) != 0; })) << "the opener was not reaped";
+        platform::MainLoop::instance().advance(DesktopOpener::kNoteTime + 1);
+        EXPECT_EQ(stage->numChildren(), 0);
+    }
 }
 
 // The opener hands what it holds on to the browser it starts, which may run for hours: none of

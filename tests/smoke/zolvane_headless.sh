@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs the game's program headless as a user or a replay would: the same command twice gives
 # identical files, the saved record outlives the process, a script starts a run, records that
-# are no files are set aside, and bad arguments are refused with status 2.
-#   zolvane_headless.sh ZOLVANE WORKDIR
+# are no files are set aside, bad arguments are refused with status 2, and a system at its limit of
+# threads still starts and plays.
+#   zolvane_headless.sh ZOLVANE THREAD_REFUSER WORKDIR
 set -euo pipefail
-zolvane=$1 work=$2
+zolvane=$1 refuser=$2 work=$3
 rm -rf "$work"
 mkdir -p "$work/a" "$work/b" "$work/data"
 fail() { echo "zolvane_headless: $*" >&2; exit 1; }
@@ -102,5 +103,24 @@ set -e
 [ "$status" -eq 2 ] || fail "a settings server with a line break gave status $status, not 2"
 [ "$(wc -l <"$work/err.txt")" -eq 1 ] && grep -qF 'not "http://127.0.0.1:9/s\r\nX-Injected: 1\x1b[2J"' "$work/err.txt" ||
   fail "a refused value was not shown escaped on one line"
+# At the system's limit of threads (the refuser lets the first few be made, then refuses every
+# other one), the game starts and plays a run: the transport says once that HTTP is not
+# available and why, and the failed fetch's line carries that reason.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+for made in 0 1 2 3 4; do
+  set +e
+  ZOLVANE_TEST_THREADS_MADE=$made LD_PRELOAD="$refuser" guarded "$zolvane" --headless --frames 10 \
+    --script "$work/start.txt" --summary "$work/threads$made.json" 2>"$work/err.txt"; status=$?
+  set -e
+  [ "$status" -eq 0 ] || fail "with $made threads made and no more, the game ended with status $status"
+  grep -q '"mode": 1' "$work/threads$made.json" || fail "with $made threads made and no more, no run started"
+  unavailable=$(grep -c '^HTTP is not available: ' "$work/err.txt" || true)
+  [ "$unavailable" -le 1 ] || fail "with $made threads made and no more, HTTP was said to be unavailable $unavailable times"
+  if [ "$made" -eq 0 ]; then
+    reason='HTTP is not available: no thread for transfers can be made: Resource temporarily unavailable'
+    [ "$unavailable" -eq 1 ] && grep -qx "$reason" "$work/err.txt" || fail "without threads no one line says why HTTP is not available"
+    grep -q "^something wrong on server: .*($reason)\$" "$work/err.txt" || fail "without threads the failed fetch does not say why"
+  fi
+done
 "$zolvane" --help >/dev/null || fail "--help failed"
 echo "zolvane_headless: passed"
