@@ -37,26 +37,33 @@ void post(DesktopOpener::Outcome outcome, const std::string& url) {
     MainLoop::instance().post([outcome, url] { announce(outcome, url); });
 }
 
-// Waits for the opener: a failure within the patience means nothing took the link; one still
-// running then has started what opens it. Then it is reaped, so that it never lingers as a zombie.
+// How often a watch looks at the opener, in milliseconds: closely while its outcome is unknown;
+// then, on the main loop, now and then until it ends, for a browser it started in the foreground
+// may run for hours.
+constexpr int kLookInterval = 10;
+constexpr int kReapInterval = 1000;
+
+// What an opener that `waitpid` reported as `ended` (0 while it still runs) came to: a failure
+// within the patience means nothing took the link; one still running then has started what opens
+// it.
+DesktopOpener::Outcome outcomeOf(pid_t pid, pid_t ended, int status) {
+    const bool failed = ended == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return failed ? DesktopOpener::Outcome::NothingOpens : DesktopOpener::Outcome::Opened;
+}
+
+// Waits for the opener, tells its outcome, then reaps it, so that it never lingers as a zombie.
 void watch(pid_t pid, const std::string& url, int milliseconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     int status = 0;
     pid_t ended = 0;
     while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(kLookInterval));
     if (ended < 0 && errno == EINTR) ended = 0;
-    const bool failed = ended == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    post(failed ? DesktopOpener::Outcome::NothingOpens : DesktopOpener::Outcome::Opened, url);
+    post(outcomeOf(pid, ended, status), url);
     if (ended == 0)
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
 }
-
-// How often the main loop looks at an opener it watches: closely while its outcome is unknown,
-// then now and then until it ends, for a browser it started in the foreground may run for hours.
-constexpr double kLookInterval = 10;
-constexpr double kReapInterval = 1000;
 
 // The watch without a thread of its own: the main loop looks at the opener on its timers, with the
 // same patience in real time, tells the outcome once and reaps the opener once it ends.
@@ -72,9 +79,7 @@ void look(pid_t pid, const std::string& url, std::chrono::steady_clock::time_poi
                                       [pid, url, deadline, told] { look(pid, url, deadline, told); });
         return;
     }
-    if (told) return;
-    const bool failed = ended == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    announce(failed ? DesktopOpener::Outcome::NothingOpens : DesktopOpener::Outcome::Opened, url);
+    if (!told) announce(outcomeOf(pid, ended, status), url);
 }
 
 ThreadStarter& watcherStarter() {

@@ -29,8 +29,6 @@ namespace platform {
 // job tries again to make threads. One thread, where two could not both be made, is enough.
 class Worker {
 public:
-    using ThreadStarter = platform::ThreadStarter;
-
     static Worker& shared();
 
     // Tests: a worker of its own, whose threads `start` makes (the shared one makes them as
