@@ -121,6 +121,11 @@ TEST_F(ConfigTest, BadFilesAreRefusedWholeWithTheKeyNamed) {
          file + ": key \"promo_server\" needs an http:// or https:// address, not \"http://a b.test\""},
         {R"({"analytics_server": "http:///"})",
          file + ": key \"analytics_server\" needs an http:// or https:// address, not \"http:///\""},
+        {R"({"promo_server": "http://[:::::]:80"})",
+         file + ": key \"promo_server\" needs an http:// or https:// address, not \"http://[:::::]:80\""},
+        {"{\"settings_server\": \"http://" + std::string(254, 'a') + "/\"}",
+         file + ": key \"settings_server\" needs an http:// or https:// address, not \"http://" +
+             std::string(254, 'a') + "/\""},
         {R"({"analytics_server": "127.0.0.1:80"})",
          file + ": key \"analytics_server\" needs an http:// or https:// address, not \"127.0.0.1:80\""},
         {R"({"installed_apps": "quelm game2://"})",
